@@ -18,7 +18,13 @@ public:
 
     static constexpr int capacity() { return Capacity; }
 
-    constexpr FixedList() = default;
+    constexpr FixedList() {}
+    // Copies only the items in use: a list is cheap to copy however large its capacity.
+    constexpr FixedList(const FixedList& other) { copyFrom(other); }
+    constexpr FixedList& operator=(const FixedList& other) {
+        if (this != &other) copyFrom(other);
+        return *this;
+    }
     constexpr FixedList(std::initializer_list<T> items) {
         for (const T& item : items) push_back(item);
     }
@@ -71,7 +77,13 @@ public:
     }
 
 private:
-    T m_items[Capacity]{};
+    constexpr void copyFrom(const FixedList& other) {
+        m_size = other.m_size;
+        for (int i = 0; i < m_size; ++i) m_items[i] = other.m_items[i];
+    }
+
+    // Left uninitialised on purpose: only the first m_size items are ever read.
+    T m_items[Capacity];
     int m_size = 0;
 };
 
