@@ -11,8 +11,11 @@ namespace engine {
 
 struct SpriteFrame {
     std::string texture;  // picture file of the atlas, resolved beside the atlas file
-    Rect rect;            // where the frame sits in the texture, in texture pixels
-    bool rotated = false; // stored turned by 90 degrees clockwise in the texture
+    // Where the frame sits in the texture, in texture pixels: the origin is the top-left corner
+    // of its region and the size is the frame's upright size. A rotated frame is stored turned
+    // by 90 degrees clockwise, so its region in the texture is size.height wide.
+    Rect rect;
+    bool rotated = false;
     Vec2 offset;          // centre of the trimmed frame relative to the untrimmed centre
     Size originalSize;    // size before trimming
 };

@@ -1,0 +1,422 @@
+#include "engine/core/Store.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <limits>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Marks a SQLite file as ours ("DDZ1"), so that another program's database is never taken over.
+constexpr int kApplicationId = 0x44445A31;
+constexpr int kSchemaVersion = 1;
+
+bool makeFolders(const std::string& folder, std::string& error) {
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = folder.find('/', pos + 1);
+        partial = folder.substr(0, pos);
+        if (partial.empty()) continue;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = "cannot create folder " + partial + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = folder + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+// A rename is only durable once the folder itself is synced.
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string timeStamp() {
+    std::time_t t = static_cast<std::time_t>(gameClock().now().wholeSeconds());
+    std::tm tm {};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Renames the file and its journals to an unused "<file>.corrupt-<time>[-n]" name.
+std::string setAside(const std::string& folder, const std::string& path) {
+    std::string base = path + ".corrupt-" + timeStamp();
+    std::string target = base;
+    for (int n = 2; exists(target) || exists(target + "-wal") || exists(target + "-journal"); ++n)
+        target = base + "-" + std::to_string(n);
+    if (::rename(path.c_str(), target.c_str()) != 0) return {};
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::string from = path + suffix;
+        if (exists(from)) ::rename(from.c_str(), (target + suffix).c_str());
+    }
+    syncFolder(folder);
+    return target;
+}
+
+enum class OpenStatus { Ok, NotAStore, Failed };
+
+bool isDamageCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Runs a statement that yields at most one row of one column.
+int queryOne(sqlite3* db, const char* sql, std::string& text) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            text = t ? reinterpret_cast<const char*>(t) : "";
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            text.clear();
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+}  // namespace
+
+struct StoreOpener {
+    std::string folder;
+    std::string path;
+    std::string why;
+
+    OpenStatus fail(sqlite3* db, int rc, const std::string& what) {
+        why = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        return isDamageCode(rc) ? OpenStatus::NotAStore : OpenStatus::Failed;
+    }
+
+    // Checks that the file is ours (or empty) before anything is written to it.
+    OpenStatus identify(sqlite3* db, bool& fresh) {
+        std::string text;
+        int rc = queryOne(db, "PRAGMA quick_check", text);
+        if (rc != SQLITE_OK) return fail(db, rc, "cannot read");
+        if (text != "ok") {
+            why = "damaged: " + text;
+            return OpenStatus::NotAStore;
+        }
+        if ((rc = queryOne(db, "PRAGMA application_id", text)) != SQLITE_OK) return fail(db, rc, "cannot read");
+        int appId = std::atoi(text.c_str());
+        if ((rc = queryOne(db, "SELECT count(*) FROM sqlite_master", text)) != SQLITE_OK)
+            return fail(db, rc, "cannot read");
+        bool noTables = text == "0";
+        if (appId == 0 && noTables) {
+            fresh = true;  // a new file, or one whose creation was interrupted
+            return OpenStatus::Ok;
+        }
+        if (appId != kApplicationId) {
+            why = "not a settings store (a database of another kind)";
+            return OpenStatus::NotAStore;
+        }
+        if ((rc = queryOne(db, "PRAGMA user_version", text)) != SQLITE_OK) return fail(db, rc, "cannot read");
+        if (std::atoi(text.c_str()) != kSchemaVersion) {
+            why = "made by another version of the game (schema " + text + ")";
+            return OpenStatus::Failed;  // not damaged: leave it in place untouched
+        }
+        return OpenStatus::Ok;
+    }
+
+    OpenStatus tryOpen(std::unique_ptr<Store>& out) {
+        std::unique_ptr<Store> s(new Store());
+        s->m_path = path;
+        int rc = sqlite3_open_v2(path.c_str(), &s->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return fail(s->m_db, rc, "cannot open");
+        sqlite3_busy_timeout(s->m_db, 2000);
+        bool fresh = false;
+        OpenStatus st = identify(s->m_db, fresh);
+        if (st != OpenStatus::Ok) return st;
+        // WAL with full syncs: a commit is on disk when it returns, and a torn write is rolled
+        // back when the file is next opened.
+        std::string mode;
+        if ((rc = queryOne(s->m_db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(s->m_db, rc, "cannot set up");
+        if (!s->exec("PRAGMA synchronous=FULL")) return fail(s->m_db, sqlite3_errcode(s->m_db), "cannot set up");
+        if (fresh) {
+            const char* schema =
+                "BEGIN IMMEDIATE;"
+                "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID;"
+                "PRAGMA application_id=1145330225;"
+                "PRAGMA user_version=1;"
+                "COMMIT;";
+            static_assert(kApplicationId == 1145330225);
+            if (!s->exec(schema)) {
+                s->exec("ROLLBACK");
+                return fail(s->m_db, sqlite3_errcode(s->m_db), "cannot create");
+            }
+            syncFolder(folder);
+        }
+        rc = sqlite3_prepare_v2(s->m_db, "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3) "
+                                         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                                -1, &s->m_upsert, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(s->m_db, "DELETE FROM kv WHERE key = ?1", -1, &s->m_delete, nullptr);
+        if (rc != SQLITE_OK) return fail(s->m_db, rc, "not a settings store");
+        if (!s->loadAll()) return fail(s->m_db, sqlite3_errcode(s->m_db), "cannot read values");
+        out = std::move(s);
+        return OpenStatus::Ok;
+    }
+
+    StoreOpenResult run() {
+        StoreOpenResult result;
+        if (!makeFolders(folder, result.error)) {
+            log("settings store: %s", result.error.c_str());
+            return result;
+        }
+        OpenStatus st = tryOpen(result.store);
+        if (st == OpenStatus::NotAStore) {
+            std::string first = why;
+            result.setAside = setAside(folder, path);
+            if (result.setAside.empty()) {
+                result.error = path + " is " + first + ", and it cannot be renamed aside: " + std::strerror(errno);
+                log("settings store: %s", result.error.c_str());
+                return result;
+            }
+            log("settings store %s was unreadable (%s); it is kept as %s and the game starts with default settings",
+                path.c_str(), first.c_str(), result.setAside.c_str());
+            st = tryOpen(result.store);
+        }
+        if (st != OpenStatus::Ok) {
+            result.store.reset();
+            result.error = path + ": " + why;
+            log("settings store: %s", result.error.c_str());
+        }
+        return result;
+    }
+};
+
+StoreOpenResult Store::openFolder(const std::string& folder) {
+    std::string dir = folder.empty() ? std::string(".") : folder;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    StoreOpener opener{dir, dir + "/" + kFileName, {}};
+    return opener.run();
+}
+
+std::string Store::defaultFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/ddz";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/ddz";
+    return {};
+}
+
+StoreOpenResult Store::openDefault() {
+    std::string folder = defaultFolder();
+    if (folder.empty()) {
+        StoreOpenResult r;
+        r.error = "no data folder: neither XDG_DATA_HOME nor HOME is set";
+        log("settings store: %s", r.error.c_str());
+        return r;
+    }
+    return openFolder(folder);
+}
+
+std::unique_ptr<Store> Store::inMemory() { return std::unique_ptr<Store>(new Store()); }
+
+namespace {
+Store* g_current = nullptr;
+}
+
+Store& Store::current() {
+    if (g_current) return *g_current;
+    static std::unique_ptr<Store> memory = inMemory();
+    return *memory;
+}
+
+void Store::setCurrent(Store* store) { g_current = store; }
+
+Store::~Store() {
+    if (m_depth > 0) log("settings store closed inside a transaction; its writes are dropped");
+    sqlite3_finalize(m_upsert);
+    sqlite3_finalize(m_delete);
+    if (m_db) sqlite3_close(m_db);  // an open transaction rolls back here
+    if (g_current == this) g_current = nullptr;
+}
+
+bool Store::exec(const char* sql) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    return rc == SQLITE_OK;
+}
+
+bool Store::loadAll() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT key, kind, value FROM kv", -1, &st, nullptr) != SQLITE_OK) return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        int keyLen = sqlite3_column_bytes(st, 0);
+        const char* kind = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        Entry e {};
+        char k = kind ? kind[0] : 0;
+        if (k == 'f') {
+            e = {Kind::Float, 0, sqlite3_column_double(st, 2)};
+        } else if (k == 'b' || k == 'i') {
+            e = {static_cast<Kind>(k), sqlite3_column_int64(st, 2), 0};
+        } else {
+            log("settings store: value of unknown kind for key %s ignored", key ? key : "");
+            continue;
+        }
+        m_values[std::string(key ? key : "", static_cast<size_t>(keyLen))] = e;
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+const Store::Entry* Store::find(std::string_view key) const {
+    auto it = m_values.find(key);
+    return it == m_values.end() ? nullptr : &it->second;
+}
+
+bool Store::contains(std::string_view key) const { return find(key) != nullptr; }
+
+bool Store::getBool(std::string_view key, bool defaultValue) const {
+    const Entry* e = find(key);
+    if (!e) return defaultValue;
+    return e->kind == Kind::Float ? e->f != 0 : e->i != 0;
+}
+
+int64_t Store::getInt(std::string_view key, int64_t defaultValue) const {
+    const Entry* e = find(key);
+    if (!e) return defaultValue;
+    if (e->kind != Kind::Float) return e->i;
+    // Saturate: a float beyond the 64-bit range has no integer value.
+    if (std::isnan(e->f)) return defaultValue;
+    if (e->f >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+    if (e->f <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(e->f);
+}
+
+float Store::getFloat(std::string_view key, float defaultValue) const {
+    const Entry* e = find(key);
+    if (!e) return defaultValue;
+    return e->kind == Kind::Float ? static_cast<float>(e->f) : static_cast<float>(e->i);
+}
+
+bool Store::setBool(std::string_view key, bool value) { return write(key, {Kind::Bool, value ? 1 : 0, 0}); }
+bool Store::setInt(std::string_view key, int64_t value) { return write(key, {Kind::Int, value, 0}); }
+
+bool Store::setFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        log("settings store: %.*s not written: %f is not a finite number", static_cast<int>(key.size()), key.data(),
+            static_cast<double>(value));
+        return false;
+    }
+    return write(key, {Kind::Float, 0, value});
+}
+
+bool Store::write(std::string_view key, const Entry& e) {
+    if (m_depth > 0 && m_failed) return false;  // the group is already lost
+    if (m_db) {
+        const char kind = static_cast<char>(e.kind);
+        sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_upsert, 2, &kind, 1, SQLITE_TRANSIENT);
+        if (e.kind == Kind::Float)
+            sqlite3_bind_double(m_upsert, 3, e.f);
+        else
+            sqlite3_bind_int64(m_upsert, 3, e.i);
+        int rc = sqlite3_step(m_upsert);
+        sqlite3_reset(m_upsert);
+        sqlite3_clear_bindings(m_upsert);
+        if (rc != SQLITE_DONE) {
+            log("settings store: cannot write %.*s: %s", static_cast<int>(key.size()), key.data(), sqlite3_errmsg(m_db));
+            if (m_depth > 0) m_failed = true;
+            return false;
+        }
+    }
+    auto it = m_values.find(key);
+    if (it == m_values.end())
+        m_values.emplace(std::string(key), e);
+    else
+        it->second = e;
+    return true;
+}
+
+bool Store::remove(std::string_view key) {
+    if (m_depth > 0 && m_failed) return false;
+    if (m_db) {
+        sqlite3_bind_text(m_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(m_delete);
+        sqlite3_reset(m_delete);
+        sqlite3_clear_bindings(m_delete);
+        if (rc != SQLITE_DONE) {
+            log("settings store: cannot remove %.*s: %s", static_cast<int>(key.size()), key.data(), sqlite3_errmsg(m_db));
+            if (m_depth > 0) m_failed = true;
+            return false;
+        }
+    }
+    auto it = m_values.find(key);
+    if (it != m_values.end()) m_values.erase(it);
+    return true;
+}
+
+bool Store::begin() {
+    if (m_depth++ > 0) return true;
+    m_failed = false;
+    m_saved = m_values;
+    if (m_db && !exec("BEGIN IMMEDIATE")) {
+        log("settings store: cannot start a group of writes: %s", sqlite3_errmsg(m_db));
+        m_depth = 0;
+        return false;
+    }
+    return true;
+}
+
+bool Store::end() {
+    if (m_depth <= 0) return false;
+    if (--m_depth > 0) return !m_failed;
+    bool ok = !m_failed;
+    if (ok && m_db && !exec("COMMIT")) {
+        log("settings store: cannot commit a group of writes: %s", sqlite3_errmsg(m_db));
+        ok = false;
+    }
+    if (!ok) {
+        if (m_db) exec("ROLLBACK");
+        m_values = std::move(m_saved);
+    }
+    m_saved.clear();
+    m_failed = false;
+    return ok;
+}
+
+bool Store::flush() {
+    if (!m_db) return true;
+    if (m_depth > 0) return true;  // the group commits when it ends
+    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        log("settings store: flush failed: %s", sqlite3_errmsg(m_db));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine
