@@ -1,0 +1,70 @@
+// The console's input and output loop over two file descriptors.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "apps/ddz-engine/Console.h"
+
+namespace console {
+namespace {
+
+constexpr std::size_t kReadSize = 1 << 16;
+constexpr std::size_t kWriteThreshold = 1 << 16;
+
+bool writeAll(int fd, std::string& out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::fprintf(stderr, "ddz-engine: cannot write the responses: %s\n", std::strerror(errno));
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    out.clear();
+    return true;
+}
+
+}  // namespace
+
+int serve(int inFd, int outFd) {
+    Console console;
+    std::string in;
+    std::string out;
+    out.reserve(kWriteThreshold + 4096);
+    std::size_t start = 0;  // first byte of `in` not yet answered
+    for (;;) {
+        // Answer every complete line already read.
+        for (std::size_t end; (end = in.find('\n', start)) != std::string::npos; start = end + 1) {
+            console.handle(std::string_view(in).substr(start, end - start), out);
+            if (out.size() >= kWriteThreshold && !writeAll(outFd, out)) return 1;
+        }
+        // Nothing more to answer without reading: the peer gets every answer before we wait.
+        if (!out.empty() && !writeAll(outFd, out)) return 1;
+        in.erase(0, start);
+        start = 0;
+        const std::size_t used = in.size();
+        in.resize(used + kReadSize);
+        ssize_t n;
+        do {
+            n = ::read(inFd, in.data() + used, kReadSize);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            std::fprintf(stderr, "ddz-engine: cannot read the requests: %s\n", std::strerror(errno));
+            return 1;
+        }
+        in.resize(used + static_cast<std::size_t>(n));
+        if (n == 0) break;
+    }
+    // A last line without a line end is still a request.
+    if (!in.empty()) console.handle(in, out);
+    return writeAll(outFd, out) ? 0 : 1;
+}
+
+}  // namespace console
