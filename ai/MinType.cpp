@@ -1,0 +1,84 @@
+// The lead choice of a computer seat over its analysed hand: the lowest combination, bombs
+// kept back, unless the opponent it watches is down to one or two cards.
+
+#include "ai/Search.h"
+
+namespace {
+
+// 1 or 2 when the watched opponent is that close to going out, else 0.
+int alarmOf(const Person* up, const Person* down, int boss) {
+    const int upId = ai::seatId(up);
+    const int downId = ai::seatId(down);
+    if (downId == boss || (upId != boss && downId != boss)) {
+        const int n = ai::seatCount(down);
+        return n == 1 || n == 2 ? n : 0;
+    }
+    // A farmer whose partner plays next watches the landlord before it, but only for two
+    // cards: with one card the landlord is answered by the partner's lead anyway.
+    return ai::seatCount(up) == 2 ? 2 : 0;
+}
+
+struct Choice {
+    int type = -1;
+    int index = 0;
+    int minCode = 55;  // above every card code
+    bool pairTop = false;
+
+    void scan(const ComboList& list, int listType) {
+        for (int i = 0; i < list.size(); ++i) {
+            if (list[i][0] < minCode) {
+                type = listType;
+                index = i;
+                minCode = list[i][0];
+            }
+        }
+    }
+
+    FixedList<int, 3> result() const {
+        FixedList<int, 3> out{type, index};
+        if (pairTop) out.push_back(1);
+        return out;
+    }
+};
+
+}  // namespace
+
+FixedList<int, 3> AnalyzePoke::getMinType(const Person* up, const Person* down, int boss) const {
+    const int alarm = alarmOf(up, down, boss);
+    Choice c;
+    c.scan(m_sanshun, HandType::TripleStraight);
+    c.scan(m_shuangshun, HandType::PairStraight);
+    c.scan(m_danshun, HandType::Straight);
+    c.scan(m_sanzhang, HandType::Triple);
+
+    if (alarm == 2) {
+        if (c.type != -1) return c.result();
+        const int cards = m_hand ? m_hand->size() : 0;
+        if (m_danpai.empty() && cards == 2) {
+            c.type = m_duipai.empty() ? HandType::Bomb : HandType::Pair;
+            return c.result();
+        }
+        if (!m_duipai.empty()) {
+            // Lead a single, never a pair: the higher card of the lowest pair when that pair
+            // is lower than every single.
+            c.type = HandType::Single;
+            if (!m_danpai.empty() && m_danpai[0][0] > m_duipai[0][0]) {
+                c.index = m_danpai.size();
+                c.pairTop = true;
+                c.minCode = m_duipai[0][0];
+            }
+        }
+    } else {
+        c.scan(m_duipai, HandType::Pair);
+    }
+
+    if (alarm == 1) {
+        if (c.type == -1 && !m_danpai.empty()) {
+            c.type = HandType::Single;
+            c.index = m_danpai.size() - 1;
+        }
+        return c.result();
+    }
+    c.scan(m_danpai, HandType::Single);
+    return c.result();
+}
