@@ -6,6 +6,7 @@ namespace {
 
 constexpr int kSmallJoker = 52;
 constexpr int kBigJoker = 53;
+constexpr int kMaxCards = 54;  // a range never holds more cards than the deck
 
 // Poke value by code, so that the hot loops below do no arithmetic or branching per card.
 constexpr auto kValues = [] {
@@ -22,7 +23,7 @@ inline int value(int code) { return kValues.v[code]; }
 
 // How many cards of each poke value the range holds (index = poke value, 3..17).
 struct ValueCounts {
-    unsigned char n[18] = {};
+    int n[18] = {};
     explicit ValueCounts(const int* begin, const int* end) {
         for (const int* p = begin; p != end; ++p) ++n[value(*p)];
     }
@@ -70,7 +71,7 @@ int classifyLong(const int* begin, const int* end, const ValueCounts& counts) {
 
     // Planes: split the cards into triple cards, wing cards and pair cards. The fourth card
     // of a four of a kind is a wing; the quad counter runs over the whole walk.
-    int triples[kMaxHand];
+    int triples[kMaxCards];
     int tripleCount = 0;
     int wings = 0;
     int pairCards = 0;
@@ -80,11 +81,11 @@ int classifyLong(const int* begin, const int* end, const ValueCounts& counts) {
         case 4:
             if (++quadSeen % 4 == 0)
                 ++wings;
-            else if (tripleCount < kMaxHand)
+            else if (tripleCount < kMaxCards)
                 triples[tripleCount++] = *it;
             break;
         case 3:
-            if (tripleCount < kMaxHand) triples[tripleCount++] = *it;
+            if (tripleCount < kMaxCards) triples[tripleCount++] = *it;
             break;
         case 1: ++wings; break;
         case 2: ++pairCards; break;
@@ -96,7 +97,7 @@ int classifyLong(const int* begin, const int* end, const ValueCounts& counts) {
     const bool pairs = !singles && tripleCount == 3 * (pairCards / 2) && n == tripleCount + pairCards;
     if (!singles && !pairs) return HandType::Invalid;
 
-    int heads[kMaxHand];
+    int heads[kMaxCards];
     int headCount = 0;
     for (int i = 0; i < tripleCount; i += 3) heads[headCount++] = triples[i];
     AIUtil::sort(heads, heads + headCount);
@@ -112,15 +113,15 @@ int AIUtil::getPokeValue(int code) {
 }
 
 void AIUtil::sort(int* begin, int* end) {
-    // The exchange sort the rules are defined with; stable enough for 20 cards and it keeps
-    // the exact result for lists that hold a code twice.
-    for (int* i = begin; i != end; ++i)
-        for (int* j = i + 1; j != end; ++j)
-            if (*j > *i) {
-                const int t = *i;
-                *i = *j;
-                *j = t;
-            }
+    // Descending code order. An insertion sort gives the same list as any other sort of plain
+    // integers and costs one pass over a hand that is already in order, which hands nearly
+    // always are.
+    for (int* i = begin + (begin != end); i < end; ++i) {
+        const int code = *i;
+        int* j = i;
+        for (; j != begin && *(j - 1) < code; --j) *j = *(j - 1);
+        *j = code;
+    }
 }
 
 bool AIUtil::shunzi(const int* begin, const int* end) { return shunziStrided(begin, end, 1); }
@@ -134,7 +135,7 @@ int AIUtil::getPokeCount(const int* begin, const int* end, int code) {
 
 int AIUtil::getPokeType(const int* begin, const int* end) {
     const int n = static_cast<int>(end - begin);
-    if (n <= 0 || n > kMaxHand) return HandType::Invalid;
+    if (n <= 0 || n > kMaxCards) return HandType::Invalid;
     for (const int* p = begin; p != end; ++p)
         if (*p < 0 || *p > kBigJoker) return HandType::Invalid;
 

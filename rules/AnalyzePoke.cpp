@@ -3,6 +3,7 @@
 
 #include "rules/AnalyzePoke.h"
 
+#include <bit>
 #include <cstdint>
 
 #include "rules/AIUtil.h"
@@ -57,131 +58,132 @@ bool AnalyzePoke::lastCardTypeEq(int type) const {
     }
 }
 
+namespace {
+
+constexpr unsigned char kBitCount4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// Calls emit(low, high) for every maximal run of set bits in `ranks` at least `minLength`
+// long, from the lowest rank up.
+template <typename Emit>
+inline void forEachRun(unsigned ranks, int minLength, Emit emit) {
+    while (ranks) {
+        const int low = std::countr_zero(ranks);
+        const int length = std::countr_one(ranks >> low);
+        if (length >= minLength) emit(low, low + length - 1);
+        ranks &= ~(((1u << length) - 1u) << low);
+    }
+}
+
+}  // namespace
+
 void AnalyzePoke::analyse(int kind, bool full) {
     init();
     const PokeList& hand = *m_hand;
 
-    // Cards taken into a combination, by code, so that later steps take the cards that are
-    // left of a rank (a straight takes the highest card of each of its ranks).
-    uint64_t taken = 0;
-    // The cards of each rank in hand order: positions in the hand.
-    int rankCards[kRanks][4];
-    int rankSize[kRanks] = {};
+    // The hand as a set of codes: rank r holds bits 4r..4r+3, so the cards of a rank in hand
+    // order are its set bits from the highest down. A hand holds each card once.
+    uint64_t cards = 0;
+    for (int code : hand) cards |= uint64_t{1} << code;
 
-    for (int i = 0; i < hand.size(); ++i) {
-        const int code = hand[i];
-        if (code >= 52) {
-            ++m_countWang;
-        } else if (code >= 48) {
-            ++m_count2;
-        } else {
-            const int r = code / 4;
-            ++m_rankCount[r];
-            if (rankSize[r] < 4) rankCards[r][rankSize[r]++] = code;
-        }
+    auto rankBits = [](uint64_t set, int r) { return static_cast<unsigned>(set >> (4 * r)) & 0xFu; };
+    auto highestOf = [](unsigned bits) { return 31 - std::countl_zero(bits); };
+    // Appends the given cards of rank r in hand order.
+    auto pushRank = [](PokeList& into, int r, unsigned bits) {
+        for (int s = 3; s >= 0; --s)
+            if (bits >> s & 1u) into.push_back(4 * r + s);
+    };
+
+    // Per-rank counts, and the ranks holding one or more, exactly two, three and four cards.
+    unsigned some = 0, two = 0, three = 0, four = 0;
+    for (int r = 0; r < kRanks; ++r) {
+        const int n = kBitCount4[rankBits(cards, r)];
+        m_rankCount[r] = n;
+        some |= unsigned{n > 0} << r;
+        two |= unsigned{n == 2} << r;
+        three |= unsigned{n == 3} << r;
+        four |= unsigned{n == 4} << r;
     }
+    m_count2 = kBitCount4[rankBits(cards, 12)];
+    m_countWang = kBitCount4[rankBits(cards, 13)];
 
-    auto takeRemaining = [&](PokeList& into, int r) {
-        for (int k = 0; k < rankSize[r]; ++k) {
-            const int code = rankCards[r][k];
-            if (!(taken >> code & 1)) {
-                into.push_back(code);
-                taken |= uint64_t{1} << code;
-            }
-        }
+    unsigned used = 0;      // ranks whose cards are all assigned
+    unsigned lessOne = 0;   // ranks that gave their highest card to a straight
+    auto markUsed = [&](int r) {
+        used |= 1u << r;
+        m_rankCount[r] = kUsed;
     };
 
     // Bombs first: a four of a kind never joins a run.
-    for (int r = 0; r < kRanks; ++r) {
-        if (m_rankCount[r] == 4) {
-            m_zhadan.push_back(PokeList{4 * r + 3, 4 * r + 2, 4 * r + 1, 4 * r});
-            m_rankCount[r] = kUsed;
-        }
+    for (unsigned m = four; m; m &= m - 1) {
+        const int r = std::countr_zero(m);
+        pushRank(m_zhadan.push_empty(), r, 0xFu);
+        markUsed(r);
     }
 
-    // Calls `emit(low, high)` for every maximal run of ranks meeting `cond`, from rank 0 up;
-    // rank 12 closes the last run.
-    auto forEachRun = [&](auto cond, int minLength, auto emit) {
-        int start = -1;
-        for (int r = 0; r <= kRanks; ++r) {
-            const bool in = r < kRanks && cond(m_rankCount[r]);
-            if (in && start < 0) start = r;
-            if (!in && start >= 0) {
-                if (r - start >= minLength) emit(start, r - 1);
-                start = -1;
-            }
-        }
-    };
-
     if (full || kind == HandType::TripleStraight) {
-        forEachRun([](int c) { return c == 3; }, 2, [&](int low, int high) {
-            m_sanshun.push_back(PokeList{});
-            PokeList& run = m_sanshun.back();
+        forEachRun(three, 2, [&](int low, int high) {
+            PokeList& run = m_sanshun.push_empty();
             for (int r = high; r >= low; --r) {
-                takeRemaining(run, r);
-                m_rankCount[r] = kUsed;
+                pushRank(run, r, rankBits(cards, r));
+                markUsed(r);
             }
         });
     }
 
     if (full || kind == HandType::PairStraight) {
-        forEachRun([](int c) { return c == 2 || c == 3; }, 3, [&](int low, int high) {
-            m_shuangshun.push_back(PokeList{});
-            PokeList& run = m_shuangshun.back();
+        forEachRun((two | three) & ~used, 3, [&](int low, int high) {
+            PokeList& run = m_shuangshun.push_empty();
             for (int r = high; r >= low; --r) {
                 // The first two cards of the rank; a third card stands in no list.
-                for (int k = 0; k < rankSize[r]; ++k) {
-                    taken |= uint64_t{1} << rankCards[r][k];
-                    if (k < 2) run.push_back(rankCards[r][k]);
-                }
-                m_rankCount[r] = kUsed;
+                unsigned bits = rankBits(cards, r);
+                const int first = highestOf(bits);
+                bits &= ~(1u << first);
+                run.push_back(4 * r + first);
+                run.push_back(4 * r + highestOf(bits));
+                markUsed(r);
             }
         });
     }
 
     if (full || kind == HandType::Straight) {
-        forEachRun([](int c) { return c >= 1; }, 5, [&](int low, int high) {
-            m_danshun.push_back(PokeList{});
-            PokeList& run = m_danshun.back();
+        forEachRun(some & ~used, 5, [&](int low, int high) {
+            PokeList& run = m_danshun.push_empty();
             for (int r = high; r >= low; --r) {
-                const int code = rankCards[r][0];  // the rank's first card in hand order
-                run.push_back(code);
-                taken |= uint64_t{1} << code;
+                run.push_back(4 * r + highestOf(rankBits(cards, r)));
+                lessOne |= 1u << r;
                 --m_rankCount[r];
             }
         });
     }
 
-    auto byCount = [&](ComboList& into, int count) {
-        for (int r = 0; r < kRanks; ++r) {
-            if (m_rankCount[r] == count) {
-                into.push_back(PokeList{});
-                takeRemaining(into.back(), r);
-                m_rankCount[r] = kUsed;
-            }
+    // What is left of each rank: three cards a triple, two a pair, one a single.
+    for (unsigned m = some & ~used; m; m &= m - 1) {
+        const int r = std::countr_zero(m);
+        unsigned bits = rankBits(cards, r);
+        if (lessOne >> r & 1u) bits &= ~(1u << highestOf(bits));
+        switch (kBitCount4[bits]) {
+        case 3: pushRank(m_sanzhang.push_empty(), r, bits); break;
+        case 2: pushRank(m_duipai.push_empty(), r, bits); break;
+        case 1: pushRank(m_danpai.push_empty(), r, bits); break;
+        default: continue;
         }
-    };
-    byCount(m_sanzhang, 3);
-    byCount(m_duipai, 2);
-    byCount(m_danpai, 1);
+        markUsed(r);
+    }
 
     // Twos, all together in hand order.
-    if (m_count2 > 0) {
-        PokeList twos;
-        for (int i = 0; i < hand.size(); ++i)
-            if (hand[i] >= 48 && hand[i] < 52) twos.push_back(hand[i]);
-        switch (twos.size()) {
-        case 1: m_danpai.push_back(twos); break;
-        case 2: m_duipai.push_back(twos); break;
-        case 3: m_sanzhang.push_back(twos); break;
-        default: m_zhadan.push_back(twos); break;
-        }
+    const unsigned twos = rankBits(cards, 12);
+    switch (m_count2) {
+    case 1: pushRank(m_danpai.push_empty(), 12, twos); break;
+    case 2: pushRank(m_duipai.push_empty(), 12, twos); break;
+    case 3: pushRank(m_sanzhang.push_empty(), 12, twos); break;
+    case 4: pushRank(m_zhadan.push_empty(), 12, twos); break;
+    default: break;
     }
 
     // Jokers: one is a single, both are the rocket.
     if (m_countWang == 1) {
-        m_danpai.push_back(PokeList{hand[0]});
+        m_danpai.push_empty().push_back(cards >> 53 & 1 ? 53 : 52);
     } else if (m_countWang == 2) {
-        m_zhadan.push_back(PokeList{53, 52});
+        m_zhadan.push_empty() = PokeList{53, 52};
     }
 }

@@ -8,9 +8,13 @@
 #include <cassert>
 #include <cstddef>
 #include <initializer_list>
+#include <new>
+#include <type_traits>
 
 template <typename T, int Capacity>
 class FixedList {
+    static_assert(std::is_trivially_destructible_v<T>, "items are never destroyed one by one");
+
 public:
     using value_type = T;
     using iterator = T*;
@@ -18,7 +22,7 @@ public:
 
     static constexpr int capacity() { return Capacity; }
 
-    constexpr FixedList() {}
+    constexpr FixedList() {}  // NOLINT: the storage is raw on purpose
     // Copies only the items in use: a list is cheap to copy however large its capacity.
     constexpr FixedList(const FixedList& other) { copyFrom(other); }
     constexpr FixedList& operator=(const FixedList& other) {
@@ -35,7 +39,12 @@ public:
     // Appends; beyond the capacity the item is dropped (asserts in debug builds).
     constexpr void push_back(const T& item) {
         assert(m_size < Capacity && "FixedList capacity exceeded");
-        if (m_size < Capacity) m_items[m_size++] = item;
+        if (m_size < Capacity) ::new (&m_items[m_size++]) T(item);
+    }
+    // Appends an empty item and returns it, to be filled in place.
+    constexpr T& push_empty() {
+        assert(m_size < Capacity && "FixedList capacity exceeded");
+        return *::new (&m_items[m_size < Capacity ? m_size++ : Capacity - 1]) T();
     }
     constexpr void pop_back() {
         assert(m_size > 0);
@@ -79,11 +88,14 @@ public:
 private:
     constexpr void copyFrom(const FixedList& other) {
         m_size = other.m_size;
-        for (int i = 0; i < m_size; ++i) m_items[i] = other.m_items[i];
+        for (int i = 0; i < m_size; ++i) ::new (&m_items[i]) T(other.m_items[i]);
     }
 
-    // Left uninitialised on purpose: only the first m_size items are ever read.
-    T m_items[Capacity];
+    // Items past m_size are raw storage: a list of lists costs nothing to create, and only the
+    // first m_size items are ever read.
+    union {
+        T m_items[Capacity];
+    };
     int m_size = 0;
 };
 
