@@ -24,6 +24,8 @@ namespace {
     auto r = Store::openFolder(folder);
     if (!r) ::_exit(3);
     Store& s = *r.store;
+    // Finish the step a killed predecessor left between its group and its lone write.
+    if (!s.setInt("solo", s.getInt("a", 0))) ::_exit(4);
     for (int64_t i = s.getInt("a", 0) + 1;; ++i) {
         bool ok = s.transaction([&] {
             s.setInt("a", i);
@@ -51,9 +53,10 @@ int64_t lastReported(int fd) {
 TEST(StoreKill, EveryValueIsOldOrNewAfterAKillAtAnyMoment) {
     TempDir dir;
     std::mt19937 rng(20240611);
-    // Early kills land while the file is created or opened, later ones in the middle of writes.
-    std::uniform_int_distribution<int> delayUs(0, 12000);
-    const int rounds = 80;
+    // The first kills land while the file is created or opened, the others in the middle of writes.
+    std::uniform_int_distribution<int> delayUs(0, 8000);
+    const int rounds = 100;
+    const int kOpeningRounds = 10;
     int64_t confirmed = 0;  // highest step any writer reported
     int roundsWithProgress = 0;
 
@@ -67,12 +70,21 @@ TEST(StoreKill, EveryValueIsOldOrNewAfterAKillAtAnyMoment) {
             writerProcess(dir.path(), fds[1]);
         }
         ::close(fds[1]);
-        ::usleep(static_cast<useconds_t>(round < 4 ? round * 50 : delayUs(rng)));
+        int64_t reported = 0;
+        bool writing = true;
+        if (round < kOpeningRounds) {
+            ::usleep(static_cast<useconds_t>(round * 300));  // during the opening of the file
+        } else {
+            // Wait until the writer is writing, so that a slow machine still kills mid-write.
+            writing = ::read(fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported);
+            ::usleep(static_cast<useconds_t>(delayUs(rng)));
+        }
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(writing) << "round " << round << ": the writer never wrote";
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself with status " << WEXITSTATUS(status);
-        int64_t reported = lastReported(fds[0]);
+        reported = std::max(reported, lastReported(fds[0]));
         ::close(fds[0]);
 
         auto r = Store::openFolder(dir.path());
@@ -89,12 +101,12 @@ TEST(StoreKill, EveryValueIsOldOrNewAfterAKillAtAnyMoment) {
         // Nothing reported as written is lost; at most the step in flight is extra.
         confirmed = std::max(confirmed, reported);
         EXPECT_GE(a, confirmed);
+        EXPECT_LE(a, confirmed + 1);
         EXPECT_GE(solo, confirmed);
         if (reported > 0) ++roundsWithProgress;
         if (::testing::Test::HasFailure()) break;
     }
-    // The test means something only if most writers got to write before being killed.
-    EXPECT_GT(roundsWithProgress, rounds / 2);
+    EXPECT_GE(roundsWithProgress, rounds - kOpeningRounds);
     EXPECT_GT(confirmed, rounds);
 }
 
