@@ -2,6 +2,7 @@
 // Time for the engine and the game: a strong time type, a real and a virtual clock, and the
 // one process-wide clock that the game's time reads go through.
 
+#include <compare>
 #include <cstdint>
 
 namespace engine {
