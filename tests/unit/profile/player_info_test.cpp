@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "engine/core/Store.h"
+#include "profile/PlayerInfo.h"
+#include "profile/Saturating.h"
+#include "tests/unit/engine_store/TempDir.h"
+
+namespace {
+
+// Each test gets its own empty in-memory store as the current one.
+class Profile : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Store::setCurrent(store.get()); }
+    void TearDown() override { engine::Store::setCurrent(nullptr); }
+    std::unique_ptr<engine::Store> store = engine::Store::inMemory();
+};
+
+TEST_F(Profile, EmptyStoreGivesTheNewPlayerDefaults) {
+    EXPECT_EQ(PlayerInfo::getScore(), 0);
+    EXPECT_EQ(PlayerInfo::getGold(), 0);
+    EXPECT_EQ(PlayerInfo::getWinCount(), 0);
+    EXPECT_EQ(PlayerInfo::getLoseCount(), 0);
+    EXPECT_EQ(PlayerInfo::getJPQTime(), 0);
+    EXPECT_EQ(PlayerInfo::getDoubleTime(), 0);
+    EXPECT_EQ(PlayerInfo::getRedealProp(), 1);
+    EXPECT_EQ(PlayerInfo::getJPQProp(), 1);
+    EXPECT_EQ(PlayerInfo::getDoubleProp(), 1);
+    EXPECT_EQ(PlayerInfo::getLuckyProp(), 1);
+    EXPECT_TRUE(PlayerInfo::getMusicOn());
+    EXPECT_FLOAT_EQ(PlayerInfo::getMusicVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(PlayerInfo::getEffectVolume(), 0.5f);
+    EXPECT_TRUE(PlayerInfo::getVibratorOn());
+    EXPECT_FALSE(PlayerInfo::getRateShown());
+    for (int pack = 0; pack < PlayerInfo::kGoldPacks; ++pack) EXPECT_TRUE(PlayerInfo::isGoldPackNeverBought(pack));
+    // The key list agrees with the accessors' defaults.
+    EXPECT_EQ(PlayerInfo::keys().size(), 18u);
+}
+
+TEST_F(Profile, EachAccessorWritesItsOwnKey) {
+    struct Case {
+        const char* key;
+        void (*set)(int);
+        int (*get)();
+    };
+    const Case cases[] = {
+        {"key_score", PlayerInfo::setScore, PlayerInfo::getScore},
+        {"key_coin", PlayerInfo::setGold, PlayerInfo::getGold},
+        {"key_win", PlayerInfo::setWinCount, PlayerInfo::getWinCount},
+        {"key_lose", PlayerInfo::setLoseCount, PlayerInfo::getLoseCount},
+        {"key_card6", PlayerInfo::setDoubleProp, PlayerInfo::getDoubleProp},
+        {"key_card5", PlayerInfo::setJPQProp, PlayerInfo::getJPQProp},
+        {"key_card7", PlayerInfo::setLuckyProp, PlayerInfo::getLuckyProp},
+        {"key_card0", PlayerInfo::setRedealProp, PlayerInfo::getRedealProp},
+    };
+    int value = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.set(++value);
+        EXPECT_EQ(store->getInt(c.key, -1), value);
+        EXPECT_EQ(c.get(), value);
+    }
+    PlayerInfo::setScore(-250);
+    EXPECT_EQ(PlayerInfo::getScore(), -250);
+
+    // Expiry times past 2038 survive.
+    const int64_t after2038 = INT64_C(4102444800);  // 2100-01-01
+    PlayerInfo::setJPQTime(after2038);
+    PlayerInfo::setDoubleTime(after2038 + 1);
+    EXPECT_EQ(store->getInt("key_jpq", 0), after2038);
+    EXPECT_EQ(PlayerInfo::getDoubleTime(), after2038 + 1);
+
+    PlayerInfo::setMusicOn(false);
+    PlayerInfo::setMusicVolume(0.8f);
+    PlayerInfo::setEffectVolume(0.1f);
+    PlayerInfo::setRateShown(true);
+    PlayerInfo::setGoldPackNeverBought(2, false);
+    PlayerInfo::setGoldPackNeverBought(3, false);  // no such pack: refused
+    EXPECT_FALSE(store->getBool("key_music_ddz", true));
+    EXPECT_FLOAT_EQ(store->getFloat("key_bgmv_ddz", 0), 0.8f);
+    EXPECT_FLOAT_EQ(store->getFloat("key_semv_ddz", 0), 0.1f);
+    EXPECT_TRUE(store->getBool("vl_ddz_rate", false));
+    EXPECT_FALSE(store->getBool("vl_bug_gold_ddz_type_2", true));
+    EXPECT_TRUE(PlayerInfo::isGoldPackNeverBought(1));
+    EXPECT_FALSE(store->contains("vl_bug_gold_ddz_type_3"));
+}
+
+TEST_F(Profile, ValuesBeyondIntReadSaturated) {
+    store->setInt("key_coin", INT64_C(1) << 40);
+    store->setInt("key_score", -(INT64_C(1) << 40));
+    EXPECT_EQ(PlayerInfo::getGold(), INT_MAX);
+    EXPECT_EQ(PlayerInfo::getScore(), INT_MIN);
+}
+
+TEST_F(Profile, SettlementGroupOnAFileStoreIsAllOrNothing) {
+    TempDir dir;
+    auto opened = engine::Store::openFolder(dir.path());
+    ASSERT_TRUE(opened) << opened.error;
+    engine::Store::setCurrent(opened.store.get());
+    PlayerInfo::setScore(10);
+    EXPECT_FALSE(PlayerInfo::transaction([] {
+        PlayerInfo::setWinCount(1);
+        PlayerInfo::setScore(40);
+        return false;  // e.g. the settlement found an inconsistency
+    }));
+    EXPECT_EQ(PlayerInfo::getScore(), 10);
+    EXPECT_EQ(PlayerInfo::getWinCount(), 0);
+    EXPECT_TRUE(PlayerInfo::transaction([] {
+        PlayerInfo::setWinCount(1);
+        PlayerInfo::setScore(40);
+    }));
+    EXPECT_TRUE(PlayerInfo::flush());
+    engine::Store::setCurrent(nullptr);
+    opened.store.reset();
+    auto again = engine::Store::openFolder(dir.path());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.store->getInt("key_score", 0), 40);
+    EXPECT_EQ(again.store->getInt("key_win", 0), 1);
+}
+
+TEST(Saturating, StopsAtTheEndsOfTheRange) {
+    using namespace profile;
+    EXPECT_EQ(addSaturating(INT_MAX - 5, 10), INT_MAX);
+    EXPECT_EQ(addSaturating(INT_MIN + 5, -10), INT_MIN);
+    EXPECT_EQ(addSaturating(100, -250), -150);
+    EXPECT_EQ(addSaturating(0, INT64_MAX), INT_MAX);
+    EXPECT_EQ(addSaturating64(INT64_MAX, 1), INT64_MAX);
+    EXPECT_EQ(addSaturating64(INT64_MIN, -1), INT64_MIN);
+    EXPECT_EQ(mulSaturating(INT_MAX, 4), INT_MAX);
+    EXPECT_EQ(mulSaturating(-3, INT_MAX), INT_MIN);
+    EXPECT_EQ(mulSaturating(-3, 64), -192);
+    EXPECT_EQ(mulSaturating64(INT64_MIN, -1), INT64_MAX);
+}
+
+}  // namespace
