@@ -353,12 +353,21 @@ bool Store::write(std::string_view key, const Entry& e) {
             return false;
         }
     }
+    remember(key);
     auto it = m_values.find(key);
     if (it == m_values.end())
         m_values.emplace(std::string(key), e);
     else
         it->second = e;
     return true;
+}
+
+void Store::remember(std::string_view key) {
+    if (m_depth == 0) return;
+    for (const auto& [k, old] : m_undo)
+        if (k == key) return;  // the value before the group is already kept
+    const Entry* e = find(key);
+    m_undo.emplace_back(std::string(key), e ? std::optional<Entry>(*e) : std::nullopt);
 }
 
 bool Store::remove(std::string_view key) {
@@ -374,6 +383,7 @@ bool Store::remove(std::string_view key) {
             return false;
         }
     }
+    remember(key);
     auto it = m_values.find(key);
     if (it != m_values.end()) m_values.erase(it);
     return true;
@@ -382,7 +392,7 @@ bool Store::remove(std::string_view key) {
 bool Store::begin() {
     if (m_depth++ > 0) return true;
     m_failed = false;
-    m_saved = m_values;
+    m_undo.clear();
     if (m_db && !exec("BEGIN IMMEDIATE")) {
         log("settings store: cannot start a group of writes: %s", sqlite3_errmsg(m_db));
         m_depth = 0;
@@ -401,9 +411,14 @@ bool Store::end() {
     }
     if (!ok) {
         if (m_db) exec("ROLLBACK");
-        m_values = std::move(m_saved);
+        for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
+            if (it->second)
+                m_values[it->first] = *it->second;
+            else
+                m_values.erase(it->first);
+        }
     }
-    m_saved.clear();
+    m_undo.clear();
     m_failed = false;
     return ok;
 }

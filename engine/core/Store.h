@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -114,13 +116,15 @@ private:
     bool write(std::string_view key, const Entry& e);
     bool exec(const char* sql);
     bool loadAll();
+    void remember(std::string_view key);
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     std::string m_path;
     Map m_values;
-    Map m_saved;  // the values at the start of the open transaction, for rollback
+    // Old values of the keys the open transaction changed (none: absent), for rollback.
+    std::vector<std::pair<std::string, std::optional<Entry>>> m_undo;
     int m_depth = 0;
     bool m_failed = false;
 
