@@ -68,20 +68,21 @@ void Console::respond(std::string_view line) {
         return error(std::string("not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
                      " (at byte " + std::to_string(doc.GetErrorOffset()) + ")");
     if (!doc.IsObject()) return error("the request is not a JSON object");
-    const auto id = doc.FindMember("id");
-    if (id != doc.MemberEnd()) {
+    const rapidjson::Value& request = doc;
+    const auto id = request.FindMember("id");
+    if (id != request.MemberEnd()) {
         m_writer.Key("id");
         writeValue(id->value);
     }
-    const std::string_view dup = duplicateKey(doc);
+    const std::string_view dup = duplicateKey(request);
     if (!dup.empty()) return error("field \"" + std::string(dup) + "\" appears twice");
-    const auto op = doc.FindMember("op");
-    if (op == doc.MemberEnd()) return error("missing field \"op\"");
+    const auto op = request.FindMember("op");
+    if (op == request.MemberEnd()) return error("missing field \"op\"");
     if (!op->value.IsString()) return error("field \"op\" must be a string");
     const std::string_view name(op->value.GetString(), op->value.GetStringLength());
     const Op* found = findOp(name);
     if (!found) return error("unknown op \"" + std::string(name) + "\"");
-    Request req(doc);
+    Request req(request);
     Reply reply(m_writer);
     found->run(req, reply);
     if (req.failed()) return error(req.error());
