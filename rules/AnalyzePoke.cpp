@@ -62,6 +62,24 @@ namespace {
 
 constexpr unsigned char kBitCount4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
+// For each set of suits of one rank (4 bits), the suits from the highest down: the order in
+// which the rank's cards stand in a hand. Unused slots repeat the last suit.
+struct SuitOrder {
+    unsigned char suit[4];
+};
+constexpr auto kSuitOrder = [] {
+    struct Table {
+        SuitOrder of[16];
+    } t{};
+    for (int bits = 0; bits < 16; ++bits) {
+        int n = 0;
+        for (int s = 3; s >= 0; --s)
+            if (bits >> s & 1) t.of[bits].suit[n++] = static_cast<unsigned char>(s);
+        for (int k = n; k < 4; ++k) t.of[bits].suit[k] = n ? t.of[bits].suit[n - 1] : 0;
+    }
+    return t;
+}();
+
 // Calls emit(low, high) for every maximal run of set bits in `ranks` at least `minLength`
 // long, from the lowest rank up.
 template <typename Emit>
@@ -89,8 +107,9 @@ void AnalyzePoke::analyse(int kind, bool full) {
     auto highestOf = [](unsigned bits) { return 31 - std::countl_zero(bits); };
     // Appends the given cards of rank r in hand order.
     auto pushRank = [](PokeList& into, int r, unsigned bits) {
-        for (int s = 3; s >= 0; --s)
-            if (bits >> s & 1u) into.push_back(4 * r + s);
+        const SuitOrder& order = kSuitOrder.of[bits];
+        const int n = kBitCount4[bits];
+        for (int k = 0; k < n; ++k) into.push_back(4 * r + order.suit[k]);
     };
 
     // Per-rank counts, and the ranks holding one or more, exactly two, three and four cards.
@@ -157,16 +176,14 @@ void AnalyzePoke::analyse(int kind, bool full) {
     }
 
     // What is left of each rank: three cards a triple, two a pair, one a single.
+    ComboList* const byCount[4] = {nullptr, &m_danpai, &m_duipai, &m_sanzhang};
     for (unsigned m = some & ~used; m; m &= m - 1) {
         const int r = std::countr_zero(m);
         unsigned bits = rankBits(cards, r);
         if (lessOne >> r & 1u) bits &= ~(1u << highestOf(bits));
-        switch (kBitCount4[bits]) {
-        case 3: pushRank(m_sanzhang.push_empty(), r, bits); break;
-        case 2: pushRank(m_duipai.push_empty(), r, bits); break;
-        case 1: pushRank(m_danpai.push_empty(), r, bits); break;
-        default: continue;
-        }
+        const int n = kBitCount4[bits];
+        if (n == 0) continue;  // a straight took the rank's only card
+        pushRank(byCount[n]->push_empty(), r, bits);
         markUsed(r);
     }
 
