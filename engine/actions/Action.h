@@ -1,0 +1,156 @@
+#pragma once
+// Actions change a node over time. Time is whole microseconds; an action of duration d that
+// starts at t ends at t + d at any frame rate, because each step hands the time an action did
+// not use on to whatever follows it (the next part of a sequence, the next round of a repeat).
+//
+// Actions are owned: runAction() takes a unique_ptr, composites own their parts. The float
+// overloads of create() take seconds, as the game writes them.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Clock.h"
+
+namespace engine {
+
+class Node;
+
+class Action {
+public:
+    static constexpr int kInvalidTag = -1;
+    static constexpr Duration kForever{INT64_MAX};
+
+    virtual ~Action() = default;
+
+    // Binds the action to a node and rewinds it.
+    virtual void startWithTarget(Node* target);
+    // Advances by dt. When the action finishes during the step it returns the part of dt it did
+    // not need (possibly zero) and isDone() turns true; otherwise it returns nothing.
+    virtual std::optional<Duration> step(Duration dt) = 0;
+    virtual bool isDone() const { return m_done; }
+    // Called when the action is removed from its node, done or not.
+    virtual void stop() { m_target = nullptr; }
+    virtual std::unique_ptr<Action> clone() const = 0;
+    // Total running time; kForever for the endless ones.
+    virtual Duration duration() const = 0;
+    // Time until this action next does something discrete: finishes, or moves on to its next
+    // part. The director fast-forwards the virtual clock to such moments.
+    virtual Duration timeToNextEvent() const = 0;
+
+    Node* getTarget() const { return m_target; }
+    void setTag(int tag) { m_tag = tag; }
+    int getTag() const { return m_tag; }
+
+protected:
+    Node* m_target = nullptr;
+    bool m_done = false;
+    int m_tag = kInvalidTag;
+};
+
+using ActionPtr = std::unique_ptr<Action>;
+
+// An action spread over a duration, shaped by update(t) for t from 0 to 1.
+class IntervalAction : public Action {
+public:
+    void startWithTarget(Node* target) override;
+    std::optional<Duration> step(Duration dt) override;
+    Duration duration() const override { return m_duration; }
+    Duration timeToNextEvent() const override { return m_duration - m_elapsed; }
+    Duration elapsed() const { return m_elapsed; }
+
+protected:
+    explicit IntervalAction(float seconds);
+    // t = elapsed / duration, exactly 1 on the last step.
+    virtual void update(float t) = 0;
+
+    Duration m_duration;
+    Duration m_elapsed;
+};
+
+// An action that happens at once, on its first step.
+class InstantAction : public Action {
+public:
+    std::optional<Duration> step(Duration dt) override;
+    Duration duration() const override { return {}; }
+    Duration timeToNextEvent() const override { return {}; }
+
+protected:
+    virtual void fire() = 0;
+};
+
+// Runs its parts one after the other.
+class Sequence final : public Action {
+public:
+    static std::unique_ptr<Sequence> create(std::vector<ActionPtr> parts);
+    template <class... A>
+    static std::unique_ptr<Sequence> create(ActionPtr first, A&&... rest) {
+        std::vector<ActionPtr> parts;
+        parts.push_back(std::move(first));
+        (parts.push_back(std::forward<A>(rest)), ...);
+        return create(std::move(parts));
+    }
+
+    void startWithTarget(Node* target) override;
+    std::optional<Duration> step(Duration dt) override;
+    void stop() override;
+    ActionPtr clone() const override;
+    Duration duration() const override;
+    Duration timeToNextEvent() const override;
+
+private:
+    std::vector<ActionPtr> m_parts;
+    size_t m_current = 0;
+    bool m_currentStarted = false;
+};
+
+// Runs its parts together; done when the longest is.
+class Spawn final : public Action {
+public:
+    static std::unique_ptr<Spawn> create(std::vector<ActionPtr> parts);
+    template <class... A>
+    static std::unique_ptr<Spawn> create(ActionPtr first, A&&... rest) {
+        std::vector<ActionPtr> parts;
+        parts.push_back(std::move(first));
+        (parts.push_back(std::forward<A>(rest)), ...);
+        return create(std::move(parts));
+    }
+
+    void startWithTarget(Node* target) override;
+    std::optional<Duration> step(Duration dt) override;
+    void stop() override;
+    ActionPtr clone() const override;
+    Duration duration() const override;
+    Duration timeToNextEvent() const override;
+
+private:
+    std::vector<ActionPtr> m_parts;
+    Duration m_elapsed;
+};
+
+// Runs its inner action `times` times, or forever.
+class Repeat final : public Action {
+public:
+    static std::unique_ptr<Repeat> create(ActionPtr inner, unsigned times);
+
+    void startWithTarget(Node* target) override;
+    std::optional<Duration> step(Duration dt) override;
+    void stop() override;
+    ActionPtr clone() const override;
+    Duration duration() const override;
+    Duration timeToNextEvent() const override;
+
+private:
+    friend class RepeatForever;
+    ActionPtr m_inner;
+    unsigned m_times = 1;  // 0: forever
+    unsigned m_count = 0;
+};
+
+class RepeatForever final {
+public:
+    static std::unique_ptr<Repeat> create(ActionPtr inner);
+};
+
+}  // namespace engine

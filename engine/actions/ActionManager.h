@@ -1,0 +1,58 @@
+#pragma once
+// Runs every node's actions once per step, in the order the nodes first got an action and, per
+// node, in the order the actions were started. An action may start or stop actions (its own
+// included) and remove nodes while the pass runs: a stopped action is never stepped again and
+// is destroyed after the pass; a started one begins with the next step.
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+class ActionManager {
+public:
+    ActionManager() = default;
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    Action* addAction(ActionPtr action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, const Node* target);
+    void removeAllActionsFromTarget(const Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActions(const Node* target) const;
+    size_t totalRunning() const;
+
+    void pauseTarget(const Node* target);
+    void resumeTarget(const Node* target);
+
+    void update(Duration dt);
+    // Time to the nearest end or change of part among running actions.
+    std::optional<Duration> timeToNextEvent() const;
+
+private:
+    struct Slot {
+        Node* target;
+        std::vector<ActionPtr> actions;  // null where an action was removed during a pass
+        bool paused = false;
+        size_t live = 0;
+    };
+
+    Slot* slotOf(const Node* target) const;
+    void retire(Slot& slot, size_t index);
+    void compact();
+
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    std::unordered_map<const Node*, Slot*> m_index;
+    std::vector<ActionPtr> m_retired;  // removed during a pass; destroyed after it
+    bool m_inUpdate = false;
+    bool m_needsCompact = false;
+};
+
+}  // namespace engine

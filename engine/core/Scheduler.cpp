@@ -1,0 +1,140 @@
+#include "engine/core/Scheduler.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scheduler::Entry* Scheduler::find(const void* target, std::string_view key) const {
+    for (const auto& e : m_entries)
+        if (e->alive && e->target == target && e->key == key) return e.get();
+    return nullptr;
+}
+
+void Scheduler::schedule(const void* target, std::string key, Callback callback, Duration interval,
+                         unsigned repeat, Duration delay) {
+    if (interval.us < 0) interval = {};
+    if (delay.us < 0) delay = {};
+    if (Entry* old = find(target, key)) {
+        old->alive = false;
+        m_needsCompact = true;
+    }
+    auto e = std::make_unique<Entry>(Entry{target, std::move(key), std::move(callback), interval,
+                                           delay.us > 0 ? delay : interval, {}, {}, repeat,
+                                           m_nextSerial++});
+    e->fresh = m_inUpdate || m_holdNew;
+    m_entries.push_back(std::move(e));
+    if (!m_inUpdate) compact();
+}
+
+void Scheduler::unschedule(const void* target, std::string_view key) {
+    if (Entry* e = find(target, key)) {
+        e->alive = false;
+        m_needsCompact = true;
+        if (!m_inUpdate) compact();
+    }
+}
+
+void Scheduler::unscheduleAll(const void* target) {
+    for (auto& e : m_entries)
+        if (e->target == target && e->alive) {
+            e->alive = false;
+            m_needsCompact = true;
+        }
+    if (!m_inUpdate) compact();
+}
+
+void Scheduler::forgetTarget(const void* target) {
+    unscheduleAll(target);
+    m_paused.erase(target);
+}
+
+void Scheduler::unscheduleEverything() {
+    for (auto& e : m_entries) e->alive = false;
+    m_paused.clear();
+    m_needsCompact = true;
+    if (!m_inUpdate) compact();
+}
+
+bool Scheduler::isScheduled(const void* target, std::string_view key) const {
+    return find(target, key) != nullptr;
+}
+
+void Scheduler::pauseTarget(const void* target) { m_paused.insert(target); }
+
+void Scheduler::resumeTarget(const void* target) { m_paused.erase(target); }
+
+bool Scheduler::isTargetPaused(const void* target) const {
+    return !m_paused.empty() && m_paused.count(target) != 0;
+}
+
+size_t Scheduler::size() const {
+    return static_cast<size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return e->alive; }));
+}
+
+void Scheduler::compact() {
+    if (!m_needsCompact) return;
+    std::erase_if(m_entries, [](const auto& e) { return !e->alive; });
+    m_needsCompact = false;
+}
+
+// Fires the entry once for every due time its elapsed time has passed. An entry is marked dead
+// before its last call so that the callback may re-arm itself under the same key.
+void Scheduler::fireDue(Entry& e) {
+    while (e.alive && !isTargetPaused(e.target) && e.elapsed >= e.nextDue) {
+        bool last = e.remaining == 0;
+        float dt = static_cast<float>((e.nextDue - e.lastFire).toSeconds());
+        e.lastFire = e.nextDue;
+        if (last) {
+            e.alive = false;
+            m_needsCompact = true;
+        } else {
+            if (e.remaining != kRepeatForever) --e.remaining;
+            e.nextDue = e.nextDue + e.interval;
+        }
+        e.callback(dt);
+    }
+}
+
+void Scheduler::update(Duration dt) {
+    bool outer = !m_inUpdate;
+    m_inUpdate = true;
+    size_t count = m_entries.size();  // entries added during the pass wait for the next step
+    for (size_t i = 0; i < count; ++i) {
+        Entry& e = *m_entries[i];
+        if (!e.alive || e.fresh || isTargetPaused(e.target)) continue;
+        e.elapsed = e.elapsed + dt;
+        if (e.interval.us == 0 && e.nextDue.us == 0) {
+            // Once per step: the callback gets the step's length.
+            bool last = e.remaining == 0;
+            if (last) {
+                e.alive = false;
+                m_needsCompact = true;
+            } else if (e.remaining != kRepeatForever) {
+                --e.remaining;
+            }
+            e.callback(static_cast<float>(dt.toSeconds()));
+            continue;
+        }
+        fireDue(e);
+    }
+    if (outer) {
+        m_inUpdate = false;
+        m_holdNew = false;
+        for (auto& e : m_entries) e->fresh = false;
+        compact();
+    }
+}
+
+std::optional<Duration> Scheduler::timeToNextDue() const {
+    std::optional<Duration> best;
+    for (const auto& e : m_entries) {
+        if (!e->alive || isTargetPaused(e->target)) continue;
+        Duration left = e->nextDue - e->elapsed;
+        if (left.us < 0 || (e->interval.us == 0 && e->nextDue.us == 0)) left = {};
+        if (!best || left < *best) best = left;
+    }
+    return best;
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// Touches, keys and the listeners that receive them.
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/Geometry.h"
+
+namespace engine {
+
+class Node;
+
+// One finger (or the mouse) from press to release, in design units.
+class Touch {
+public:
+    Vec2 getLocation() const { return m_location; }
+    Vec2 getPreviousLocation() const { return m_previous; }
+    Vec2 getStartLocation() const { return m_start; }
+    Vec2 getDelta() const { return m_location - m_previous; }
+    int getId() const { return m_id; }
+
+    void begin(int id, Vec2 p) { m_id = id; m_start = m_previous = m_location = p; }
+    void moveTo(Vec2 p) { m_previous = m_location; m_location = p; }
+
+private:
+    int m_id = 0;
+    Vec2 m_location, m_previous, m_start;
+};
+
+enum class KeyCode {
+    Unknown,
+    Back,  // the phone's back key; Escape on a desktop
+    Backspace,
+    Enter,
+    Space,
+    Menu,
+    Left,
+    Right,
+    Up,
+    Down,
+};
+
+class EventListener {
+public:
+    virtual ~EventListener() = default;
+    Node* node() const { return m_node; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool e) { m_enabled = e; }
+
+private:
+    friend class EventDispatcher;
+    Node* m_node = nullptr;
+    bool m_enabled = true;
+    bool m_registered = false;
+    uint64_t m_serial = 0;
+};
+
+// A single-touch listener. onTouchBegan claims the touch by returning true; only a listener
+// that claimed it hears of its moves and its end. A swallowing listener that claims a touch
+// keeps it from every listener behind it.
+class TouchListener final : public EventListener {
+public:
+    std::function<bool(Touch&)> onTouchBegan;
+    std::function<void(Touch&)> onTouchMoved;
+    std::function<void(Touch&)> onTouchEnded;
+    std::function<void(Touch&)> onTouchCancelled;
+    void setSwallowTouches(bool s) { m_swallow = s; }
+    bool isSwallowTouches() const { return m_swallow; }
+
+private:
+    bool m_swallow = false;
+};
+
+// Every enabled keyboard listener hears every key, front-most first.
+class KeyboardListener final : public EventListener {
+public:
+    std::function<void(KeyCode)> onKeyPressed;
+    std::function<void(KeyCode)> onKeyReleased;
+};
+
+}  // namespace engine

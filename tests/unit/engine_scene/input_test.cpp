@@ -1,0 +1,151 @@
+// Touch and key dispatch: front-most first, claiming and swallowing, changes during delivery.
+
+#include "engine/input/EventDispatcher.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Input : public enginetest::SceneTest {
+protected:
+    EventDispatcher& input() { return director().getEventDispatcher(); }
+
+    // A node with a listener that logs "<name>.<phase>" and claims as told.
+    TouchListener* listen(Node* node, const std::string& name, bool claim, bool swallow) {
+        auto l = std::make_unique<TouchListener>();
+        l->setSwallowTouches(swallow);
+        l->onTouchBegan = [this, name, claim](Touch&) { log.push_back(name + ".began"); return claim; };
+        l->onTouchMoved = [this, name](Touch&) { log.push_back(name + ".moved"); };
+        l->onTouchEnded = [this, name](Touch&) { log.push_back(name + ".ended"); };
+        l->onTouchCancelled = [this, name](Touch&) { log.push_back(name + ".cancelled"); };
+        return input().addTouchListener(std::move(l), node);
+    }
+    Ptr<Node> child(Node* parent, int z) {
+        Ptr<Node> n = Node::create();
+        parent->addChild(n, z);
+        return n;
+    }
+    void tap() {
+        input().touchBegan({1, 1});
+        input().touchMoved({2, 2});
+        input().touchEnded({2, 2});
+    }
+
+    std::vector<std::string> log;
+};
+
+TEST_F(Input, FrontMostNodeFirstAndSwallowingStopsTheRest) {
+    Ptr<Node> back = child(scene.get(), 0), front = child(scene.get(), 5);
+    Ptr<Node> frontChild = child(front.get(), 0), behindFront = child(front.get(), -1);
+    listen(back.get(), "back", true, false);
+    listen(behindFront.get(), "behindFront", false, false);
+    listen(front.get(), "front", true, false);
+    listen(frontChild.get(), "frontChild", true, true);
+    input().touchBegan({0, 0});
+    EXPECT_EQ(log, (std::vector<std::string>{"frontChild.began"}));
+    input().touchEnded({0, 0});
+    EXPECT_EQ(log.back(), "frontChild.ended");
+
+    log.clear();
+    frontChild->setVisible(false);  // a hidden node's listener is skipped
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"front.began", "behindFront.began", "back.began", "front.moved",
+                                             "back.moved", "front.ended", "back.ended"}));
+}
+
+TEST_F(Input, PausedOrDetachedNodesHearNothing) {
+    Ptr<Node> a = child(scene.get(), 0), b = child(scene.get(), 0);
+    listen(a.get(), "a", true, false);
+    listen(b.get(), "b", true, false);
+    a->pause();
+    b->removeFromParent(false);  // not running; its listener stays registered
+    tap();
+    EXPECT_TRUE(log.empty());
+    a->resume();
+    scene->addChild(b);
+    input().touchBegan({0, 0});
+    EXPECT_EQ(log, (std::vector<std::string>{"b.began", "a.began"}));
+}
+
+TEST_F(Input, HandlerRemovingANodeBehindItKeepsThatNodeFromHearing) {
+    Ptr<Node> back = child(scene.get(), 0), front = child(scene.get(), 1);
+    listen(back.get(), "back", true, false);
+    auto l = std::make_unique<TouchListener>();
+    l->onTouchBegan = [&](Touch&) {
+        log.push_back("front.began");
+        if (back) {
+            back->removeFromParent();  // clean-up drops its listener mid-delivery
+            back = nullptr;            // and the node itself
+            listen(front.get(), "added", true, false);
+        }
+        return true;
+    };
+    l->onTouchEnded = [&](Touch&) { log.push_back("front.ended"); };
+    input().addTouchListener(std::move(l), front.get());
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"front.began", "front.ended"}));
+    log.clear();
+    input().touchBegan({0, 0});
+    EXPECT_EQ(log, (std::vector<std::string>{"front.began", "added.began"}));
+}
+
+TEST_F(Input, ClaimantRemovedDuringTheTouchGetsNoEnd) {
+    Ptr<Node> n = child(scene.get(), 0);
+    TouchListener* l = listen(n.get(), "n", true, true);
+    input().touchBegan({0, 0});
+    input().removeListener(l);
+    input().touchEnded({0, 0});
+    EXPECT_EQ(log, (std::vector<std::string>{"n.began"}));
+}
+
+TEST_F(Input, NewPressCancelsTheTouchInProgress) {
+    Ptr<Node> n = child(scene.get(), 0);
+    listen(n.get(), "n", true, true);
+    input().touchBegan({0, 0});
+    input().touchBegan({5, 5});
+    EXPECT_EQ(log, (std::vector<std::string>{"n.began", "n.cancelled", "n.began"}));
+}
+
+TEST_F(Input, TouchCarriesItsLocations) {
+    Ptr<Node> n = child(scene.get(), 0);
+    Vec2 start, prev, loc;
+    auto l = std::make_unique<TouchListener>();
+    l->onTouchBegan = [](Touch&) { return true; };
+    l->onTouchEnded = [&](Touch& t) {
+        start = t.getStartLocation();
+        prev = t.getPreviousLocation();
+        loc = t.getLocation();
+    };
+    input().addTouchListener(std::move(l), n.get());
+    input().touchBegan({1, 2});
+    input().touchMoved({3, 4});
+    input().touchEnded({5, 6});
+    EXPECT_EQ(start, Vec2(1, 2));
+    EXPECT_EQ(prev, Vec2(3, 4));
+    EXPECT_EQ(loc, Vec2(5, 6));
+}
+
+TEST_F(Input, KeysReachEveryActiveKeyboardListener) {
+    Ptr<Node> a = child(scene.get(), 0), b = child(scene.get(), 1);
+    std::vector<std::string> keys;
+    for (auto [node, name] : {std::pair{a.get(), "a"}, std::pair{b.get(), "b"}}) {
+        auto k = std::make_unique<KeyboardListener>();
+        std::string n = name;
+        k->onKeyReleased = [&keys, n](KeyCode key) {
+            keys.push_back(n + (key == KeyCode::Back ? ".back" : key == KeyCode::Backspace ? ".backspace" : ".other"));
+        };
+        input().addKeyboardListener(std::move(k), node);
+    }
+    input().keyReleased(KeyCode::Back);
+    b->pause();
+    input().keyReleased(KeyCode::Backspace);
+    EXPECT_EQ(keys, (std::vector<std::string>{"b.back", "a.back", "a.backspace"}));
+}
+
+}  // namespace
