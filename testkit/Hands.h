@@ -25,7 +25,9 @@ inline std::string ranks(const PokeList& list) {
 }
 
 // `count` cards with no four of a kind and no joker, for seats whose hand matters only by its
-// size: one card of each rank from three to two, then a second round, and so on.
+// size and bombs: one card of each rank from three to two, then a second round, and so on.
+// Five or more of them analyse as one straight plus leftovers, so give a seat whose
+// decomposition matters an explicit hand.
 inline PokeList filler(int count) {
     PokeList out;
     for (int i = 0; i < count && i < 39; ++i) out.push_back(4 * (i % 13) + i / 13);
