@@ -15,10 +15,9 @@ namespace {
 // The clock the bomb draws read while one request runs, when the request gives a time.
 class RequestClock {
 public:
-    RequestClock(bool present, int64_t seconds) {
-        if (!present) return;
-        m_clock.emplace(engine::TimePoint::fromSeconds(representable(seconds)));
-        m_scope.emplace(*m_clock);
+    RequestClock(bool present, int64_t seconds)
+        : m_clock(engine::TimePoint::fromSeconds(present ? representable(seconds) : 0)) {
+        if (present) m_scope.emplace(m_clock);
     }
 
 private:
@@ -31,7 +30,7 @@ private:
         return static_cast<int32_t>(static_cast<uint32_t>(seconds));
     }
 
-    std::optional<engine::VirtualClock> m_clock;
+    engine::VirtualClock m_clock;
     std::optional<engine::ScopedGameClock> m_scope;
 };
 
