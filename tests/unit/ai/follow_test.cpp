@@ -38,9 +38,9 @@ struct SearchCase {
 
 }  // namespace
 
-using AnswerSearch = FixedClock;
+using AiAnswerSearch = FixedClock;
 
-TEST_F(AnswerSearch, SameTypeRows) {
+TEST_F(AiAnswerSearch, SameTypeRows) {
     const SearchCase cases[] = {
         // Single: the lowest single that beats, else the highest card outside the rocket and
         // the bomb of twos.
@@ -112,7 +112,7 @@ TEST_F(AnswerSearch, SameTypeRows) {
             << c.hand << " against " << c.toBeat << " at urgency " << c.urgency;
 }
 
-TEST_F(AnswerSearch, BombStepAtUrgency90AndAbove) {
+TEST_F(AiAnswerSearch, BombStepAtUrgency90AndAbove) {
     const SearchCase cases[] = {
         {"9 9 9 9 3 4", "K", 90, "9 9 9 9"},
         {"9 9 9 9 3 4", "K", 117, "9 9 9 9"},
@@ -138,7 +138,7 @@ bool predictedBomb(int64_t second, int urgency) {
 
 }  // namespace
 
-TEST(BombDraw, Urgency89BombsExactlyWhenTheDrawSeededFromTheClockSaysSo) {
+TEST(AiBombDraw, Urgency89BombsExactlyWhenTheDrawSeededFromTheClockSaysSo) {
     const PokeList h = hand("9 9 9 9 3 4");
     const Card last = play("K");
     engine::VirtualClock clock;
@@ -159,7 +159,7 @@ TEST(BombDraw, Urgency89BombsExactlyWhenTheDrawSeededFromTheClockSaysSo) {
     EXPECT_LT(bombs, kSeconds * 28 / 100);
 }
 
-TEST(BombDraw, SameSecondSameAnswerAndOneDrawPerSearch) {
+TEST(AiBombDraw, SameSecondSameAnswerAndOneDrawPerSearch) {
     const PokeList h = hand("9 9 9 9 3 4");
     const Card last = play("K");
     engine::VirtualClock clock(engine::TimePoint::fromSeconds(kFixedSecond));
@@ -176,7 +176,7 @@ TEST(BombDraw, SameSecondSameAnswerAndOneDrawPerSearch) {
     }
 }
 
-TEST(BombDraw, SeedTakesTheLow32BitsOfTheSecond) {
+TEST(AiBombDraw, SeedTakesTheLow32BitsOfTheSecond) {
     const PokeList h = hand("9 9 9 9 3 4");
     const Card last = play("K");
     engine::VirtualClock clock;
@@ -189,7 +189,7 @@ TEST(BombDraw, SeedTakesTheLow32BitsOfTheSecond) {
     }
 }
 
-TEST(BombDraw, Urgency90AlwaysAndZeroNever) {
+TEST(AiBombDraw, Urgency90AlwaysAndZeroNever) {
     const PokeList h = hand("9 9 9 9 3 4");
     const Card last = play("K");
     engine::VirtualClock clock;
@@ -202,7 +202,7 @@ TEST(BombDraw, Urgency90AlwaysAndZeroNever) {
     }
 }
 
-TEST(BreakRuns, HighestSingleOrPairOfTheHandWithoutRuns) {
+TEST(AiBreakRuns, HighestSingleOrPairOfTheHandWithoutRuns) {
     const SearchCase cases[] = {
         {"5 6 7 8 9 9 J", "8 8", 0, "9 9"},   // the pair hidden by the straight
         {"5 6 7 8 9 9 J", "9 9", 0, ""},
@@ -258,9 +258,9 @@ std::string decide(const DecisionCase& c) {
 
 }  // namespace
 
-using Decision = FixedClock;
+using AiDecision = FixedClock;
 
-TEST_F(Decision, Table) {
+TEST_F(AiDecision, Table) {
     const DecisionCase cases[] = {
         {"rocket: the landlord passes", "9 9 9 9 3", kSelf, "#10", "#10", "bj sj", kUp, ""},
         {"rocket: one-bomb hand passes", "9 9 9 9", kUp, "#10", "#10", "bj sj", kUp, ""},
@@ -319,7 +319,7 @@ TEST_F(Decision, Table) {
     for (const DecisionCase& c : cases) EXPECT_EQ(decide(c), c.expected) << c.why;
 }
 
-TEST_F(Decision, NullPlayIsAPass) {
+TEST_F(AiDecision, NullPlayIsAPass) {
     const PokeList h = hand("3 4 5");
     testkit::Seats seats;
     EXPECT_TRUE(AIUtil::findTheRightCard(nullptr, h.begin(), h.end(), seats.up(1), seats.down(1), 1, seats.seat).empty());

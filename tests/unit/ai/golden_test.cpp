@@ -49,7 +49,7 @@ void addHints(Fnv& f, const testkit::AiTurn& t) {
 
 }  // namespace
 
-TEST(GoldenBehaviour, SignatureOverSeededGames) {
+TEST(AiGoldenBehaviour, SignatureOverSeededGames) {
     engine::VirtualClock clock;
     engine::ScopedGameClock scoped(clock);
     Fnv f;

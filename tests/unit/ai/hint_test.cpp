@@ -23,7 +23,7 @@ struct HintCase {
 
 }  // namespace
 
-TEST(Hint, SearchesAndCannotBeat) {
+TEST(AiHint, SearchesAndCannotBeat) {
     const HintCase cases[] = {
         // Single.
         {"5 9 9 J", "10", "J", "", "", false},
@@ -81,7 +81,7 @@ TEST(Hint, SearchesAndCannotBeat) {
     }
 }
 
-TEST(Hint, LeavesTheHandUnchanged) {
+TEST(AiHint, LeavesTheHandUnchanged) {
     const PokeList original = testkit::cards("3 J 9 5 9 K 4 6 7");
     const PokeList h = original;
     const Card last = play("3 4 5 6 7");
@@ -108,7 +108,7 @@ struct TapCase {
 
 }  // namespace
 
-TEST(TapOne, CompletesTheTappedCard) {
+TEST(AiTapOne, CompletesTheTappedCard) {
     const TapCase cases[] = {
         {"pair: the card after", "5 5 9", "3 3", code("5", 1), {code("5", 1), code("5", 0)}},
         {"pair: the card before", "5 5 9", "3 3", code("5", 0), {code("5", 1), code("5", 0)}},
@@ -137,7 +137,7 @@ TEST(TapOne, CompletesTheTappedCard) {
     }
 }
 
-TEST(TapOne, PairStraightExampleByCode) {
+TEST(AiTapOne, PairStraightExampleByCode) {
     const PokeList h{19, 18, 15, 14, 11, 10};  // sevens, sixes, fives
     const Card last = play("3 3 4 4 5 5");
     const PokeList expected{10, 11, 14, 15, 18, 19};
@@ -158,7 +158,7 @@ struct TwoTapCase {
 
 }  // namespace
 
-TEST(TapTwo, CompletesTwoTappedCardsIntoAStraight) {
+TEST(AiTapTwo, CompletesTwoTappedCardsIntoAStraight) {
     const TwoTapCase cases[] = {
         {"leading: the chain up to the second card", "5 6 7 8 9 10", nullptr, code("5"), code("9"), "5 6 7 8 9"},
         {"leading: either order", "5 6 7 8 9 10", nullptr, code("9"), code("5"), "5 6 7 8 9"},
@@ -183,7 +183,7 @@ TEST(TapTwo, CompletesTwoTappedCardsIntoAStraight) {
     }
 }
 
-TEST(TapTwo, TakesTheTappedCardsAndTheLowestOfOtherValues) {
+TEST(AiTapTwo, TakesTheTappedCardsAndTheLowestOfOtherValues) {
     // Two sixes in hand (12 and 13); the tapped six is the higher one.
     const PokeList h{33, 28, 24, 20, 16, 13, 12, 8};  // J 10 9 8 7 6 6 5
     const PokeList lead = AIUtil::getDanShunPoker(nullptr, h.begin(), h.end(), 8, 13);

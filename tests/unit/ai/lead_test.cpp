@@ -34,7 +34,7 @@ std::string computerLead(const LeadCase& c) {
 
 }  // namespace
 
-TEST(ComputerLead, PlaysTheLowestCombinationOrReactsToTheWatchedOpponent) {
+TEST(AiComputerLead, PlaysTheLowestCombinationOrReactsToTheWatchedOpponent) {
     const LeadCase cases[] = {
         // No alarm: the combination with the lowest top card, bombs never counted.
         {"3 5 5 9 9 9 K", kSelf, 10, 10, "3"},
@@ -81,7 +81,7 @@ TEST(ComputerLead, PlaysTheLowestCombinationOrReactsToTheWatchedOpponent) {
     }
 }
 
-TEST(ComputerLead, HigherCardOfTheLowestPairIsThatPairsTopCode) {
+TEST(AiComputerLead, HigherCardOfTheLowestPairIsThatPairsTopCode) {
     // Under alarm 2 the seat breaks its lowest pair and leads the pair's higher card.
     testkit::Seats seats;
     seats.hands[kDown] = testkit::filler(2);
@@ -100,7 +100,7 @@ TEST(ComputerLead, HigherCardOfTheLowestPairIsThatPairsTopCode) {
     EXPECT_EQ(lead[0], a.duipai()[0][0]);
 }
 
-TEST(ComputerLead, ChoiceIndexesTheChosenList) {
+TEST(AiComputerLead, ChoiceIndexesTheChosenList) {
     testkit::Seats seats;
     seats.hands[kDown] = testkit::filler(10);
     struct Case {
@@ -125,7 +125,7 @@ TEST(ComputerLead, ChoiceIndexesTheChosenList) {
     }
 }
 
-TEST(ComputerLead, NullNeighboursCountAsEmptySeats) {
+TEST(AiComputerLead, NullNeighboursCountAsEmptySeats) {
     const PokeList h = hand("4 8 K");
     EXPECT_EQ(text(AIUtil::outCardByItsself(h.begin(), h.end(), nullptr, nullptr, 1)), "4");
 }
@@ -136,7 +136,7 @@ struct HumanLeadCase {
     const char* selection;  // outCardByItsselect
 };
 
-TEST(HumanLeads, HintAndSelectionLeads) {
+TEST(AiHumanLeads, HintAndSelectionLeads) {
     const HumanLeadCase cases[] = {
         // Small hands of three or more plays: the hint gets rid of the lowest triple or card.
         {"6 K K 2", "6", "K K"},
@@ -170,14 +170,14 @@ TEST(HumanLeads, HintAndSelectionLeads) {
     }
 }
 
-TEST(HumanLeads, FourWithTwoKeepsHandOrderWithinEachPart) {
+TEST(AiHumanLeads, FourWithTwoKeepsHandOrderWithinEachPart) {
     const PokeList h = hand("9 9 9 9 K 3");
     const PokeList lead = AIUtil::outCardByItsselect(h.begin(), h.end());
     const PokeList expected{27, 26, 25, 24, 0, 40};  // the four nines, the three, the king
     EXPECT_EQ(lead, expected);
 }
 
-TEST(Leads, EmptyHandGivesEmptyLead) {
+TEST(AiLeads, EmptyHandGivesEmptyLead) {
     const PokeList none;
     testkit::Seats seats;
     EXPECT_TRUE(AIUtil::outCardByItsself(none.begin(), none.end(), seats.up(1), seats.down(1), 1).empty());
@@ -185,7 +185,7 @@ TEST(Leads, EmptyHandGivesEmptyLead) {
     EXPECT_TRUE(AIUtil::outCardByItsselect(none.begin(), none.end()).empty());
 }
 
-TEST(Leads, LeaveTheCallersHandUnchanged) {
+TEST(AiLeads, LeaveTheCallersHandUnchanged) {
     const PokeList original = testkit::cards("3 9 K 5 5 9 9");  // not in hand order
     PokeList h = original;
     testkit::Seats seats;
