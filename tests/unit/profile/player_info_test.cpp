@@ -34,8 +34,51 @@ TEST_F(Profile, EmptyStoreGivesTheNewPlayerDefaults) {
     EXPECT_TRUE(PlayerInfo::getVibratorOn());
     EXPECT_FALSE(PlayerInfo::getRateShown());
     for (int pack = 0; pack < PlayerInfo::kGoldPacks; ++pack) EXPECT_TRUE(PlayerInfo::isGoldPackNeverBought(pack));
-    // The key list agrees with the accessors' defaults.
-    EXPECT_EQ(PlayerInfo::keys().size(), 18u);
+}
+
+TEST_F(Profile, KeyListForToolsMatchesTheAccessors) {
+    // Each listed key, written through its accessor, lands under that name; its listed default
+    // is what the accessor reads from an empty store.
+    struct Accessor {
+        const char* key;
+        double (*read)();
+        void (*write)();
+    };
+    const Accessor accessors[] = {
+        {"key_score", [] { return double(PlayerInfo::getScore()); }, [] { PlayerInfo::setScore(7); }},
+        {"key_coin", [] { return double(PlayerInfo::getGold()); }, [] { PlayerInfo::setGold(7); }},
+        {"key_win", [] { return double(PlayerInfo::getWinCount()); }, [] { PlayerInfo::setWinCount(7); }},
+        {"key_lose", [] { return double(PlayerInfo::getLoseCount()); }, [] { PlayerInfo::setLoseCount(7); }},
+        {"key_jpq", [] { return double(PlayerInfo::getJPQTime()); }, [] { PlayerInfo::setJPQTime(7); }},
+        {"key_double_score", [] { return double(PlayerInfo::getDoubleTime()); }, [] { PlayerInfo::setDoubleTime(7); }},
+        {"key_card0", [] { return double(PlayerInfo::getRedealProp()); }, [] { PlayerInfo::setRedealProp(7); }},
+        {"key_card5", [] { return double(PlayerInfo::getJPQProp()); }, [] { PlayerInfo::setJPQProp(7); }},
+        {"key_card6", [] { return double(PlayerInfo::getDoubleProp()); }, [] { PlayerInfo::setDoubleProp(7); }},
+        {"key_card7", [] { return double(PlayerInfo::getLuckyProp()); }, [] { PlayerInfo::setLuckyProp(7); }},
+        {"key_music_ddz", [] { return double(PlayerInfo::getMusicOn()); }, [] { PlayerInfo::setMusicOn(false); }},
+        {"key_bgmv_ddz", [] { return double(PlayerInfo::getMusicVolume()); }, [] { PlayerInfo::setMusicVolume(0.7f); }},
+        {"key_semv_ddz", [] { return double(PlayerInfo::getEffectVolume()); }, [] { PlayerInfo::setEffectVolume(0.7f); }},
+        {"key_vibrator_ddz", [] { return double(PlayerInfo::getVibratorOn()); }, nullptr},
+        {"vl_ddz_rate", [] { return double(PlayerInfo::getRateShown()); }, [] { PlayerInfo::setRateShown(true); }},
+        {"vl_bug_gold_ddz_type_0", [] { return double(PlayerInfo::isGoldPackNeverBought(0)); },
+         [] { PlayerInfo::setGoldPackNeverBought(0, false); }},
+        {"vl_bug_gold_ddz_type_1", [] { return double(PlayerInfo::isGoldPackNeverBought(1)); },
+         [] { PlayerInfo::setGoldPackNeverBought(1, false); }},
+        {"vl_bug_gold_ddz_type_2", [] { return double(PlayerInfo::isGoldPackNeverBought(2)); },
+         [] { PlayerInfo::setGoldPackNeverBought(2, false); }},
+    };
+    ASSERT_EQ(PlayerInfo::keys().size(), std::size(accessors));
+    for (size_t i = 0; i < std::size(accessors); ++i) {
+        const PlayerInfo::Key& k = PlayerInfo::keys()[i];
+        const Accessor& a = accessors[i];
+        SCOPED_TRACE(a.key);
+        EXPECT_STREQ(k.name, a.key);
+        EXPECT_DOUBLE_EQ(k.defaultValue, a.read());
+        if (!a.write) continue;
+        a.write();
+        EXPECT_TRUE(store->contains(a.key));
+        EXPECT_NE(a.read(), k.defaultValue);
+    }
 }
 
 TEST_F(Profile, EachAccessorWritesItsOwnKey) {
