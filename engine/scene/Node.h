@@ -158,6 +158,10 @@ public:
     void resume();
     bool isPaused() const { return m_userPaused; }
 
+    // Something the node keeps alive for others (a layout's timeline animation).
+    void setUserObject(Ptr<RefCounted> object) { m_userObject = std::move(object); }
+    RefCounted* getUserObject() const { return m_userObject.get(); }
+
     // --- Drawing ---
     void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity);
     // Draws this node only; `toWorld` maps its content space to design space.
@@ -203,6 +207,8 @@ private:
     bool m_visible = true;
     uint8_t m_opacity = 255;
     Color3B m_color;
+
+    Ptr<RefCounted> m_userObject;
 
     bool m_running = false;
     bool m_userPaused = false;

@@ -1,0 +1,192 @@
+#include "engine/scene/Timeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <rapidjson/document.h>
+
+#include "engine/actions/BasicActions.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Plays one clip's keys on the node.
+class KeyframeAction final : public IntervalAction {
+public:
+    explicit KeyframeAction(const Timeline::Clip& clip) : IntervalAction(clip.duration), m_clip(clip) {}
+    ActionPtr clone() const override { return std::make_unique<KeyframeAction>(m_clip); }
+
+private:
+    void update(float t) override {
+        const auto& keys = m_clip.keys;
+        if (keys.empty()) return;
+        float now = t * m_clip.duration;
+        size_t next = 0;
+        while (next < keys.size() && keys[next].time <= now) ++next;
+        const Timeline::Key* a = next > 0 ? &keys[next - 1] : &keys[0];
+        const Timeline::Key* b = next < keys.size() ? &keys[next] : a;
+        float span = b->time - a->time;
+        float f = span > 0 ? std::clamp((now - a->time) / span, 0.0f, 1.0f) : 1.0f;
+        auto mix = [f](float x, float y) { return x + (y - x) * f; };
+        if (a->position) {
+            Vec2 e = b->position.value_or(*a->position);
+            m_target->setPosition(mix(a->position->x, e.x), mix(a->position->y, e.y));
+        }
+        if (a->scale) {
+            Vec2 e = b->scale.value_or(*a->scale);
+            m_target->setScale(mix(a->scale->x, e.x), mix(a->scale->y, e.y));
+        }
+        if (a->rotation) m_target->setRotation(mix(*a->rotation, b->rotation.value_or(*a->rotation)));
+        if (a->opacity) {
+            float o = mix(*a->opacity, b->opacity.value_or(*a->opacity));
+            m_target->setOpacity(static_cast<uint8_t>(std::lround(o)));
+        }
+        if (a->visible) m_target->setVisible(*a->visible);
+    }
+
+    Timeline::Clip m_clip;
+};
+
+// Largest "time" number anywhere in a JSON value.
+double largestTime(const rapidjson::Value& v, int depth = 0) {
+    double best = 0;
+    if (depth > 64) return best;
+    if (v.IsObject()) {
+        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+            if (it->name == "time" && it->value.IsNumber()) best = std::max(best, it->value.GetDouble());
+            best = std::max(best, largestTime(it->value, depth + 1));
+        }
+    } else if (v.IsArray()) {
+        for (const auto& e : v.GetArray()) best = std::max(best, largestTime(e, depth + 1));
+    }
+    return best;
+}
+
+}  // namespace
+
+// --- Timeline ---
+
+Timeline* Timeline::of(Node* node) { return node ? dynamic_cast<Timeline*>(node->getUserObject()) : nullptr; }
+
+Ptr<Timeline> Timeline::attach(Node* node, std::vector<Clip> clips) {
+    Ptr<Timeline> t = make<Timeline>();
+    t->m_node = node;
+    t->m_clips = std::move(clips);
+    for (Clip& c : t->m_clips)
+        std::stable_sort(c.keys.begin(), c.keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    node->setUserObject(t);
+    return t;
+}
+
+const Timeline::Clip* Timeline::clip(const std::string& name) const {
+    for (const Clip& c : m_clips)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+bool Timeline::play(const std::string& name, bool loop) {
+    const Clip* c = clip(name);
+    if (!c) {
+        log("timeline: no animation named %s", name.c_str());
+        return false;
+    }
+    stop();
+    m_current = name;
+    ActionPtr action;
+    if (loop) {
+        action = RepeatForever::create(std::make_unique<KeyframeAction>(*c));
+    } else {
+        action = Sequence::create(std::make_unique<KeyframeAction>(*c), CallFunc::create([this] {
+                                      m_current.clear();
+                                      if (m_onEnd) {
+                                          auto cb = m_onEnd;
+                                          cb();
+                                      }
+                                  }));
+    }
+    action->setTag(kActionTag);
+    m_node->runAction(std::move(action));
+    return true;
+}
+
+void Timeline::stop() {
+    m_node->stopActionByTag(kActionTag);
+    m_current.clear();
+}
+
+bool Timeline::isPlaying() const { return m_node->getActionByTag(kActionTag) != nullptr; }
+
+// --- SkeletonAnimation ---
+
+Ptr<SkeletonAnimation> SkeletonAnimation::create(const std::string& skeletonFile, const std::string& atlasFile,
+                                                 float scale) {
+    Ptr<SkeletonAnimation> s = make<SkeletonAnimation>();
+    s->setScale(scale);
+    if (!FileUtils::instance().isFileExist(atlasFile)) log("skeleton atlas not found: %s", atlasFile.c_str());
+    std::optional<std::string> text = FileUtils::instance().readFile(skeletonFile);
+    if (!text) return s;
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text->data(), text->size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        log("skeleton: %s is not valid JSON", skeletonFile.c_str());
+        return s;
+    }
+    auto anims = doc.FindMember("animations");
+    if (anims == doc.MemberEnd() || !anims->value.IsObject()) {
+        log("skeleton: %s has no animations", skeletonFile.c_str());
+        return s;
+    }
+    for (auto it = anims->value.MemberBegin(); it != anims->value.MemberEnd(); ++it) {
+        double d = 0;
+        if (it->value.IsObject()) {
+            auto dur = it->value.FindMember("duration");
+            d = dur != it->value.MemberEnd() && dur->value.IsNumber() ? dur->value.GetDouble() : largestTime(it->value);
+        }
+        if (!std::isfinite(d) || d < 0) d = 0;
+        s->m_animations.emplace_back(it->name.GetString(), static_cast<float>(d));
+    }
+    s->m_loaded = true;
+    return s;
+}
+
+std::optional<float> SkeletonAnimation::animationDuration(const std::string& name) const {
+    for (const auto& [n, d] : m_animations)
+        if (n == name) return d;
+    return std::nullopt;
+}
+
+bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool loop) {
+    std::optional<float> d = animationDuration(name);
+    if (!d) {
+        log("skeleton: no animation named %s", name.c_str());
+        return false;
+    }
+    m_current = name;
+    m_loop = loop;
+    std::string key = "skeleton.track" + std::to_string(track);
+    if (loop)
+        schedule(key, std::max(*d, 1e-3f), [this, track](float) { finished(track); });
+    else
+        scheduleOnce(key, *d, [this, track](float) { finished(track); });
+    return true;
+}
+
+void SkeletonAnimation::finished(int track) {
+    std::string name = m_current;
+    if (!m_loop) m_current.clear();
+    if (m_onComplete) {
+        auto cb = m_onComplete;
+        cb(track, name);
+    }
+}
+
+void SkeletonAnimation::clearTracks() {
+    unschedule("skeleton.track0");
+    m_current.clear();
+}
+
+bool SkeletonAnimation::isPlaying(int track) const { return isScheduled("skeleton.track" + std::to_string(track)); }
+
+}  // namespace engine
