@@ -1,0 +1,132 @@
+#include "apps/ddz-selfplay/GameLog.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "profile/PlayerInfo.h"
+
+namespace selfplay {
+
+void FileSink::line(const char* text, size_t length) {
+    if (std::fwrite(text, 1, length, m_out) != length || std::fputc('\n', m_out) == EOF) m_failed = true;
+}
+
+void HashSink::line(const char* text, size_t length) {
+    auto mix = [this](unsigned char c) {
+        m_hash ^= c;
+        m_hash *= 1099511628211ULL;
+    };
+    for (size_t i = 0; i < length; ++i) mix(static_cast<unsigned char>(text[i]));
+    mix('\n');
+    ++m_lines;
+}
+
+void StringSink::line(const char* text, size_t length) {
+    m_text.append(text, length);
+    m_text += '\n';
+}
+
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+// One line: {"event":name, ...fields written by `body`}.
+template <typename Body>
+void emit(LineSink& sink, const char* name, Body body) {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+    w.Key("event");
+    w.String(name);
+    body(w);
+    w.EndObject();
+    sink.line(buffer.GetString(), buffer.GetSize());
+}
+
+void cards(Writer& w, const char* key, const int* begin, const int* end) {
+    w.Key(key);
+    w.StartArray();
+    for (const int* c = begin; c != end; ++c) w.Int(*c);
+    w.EndArray();
+}
+
+void field(Writer& w, const char* key, int64_t value) {
+    w.Key(key);
+    w.Int64(value);
+}
+
+}  // namespace
+
+void GameLog::onGame(int64_t time) {
+    emit(m_sink, "game", [&](Writer& w) {
+        field(w, "index", m_games++);
+        field(w, "time", time);
+    });
+}
+
+void GameLog::onDeck(const int* deck) {
+    emit(m_sink, "deck", [&](Writer& w) { cards(w, "cards", deck, deck + 54); });
+}
+
+void GameLog::onBidStart(int seat, int64_t time) {
+    emit(m_sink, "bidStart", [&](Writer& w) {
+        field(w, "seat", seat);
+        field(w, "time", time);
+    });
+}
+
+void GameLog::onBid(int seat, int bid, int effective, int64_t time) {
+    emit(m_sink, "bid", [&](Writer& w) {
+        field(w, "seat", seat);
+        field(w, "bid", bid);
+        field(w, "effective", effective);
+        field(w, "time", time);
+    });
+}
+
+void GameLog::onBoss(int seat, int baseScore, const int* bottom) {
+    emit(m_sink, "boss", [&](Writer& w) {
+        field(w, "seat", seat);
+        field(w, "baseScore", baseScore);
+        cards(w, "bottom", bottom, bottom + 3);
+    });
+}
+
+void GameLog::onPlay(int seat, const Card& card, const Card*, int left, int64_t time) {
+    emit(m_sink, "play", [&](Writer& w) {
+        field(w, "seat", seat);
+        cards(w, "cards", card.pokes.begin(), card.pokes.end());
+        field(w, "type", card.getPokeType());
+        field(w, "value", card.getValue());
+        field(w, "left", left);
+        field(w, "time", time);
+    });
+}
+
+void GameLog::onPass(int seat, int64_t time) {
+    emit(m_sink, "pass", [&](Writer& w) {
+        field(w, "seat", seat);
+        field(w, "time", time);
+    });
+}
+
+void GameLog::onEnd(const TableGame&, const GameResult& result) {
+    emit(m_sink, "end", [&](Writer& w) {
+        w.Key("winner");
+        w.String(result.landlordWon ? "landlord" : "farmers");
+        w.Key("spring");
+        w.Bool(result.spring);
+        field(w, "multiple", result.record[1]);
+        field(w, "bombs", result.bombs);
+        cards(w, "record", result.record, result.record + 7);
+        w.Key("profile");
+        w.StartObject();
+        field(w, "score", PlayerInfo::getScore());
+        field(w, "gold", PlayerInfo::getGold());
+        field(w, "win", PlayerInfo::getWinCount());
+        field(w, "lose", PlayerInfo::getLoseCount());
+        w.EndObject();
+    });
+}
+
+}  // namespace selfplay

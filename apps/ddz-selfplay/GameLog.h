@@ -1,0 +1,73 @@
+#pragma once
+// The self-play game log: one JSON object per event, one per line (docs: the self-play log).
+// Lines go to a LineSink; sinks write a file, keep a hash, or keep the text for tests.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "table/TableGame.h"
+
+namespace selfplay {
+
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    // One event, without the newline.
+    virtual void line(const char* text, size_t length) = 0;
+};
+
+// Writes lines to a stream it does not own.
+class FileSink final : public LineSink {
+public:
+    explicit FileSink(std::FILE* out) : m_out(out) {}
+    void line(const char* text, size_t length) override;
+    bool failed() const { return m_failed; }
+
+private:
+    std::FILE* m_out;
+    bool m_failed = false;
+};
+
+// FNV-1a over every byte of every line and its newline: the behaviour signature.
+class HashSink final : public LineSink {
+public:
+    void line(const char* text, size_t length) override;
+    uint64_t value() const { return m_hash; }
+    uint64_t lines() const { return m_lines; }
+
+private:
+    uint64_t m_hash = 14695981039346656037ULL;
+    uint64_t m_lines = 0;
+};
+
+// Keeps the whole log as text.
+class StringSink final : public LineSink {
+public:
+    void line(const char* text, size_t length) override;
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+// Turns table events into log lines.
+class GameLog final : public TableEvents {
+public:
+    explicit GameLog(LineSink& sink) : m_sink(sink) {}
+
+    void onGame(int64_t time) override;
+    void onDeck(const int* cards) override;
+    void onBidStart(int seat, int64_t time) override;
+    void onBid(int seat, int bid, int effective, int64_t time) override;
+    void onBoss(int seat, int baseScore, const int* bottom) override;
+    void onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) override;
+    void onPass(int seat, int64_t time) override;
+    void onEnd(const TableGame& table, const GameResult& result) override;
+
+private:
+    LineSink& m_sink;
+    int m_games = 0;
+};
+
+}  // namespace selfplay

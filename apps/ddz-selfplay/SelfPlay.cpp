@@ -1,0 +1,166 @@
+#include "apps/ddz-selfplay/SelfPlay.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace selfplay {
+namespace {
+
+const std::string kDialogShown = "DialogSucceed";
+
+// A game runs a few hundred timer steps; far more means something keeps re-arming itself.
+constexpr int kMaxStepsPerGame = 100000;
+
+}  // namespace
+
+void BareTable::showResultDialog(const GameResult&) {
+    creditResultGold();
+    m_dialog.scheduleOnce(kDialogShown, 4.0f, [this](float) { m_dialogShown = true; });
+}
+
+int seat0Bid(const PokeList& hand, int highest) {
+    int perRank[13] = {};
+    bool small = false;
+    bool big = false;
+    for (int c : hand) {
+        if (c < 52) ++perRank[c / 4];
+        small = small || c == 52;
+        big = big || c == 53;
+    }
+    bool strong = small && big;
+    for (int n : perRank) strong = strong || n == 4;
+    if (!strong) return 0;
+    return highest + 1 > 3 ? 3 : highest + 1;
+}
+
+Runner::Runner(int64_t startSeconds)
+    : m_clock(engine::TimePoint::fromSeconds(startSeconds)),
+      m_useClock(m_clock),
+      m_tableTimers(m_scheduler),
+      m_dialogTimers(m_scheduler),
+      m_table(m_tableTimers, m_dialogTimers) {
+    m_table.setEvents(this);
+}
+
+Runner::~Runner() { m_table.setEvents(nullptr); }
+
+bool Runner::stall(const char* what) {
+    char text[256];
+    std::snprintf(text, sizeof text, "game %d: stall after event %s: %s", m_summary.games, m_lastEvent, what);
+    m_error = text;
+    return false;
+}
+
+bool Runner::play(int games) {
+    m_target = m_ended + games;
+    m_error.clear();
+    if (games <= 0) return true;
+    if (m_table.m_bReadyShown) m_table._GameReady();
+    int steps = 0;
+    int gameAtStep = m_summary.games;
+    for (;;) {
+        if (!act()) return false;
+        if (m_ended >= m_target && m_target > 0 && m_table.m_bReadyShown) return true;
+        const auto due = m_scheduler.timeToNextDue();
+        if (!due) return stall("nothing is pending and no button of seat 0 is shown");
+        m_clock.advance(*due);
+        m_scheduler.update(*due);
+        if (m_summary.games != gameAtStep) {
+            gameAtStep = m_summary.games;
+            steps = 0;
+        }
+        if (++steps > kMaxStepsPerGame) return stall("the game does not end");
+    }
+}
+
+// Seat 0 presses what is shown to it, as a player would between two frames.
+bool Runner::act() {
+    for (int presses = 0; presses < 4; ++presses) {
+        if (m_table.takeDialogShown()) {
+            m_table.showReadyBtn(true);  // the result dialog's continue button
+            if (m_ended >= m_target) return true;
+            m_table._GameReady();
+            continue;
+        }
+        if (m_table.scoreButtonsShown() && m_table.m_nCurrentPerson == 0) {
+            if (!seat0Bids()) return false;
+            continue;
+        }
+        if (m_table.playButtonsShown() && m_table.m_nCurrentPerson == 0 && m_table.m_nGameState == 0) {
+            if (!seat0Plays()) return false;
+            continue;
+        }
+        return true;
+    }
+    return true;
+}
+
+bool Runner::seat0Bids() {
+    m_table._CallScore(seat0Bid(m_table.m_vPersonPokes[0], m_table.scoreButtonsHighest()));
+    if (m_table.scoreButtonsShown() && m_table.m_nCurrentPerson == 0 && m_table.m_nGameState == -1)
+        return stall("the table refused seat 0's bid");
+    return true;
+}
+
+bool Runner::seat0Plays() {
+    m_table._PromptSendCard();
+    const bool stillTurn = m_table.m_nCurrentPerson == 0 && m_table.m_nGameState == 0;
+    if (!stillTurn) return true;  // the hint passed
+    bool raised = false;
+    for (bool f : m_table.m_selectFlags) raised = raised || f;
+    if (!raised) return stall("the hint neither raised cards nor passed");
+    m_table._SendCard();
+    if (m_table.m_nCurrentPerson == 0 && m_table.m_nGameState == 0 && m_table.playButtonsShown())
+        return stall("the table refused the play the hint raised");
+    return true;
+}
+
+void Runner::note(const char* event, int seat, int64_t time) {
+    std::snprintf(m_lastEvent, sizeof m_lastEvent, "%s (seat %d, time %" PRId64 ")", event, seat, time);
+}
+
+void Runner::onGame(int64_t time) {
+    note("game", -1, time);
+    if (m_events) m_events->onGame(time);
+}
+
+void Runner::onDeck(const int* cards) {
+    if (m_events) m_events->onDeck(cards);
+}
+
+void Runner::onBidStart(int seat, int64_t time) {
+    note("bidStart", seat, time);
+    if (m_events) m_events->onBidStart(seat, time);
+}
+
+void Runner::onBid(int seat, int bid, int effective, int64_t time) {
+    note("bid", seat, time);
+    if (m_events) m_events->onBid(seat, bid, effective, time);
+}
+
+void Runner::onBoss(int seat, int baseScore, const int* bottom) {
+    if (m_events) m_events->onBoss(seat, baseScore, bottom);
+}
+
+void Runner::onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) {
+    note("play", seat, time);
+    if (m_events) m_events->onPlay(seat, card, toBeat, left, time);
+}
+
+void Runner::onPass(int seat, int64_t time) {
+    note("pass", seat, time);
+    if (m_events) m_events->onPass(seat, time);
+}
+
+void Runner::onEnd(const TableGame& table, const GameResult& result) {
+    ++m_summary.games;
+    ++m_ended;
+    if (result.humanWon) ++m_summary.seat0Wins;
+    if (result.landlordWon) ++m_summary.landlordWins;
+    if (result.spring) ++m_summary.springs;
+    m_summary.bombs += result.bombs;
+    std::snprintf(m_lastEvent, sizeof m_lastEvent, "end");
+    if (m_events) m_events->onEnd(table, result);
+}
+
+}  // namespace selfplay

@@ -1,0 +1,99 @@
+#pragma once
+// Self-play: whole games at one table on a virtual clock, seat 0 pressing the same buttons a
+// player would (docs: the self-play log). Every pending timer is reached by jumping the clock
+// straight to it, so a game of two minutes of table time takes microseconds.
+//
+// The table here is the game alone: its presentation hooks draw nothing, and the result
+// dialog is stood in for by its gold credit and its 4.0 s wait before it shows. Runs against
+// the current settings store (engine::Store::current()).
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Scheduler.h"
+#include "table/TableGame.h"
+
+namespace selfplay {
+
+struct Summary {
+    int games = 0;
+    int seat0Wins = 0;
+    int landlordWins = 0;
+    int springs = 0;
+    int bombs = 0;
+};
+
+// The table with no screen. The result dialog is "shown" 4.0 s after the settlement, when
+// the real dialog has finished waiting and drops in.
+class BareTable final : public TableGame {
+public:
+    BareTable(engine::TimerHost& timers, engine::TimerHost& dialog)
+        : TableGame(timers), m_dialog(dialog) {}
+    bool takeDialogShown() {
+        const bool shown = m_dialogShown;
+        m_dialogShown = false;
+        return shown;
+    }
+
+protected:
+    void showResultDialog(const GameResult& result) override;
+
+private:
+    engine::TimerHost& m_dialog;
+    bool m_dialogShown = false;
+};
+
+class Runner : private TableEvents {
+public:
+    // The virtual clock starts at `startSeconds` and is the game clock while the runner lives.
+    explicit Runner(int64_t startSeconds);
+    ~Runner() override;
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Also receives every table event (a game log, a checker); may be null.
+    void setEvents(TableEvents* events) { m_events = events; }
+    const TableGame& table() const { return m_table; }
+
+    // Plays `games` games, one after another. False on a stall; error() names the game and
+    // the last event.
+    bool play(int games);
+    const Summary& summary() const { return m_summary; }
+    const std::string& error() const { return m_error; }
+
+private:
+    bool act();
+    bool seat0Bids();
+    bool seat0Plays();
+    bool stall(const char* what);
+
+    void onGame(int64_t time) override;
+    void onDeck(const int* cards) override;
+    void onBidStart(int seat, int64_t time) override;
+    void onBid(int seat, int bid, int effective, int64_t time) override;
+    void onBoss(int seat, int baseScore, const int* bottom) override;
+    void onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) override;
+    void onPass(int seat, int64_t time) override;
+    void onEnd(const TableGame& table, const GameResult& result) override;
+    void note(const char* event, int seat, int64_t time);
+
+    engine::VirtualClock m_clock;
+    engine::ScopedGameClock m_useClock;
+    engine::Scheduler m_scheduler;
+    engine::SchedulerTarget m_tableTimers;
+    engine::SchedulerTarget m_dialogTimers;
+    BareTable m_table;
+    TableEvents* m_events = nullptr;
+    Summary m_summary;
+    std::string m_error;
+    int m_ended = 0;
+    int m_target = 0;
+    char m_lastEvent[96] = "none";
+};
+
+// Seat 0's bid: one more than the highest bid when the hand holds the rocket or a bomb (four
+// of one rank, twos included), else no bid.
+int seat0Bid(const PokeList& hand, int highest);
+
+}  // namespace selfplay

@@ -1,0 +1,118 @@
+// ddz-selfplay: whole games at the table on a virtual clock, seat 0 driven through its
+// buttons; the game log as JSON Lines and a summary line. docs/selfplay.md describes it.
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "apps/ddz-selfplay/GameLog.h"
+#include "apps/ddz-selfplay/SelfPlay.h"
+#include "engine/core/Log.h"
+#include "engine/core/Store.h"
+
+namespace {
+
+struct Args {
+    int games = 0;
+    int64_t start = -1;
+    std::string profile;
+    std::string log;
+    bool bare = false;
+};
+
+int usage(const std::string& message) {
+    std::fprintf(stderr, "ddz-selfplay: %s (see --help)\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Plays whole games of ddz at the table on a virtual clock, seat 0 pressing the "
+                 "buttons, and prints a summary line.",
+                 "ddz-selfplay"};
+    app.set_version_flag("--version", "ddz-selfplay " DDZ_VERSION);
+    Args args;
+    app.add_option("--games", args.games, "number of games, one after another at the same table")
+        ->required()
+        ->check(CLI::Range(1, 1000000000));
+    app.add_option("--start", args.start,
+                   "virtual clock at the start, whole seconds since the epoch (default: now)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--profile", args.profile, "folder of the settings store (default: in memory)");
+    app.add_option("--log", args.log, "game log as JSON Lines; - is standard output");
+    app.add_flag("--bare", args.bare, "the game alone, without the table's scene graph");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::string what = e.what();
+        if (auto nl = what.find('\n'); nl != std::string::npos) what.resize(nl);
+        return usage(what);
+    }
+
+    std::unique_ptr<engine::Store> store;
+    if (args.profile.empty()) {
+        store = engine::Store::inMemory();
+    } else {
+        engine::StoreOpenResult opened = engine::Store::openFolder(args.profile);
+        if (!opened) {
+            std::fprintf(stderr, "ddz-selfplay: cannot open the profile in %s: %s\n", args.profile.c_str(),
+                         opened.error.c_str());
+            return 1;
+        }
+        if (!opened.setAside.empty())
+            std::fprintf(stderr, "ddz-selfplay: the damaged profile was set aside as %s\n",
+                         opened.setAside.c_str());
+        store = std::move(opened.store);
+    }
+    engine::Store::setCurrent(store.get());
+
+    std::FILE* logFile = nullptr;
+    if (args.log == "-") {
+        logFile = stdout;
+    } else if (!args.log.empty()) {
+        logFile = std::fopen(args.log.c_str(), "wb");
+        if (!logFile) {
+            std::fprintf(stderr, "ddz-selfplay: cannot write the log %s\n", args.log.c_str());
+            return 1;
+        }
+    }
+    // The summary goes where the log does not.
+    std::FILE* summaryOut = logFile == stdout ? stderr : stdout;
+
+    const int64_t start =
+        args.start >= 0 ? args.start : engine::RealClock().now().wholeSeconds();
+    // Until the table layer exists the non-bare mode runs the game alone as well.
+    selfplay::Runner runner(start);
+    selfplay::FileSink sink(logFile ? logFile : stdout);
+    selfplay::GameLog gameLog(sink);
+    if (logFile) runner.setEvents(&gameLog);
+
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = runner.play(args.games);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+    int status = 0;
+    if (logFile && logFile != stdout && std::fclose(logFile) != 0) status = 1;
+    if (logFile == stdout) std::fflush(stdout);
+    if (sink.failed()) status = 1;
+    if (status) std::fprintf(stderr, "ddz-selfplay: the log %s could not be written in full\n", args.log.c_str());
+    engine::Store::setCurrent(nullptr);
+
+    const selfplay::Summary& s = runner.summary();
+    std::fprintf(summaryOut, "%d games, %d won by seat 0, %d landlord wins, %d springs, %d bombs, %.1f games/s\n",
+                 s.games, s.seat0Wins, s.landlordWins, s.springs, s.bombs,
+                 seconds > 0 ? s.games / seconds : 0.0);
+    if (!ok) {
+        std::fprintf(stderr, "ddz-selfplay: %s\n", runner.error().c_str());
+        return 1;
+    }
+    return status;
+}

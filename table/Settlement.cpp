@@ -1,0 +1,124 @@
+// The end of a game: who won, spring and anti-spring, the score changes, the profile, the
+// result dialog and what follows it; and the reward for rating the game.
+
+#include "engine/core/Log.h"
+#include "profile/PlayerInfo.h"
+#include "profile/Saturating.h"
+#include "rules/HandType.h"
+#include "table/TableGame.h"
+#include "table/TimerKeys.h"
+
+using namespace table_timers;
+using profile::addSaturating;
+using profile::mulSaturating;
+
+void TableGame::gameOver() {
+    arm<&TableGame::delayShowAd>(kDelayShowAd, 4.0f);
+    for (int s = 0; s < 3; ++s) hideTalk(s);
+    m_nGameState = 1;
+    settle(m_nCurrentPerson == m_nBoss);
+}
+
+void TableGame::settle(bool landlordWon) {
+    int win = PlayerInfo::getWinCount();
+    int lose = PlayerInfo::getLoseCount();
+
+    bool farmersUntouched = true;
+    for (int s = 0; s < 3; ++s)
+        if (s != m_nBoss && m_vPersonPokes[s].size() != 17) farmersUntouched = false;
+    const bool spring = landlordWon && farmersUntouched;
+    const bool antiSpring = !landlordWon && m_nBossOutCount == 1;
+    if (spring || antiSpring) {
+        m_nMultiple = mulSaturating(m_nMultiple, 2);
+        m_bSpring = true;
+        showSpecialTypeAnimation(HandType::Spring);
+        updataMultiple(HandType::Spring);
+    }
+
+    // Base score at most 3 and a multiple that saturates: u and 2u stay inside int.
+    const int u = mulSaturating(m_nBaseScore, m_nMultiple);
+    const int landlordChange = landlordWon ? mulSaturating(u, 2) : -mulSaturating(u, 2);
+    const int farmerChange = landlordWon ? -u : u;
+    int change[3];
+    for (int s = 0; s < 3; ++s) change[s] = s == m_nBoss ? landlordChange : farmerChange;
+
+    const bool humanWon = (m_nBoss == 0) == landlordWon;
+    if (humanWon)
+        win = addSaturating(win, 1);
+    else
+        lose = addSaturating(lose, 1);
+    drawWinLose(win, lose);
+
+    const int k = change[0] > 0 && m_bDoubleScore ? 2 : 1;
+    for (int s = 0; s < 3; ++s) showScoreLabel(s, mulSaturating(change[s], k));
+
+    showPlayButtons(false);
+    arm<&TableGame::delayShowAllCard>(kDelayShowAllCard, 1.0f);
+
+    const int gold = change[0] > 0 ? change[0] : 0;
+    const int humanChange = mulSaturating(change[0], k);
+
+    m_result = GameResult{};
+    int* record = m_result.record;
+    record[0] = m_nBaseScore;
+    record[1] = m_nMultiple;
+    record[2] = humanChange;
+    record[3] = change[1];
+    record[4] = change[2];
+    record[6] = gold;
+    m_result.landlordWon = landlordWon;
+    m_result.humanWon = humanWon;
+    m_result.boss = m_nBoss;
+    m_result.bombs = m_nBombCount;
+    m_result.spring = m_bSpring;
+    m_bResultGoldDue = true;
+
+    // The counts, the score and the dialog's gold credit are one group of writes: a crash
+    // leaves the game either wholly settled or not at all.
+    const bool saved = PlayerInfo::transaction([&] {
+        PlayerInfo::setWinCount(win);
+        PlayerInfo::setLoseCount(lose);
+        record[5] = addSaturating(PlayerInfo::getScore(), humanChange);
+        PlayerInfo::setScore(record[5]);
+        showResultDialog(m_result);
+    });
+    if (!saved) engine::log("settlement not saved: the profile keeps the previous game");
+    PlayerInfo::flush();
+    if (m_events) m_events->onEnd(*this, m_result);
+}
+
+int TableGame::creditResultGold() {
+    if (!m_bResultGoldDue) return 0;
+    m_bResultGoldDue = false;
+    const int gold = m_result.record[6];
+    PlayerInfo::transaction([&] { PlayerInfo::setGold(addSaturating(PlayerInfo::getGold(), gold)); });
+    updataScoreLevel();
+    updataGold();
+    return gold;
+}
+
+void TableGame::delayShowAllCard() {
+    clearSelection();
+    displayPersonPokes();
+}
+
+// Every second game ends with an advertisement, except the first time, which asks for a
+// rating instead.
+void TableGame::delayShowAd() {
+    const int64_t played = static_cast<int64_t>(PlayerInfo::getWinCount()) + PlayerInfo::getLoseCount();
+    if (played == 0 || played % 2 != 0) return;
+    if (!PlayerInfo::getRateShown()) {
+        PlayerInfo::setRateShown(true);
+        askChatForGame();
+    } else {
+        askInterstitial();
+    }
+}
+
+void TableGame::receiveRateGold() { arm<&TableGame::delayGetRataGold>(kDelayGetRataGold, 2.0f); }
+
+void TableGame::delayGetRataGold() {
+    PlayerInfo::setGold(addSaturating(PlayerInfo::getGold(), kRateReward));
+    showRewardGold(kRateReward);
+    showCharReward();
+}

@@ -1,0 +1,286 @@
+// The start of a game: table creation, the ready button, the shuffle and its arrangement, the
+// deal, the bidding and the landlord.
+
+#include "table/TableGame.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "profile/PlayerInfo.h"
+#include "profile/Saturating.h"
+#include "profile/TimeUtil.h"
+#include "rules/AIUtil.h"
+#include "table/TimerKeys.h"
+
+using namespace table_timers;
+
+TableGame::TableGame(engine::TimerHost& timers) : m_timers(timers) {
+    for (int s = 0; s < 3; ++s) {
+        m_person[s].setId(s);
+        m_person[s].setPosition(&m_person[(s + 2) % 3], &m_person[(s + 1) % 3]);
+    }
+    const int64_t t = now();
+    m_bDoubleScore = t < PlayerInfo::getDoubleTime();
+    m_bJPQ = t < PlayerInfo::getJPQTime();
+    m_vibrate = PlayerInfo::getVibratorOn();
+}
+
+TableGame::~TableGame() {
+    stopGameTimers();
+    m_timers.unschedule(kDelayGetRataGold);
+}
+
+int64_t TableGame::now() const { return TimeUtil::millisecondNow(); }
+
+void TableGame::stopGameTimers() {
+    for (const std::string* key : kGameTimers) m_timers.unschedule(*key);
+}
+
+void TableGame::clearSelection() { std::memset(m_selectFlags, 0, sizeof m_selectFlags); }
+
+void TableGame::showScoreButtons(int highest) {
+    m_nScoreBtnHighest = highest;
+    displayScoreBtn(highest);
+}
+
+void TableGame::showPlayButtons(bool shown) {
+    m_bPlayBtnShown = shown;
+    displayPlayBtn(shown);
+}
+
+void TableGame::showReadyBtn(bool shown) {
+    m_bReadyShown = shown;
+    drawReadyBtn(shown);
+}
+
+void TableGame::_GameReady() {
+    if (!m_bReadyShown) return;
+    m_nBoss = -1;
+    showReadyBtn(false);
+    getCardToPlay();
+}
+
+void TableGame::getCardToPlay() {
+    showTopThreeCard(false);
+    m_nGameState = -2;
+    m_nCurrentCircle = 0;
+    m_nBossOutCount = 0;
+    m_nMultiple = 1;
+    m_bCanTouch = true;
+    m_cCurrentCard = nullptr;
+    m_bAutoSend = false;
+    m_nBombCount = 0;
+    m_bSpring = false;
+
+    updataMultiple(-1);
+    updataScore(0);
+    for (int s = 0; s < 3; ++s) hideTalk(s);
+    updataGold();
+
+    if (m_events) m_events->onGame(now());
+    for (int i = 0; i < 54; ++i) m_nPokes[i] = i;
+    clearSelection();
+    for (PokeList& hand : m_vPersonPokes) hand.clear();
+    shuffle();
+    if (m_events) m_events->onDeck(m_nPokes);
+
+    // The seats as the deal leaves them: no name, fixed ids and neighbours, no play.
+    for (int s = 0; s < 3; ++s) {
+        m_person[s].name.clear();
+        m_person[s].setId(s);
+        m_person[s].setPosition(&m_person[(s + 2) % 3], &m_person[(s + 1) % 3]);
+        m_person[s].setPokes(&m_vPersonPokes[s]);
+        m_person[s].card.pokes.clear();
+        m_person[s].card.personID = s;
+    }
+    sendCardAction();
+    for (int j = 0; j < 3; ++j) m_nTopThreeCards[j] = m_nPokes[51 + j];
+    arm<&TableGame::getCardSound>(kGetCardSound, 0.5f);
+}
+
+// ---- Shuffle and arrangement -----------------------------------------------------------------
+
+namespace {
+
+void seedFromClock() { srand48(static_cast<long>(TimeUtil::millisecondNow() & 0xffffffff)); }
+
+int draw(int n) { return static_cast<int>(lrand48() % n); }
+
+}  // namespace
+
+void TableGame::shuffle() {
+    seedFromClock();
+    for (int i = 0; i < 54; ++i) {
+        const int j = draw(54);
+        std::swap(m_nPokes[i], m_nPokes[j]);
+    }
+    // Seeded again from the same second: the first draw below repeats the shuffle's first.
+    seedFromClock();
+    if (m_bLucky) {
+        arrangeLucky();
+    } else if (draw(10) < 7) {
+        arrangeSpread();
+    }
+}
+
+// The human gets the four cards of one value: they go to entries 0, 3, 6 and 9.
+void TableGame::arrangeLucky() {
+    m_bLucky = false;
+    showLuckyState(false);
+    const int v = draw(13) + 3;
+    int codes[4];
+    int found = 0;
+    for (int i = 0; i < 54 && found < 4; ++i)
+        if (AIUtil::getPokeValue(m_nPokes[i]) == v) codes[found++] = m_nPokes[i];
+    for (int k = 0; k < found; ++k) {
+        int at = 0;
+        while (m_nPokes[at] != codes[k]) ++at;
+        std::swap(m_nPokes[at], m_nPokes[3 * k]);
+    }
+}
+
+// Scanning from entry 0, the k-th card of `value` is swapped into entry k; then entries 0..3
+// are swapped with the block that starts at `block`.
+void TableGame::moveValueToFront(int value, int block) {
+    int k = 0;
+    for (int i = 0; i < 54 && k < 4; ++i)
+        if (AIUtil::getPokeValue(m_nPokes[i]) == value) std::swap(m_nPokes[i], m_nPokes[k++]);
+    for (int j = 0; j < 4; ++j) std::swap(m_nPokes[j], m_nPokes[block + j]);
+}
+
+// Gathers two values into blocks of four at 17 × hi and 17 × lo, which the deal spreads
+// over the seats by entry modulo 3.
+void TableGame::arrangeSpread() {
+    const int a = draw(3);
+    int b = draw(3);
+    while (b == a) b = draw(3);
+    const int hi = a > b ? a : b;
+    const int lo = a > b ? b : a;
+    const int x = draw(13) + 3;
+    int y = draw(13) + 3;
+    while (y == x) y = draw(13) + 3;
+    moveValueToFront(x, 17 * hi);
+    moveValueToFront(y, 17 * lo);
+}
+
+// ---- Deal ------------------------------------------------------------------------------------
+
+void TableGame::startDealTimer() {
+    // One tick every 0.05 s; the first tick only waits, so delivery k lands at 0.05 × k + 0.1.
+    m_nDealTicks = 0;
+    m_timers.schedule(kSendCard, 0.05f, [this](float) { dealTick(); });
+}
+
+void TableGame::dealTick() {
+    const int k = m_nDealTicks++ - 1;
+    if (k < 0) return;
+    if (k >= 50) m_timers.unschedule(kSendCard);
+    if (k <= 50) deliverCard(k % 3);
+}
+
+void TableGame::deliverCard(int seat) {
+    if (seat < 0 || seat > 2 || m_nGameState != -2) return;
+    PokeList& hand = m_vPersonPokes[seat];
+    const int held = hand.size();
+    if (held >= 17) return;
+    hand.push_back(m_nPokes[3 * held + seat]);
+    AIUtil::sort(hand.begin(), hand.end());
+    m_person[seat].setPokes(&hand);
+    m_person[seat].card.pokes.clear();
+    if (seat == 0) clearSelection();
+    paintDealtHand(seat);
+    if (seat == 2 && held == 16) {
+        updataJPQ(m_bJPQ);
+        selectBoss();
+    }
+}
+
+// ---- Bidding -------------------------------------------------------------------------------
+
+void TableGame::selectBoss() {
+    m_bBossSelected = false;
+    for (bool& can : m_bCanCallScore) can = true;
+    m_nGameState = -1;
+    seedFromClock();
+    m_nCurrentPerson = draw(3);
+    if (m_events) m_events->onBidStart(m_nCurrentPerson, now());
+    changePlayPerson(m_nCurrentPerson);
+}
+
+void TableGame::_CallScore(int value) {
+    if (m_nGameState != -1 || m_nCurrentPerson != 0 || m_nScoreBtnHighest < 0) return;
+    if (value < 0 || value > 3) return;
+    // Bids 1 and 2 are disabled once they cannot raise the highest bid.
+    if ((value == 1 && m_nScoreBtnHighest > 0) || (value == 2 && m_nScoreBtnHighest >= 2)) return;
+    showTalk(0, value);
+    showScoreButtons(-1);
+}
+
+void TableGame::computerBid(int seat) {
+    seedFromClock();
+    const int bid = static_cast<int>((lrand48() % 21685) % 3 + 1);
+    engine::log(seat == 1 ? "AI1 score %d" : "AI2 score %d", bid);
+    showTalk(seat, bid);
+}
+
+void TableGame::showTalk(int seat, int value) {
+    if (value == 4) {
+        drawTalk(seat, 4);
+        return;
+    }
+    int effective = 0;
+    if (m_nBaseScore < value) {
+        updataScore(value);
+        effective = value;
+    } else {
+        m_bCanCallScore[seat] = false;
+    }
+    soundQDZ(effective, m_person[seat].voice);
+    drawTalk(seat, effective);
+    if (m_events) m_events->onBid(seat, value, effective, now());
+    if (effective == 3) {
+        setBoss(seat);
+        return;
+    }
+    int out = 0;
+    int remaining = 0;
+    for (int s = 0; s < 3; ++s) {
+        if (!m_bCanCallScore[s])
+            ++out;
+        else
+            remaining = s;
+    }
+    if (out == 2)
+        setBoss(remaining);
+    else
+        nextPerson();
+}
+
+void TableGame::updataScore(int value) {
+    if (value == 0 || value > m_nBaseScore) {
+        m_nBaseScore = value;
+        drawBaseScore(value);
+    }
+}
+
+void TableGame::setBoss(int seat) {
+    arm<&TableGame::delayHideTalk>(kDelayHideTalk, 1.0f);
+    m_bBossSelected = true;
+    m_nBoss = seat;
+    m_nCurrentPerson = seat;
+    PokeList& hand = m_vPersonPokes[seat];
+    if (hand.size() == 17) {
+        hand.append(m_nTopThreeCards, m_nTopThreeCards + 3);
+        AIUtil::sort(hand.begin(), hand.end());
+    }
+    drawHeadPictures(seat);
+    if (m_events) m_events->onBoss(seat, m_nBaseScore, m_nTopThreeCards);
+    changePlayPerson(seat);
+}
+
+void TableGame::delayHideTalk() {
+    for (int s = 0; s < 3; ++s) hideTalk(s);
+}
+
+void TableGame::getCardSound() { soundControl(1); }

@@ -1,0 +1,257 @@
+#pragma once
+// TableGame: the game at one table, from the ready button to the settlement, without a screen.
+//
+// It holds the game state, runs the flow and arms its timed callbacks on the TimerHost it is
+// given, by name, one pending at a time per name. Everything the player would see or hear is
+// a virtual presentation hook with an empty default: the table layer of the game implements
+// them over its layout, self-play and tests leave them empty or record them. Every player
+// decision enters through the button handlers (the underscore names); each acts only while
+// its button is shown, so a press at the wrong moment changes nothing.
+//
+// The state members carry the names the rest of the game knows them by and are public so
+// that the screen, the props and the tests can read them; only the table's own operations
+// should change them during a game.
+//
+// Ownership: the table owns the deck, the hands, the seats and the selection flags. The
+// TimerHost and the observer must outlive the table (the destructor disarms its timers).
+
+#include <cstdint>
+#include <string>
+
+#include "ai/Person.h"
+#include "engine/core/Scheduler.h"
+#include "rules/Card.h"
+#include "rules/PokeList.h"
+#include "table/HandView.h"
+
+class TableGame;
+
+// The settlement handed to the result dialog.
+struct GameResult {
+    // Base score, multiple, the human's change (doubled by the double-score prop when
+    // positive), seat 1's change, seat 2's change, the human's new score, gold won.
+    int record[7] = {};
+    bool landlordWon = false;
+    bool humanWon = false;
+    int boss = 0;
+    int bombs = 0;
+    bool spring = false;
+};
+
+// Watches the game as it happens: the game log, the checks of the soak test. Not presentation:
+// the same calls happen with and without a screen.
+class TableEvents {
+public:
+    virtual ~TableEvents() = default;
+    virtual void onGame(int64_t /*time*/) {}
+    virtual void onDeck(const int* /*cards54*/) {}
+    virtual void onBidStart(int /*seat*/, int64_t /*time*/) {}
+    virtual void onBid(int /*seat*/, int /*bid*/, int /*effective*/, int64_t /*time*/) {}
+    virtual void onBoss(int /*seat*/, int /*baseScore*/, const int* /*bottom3*/) {}
+    // `card` is the play just laid; `toBeat` what it answered (null for a free lead).
+    virtual void onPlay(int /*seat*/, const Card& /*card*/, const Card* /*toBeat*/, int /*left*/,
+                        int64_t /*time*/) {}
+    virtual void onPass(int /*seat*/, int64_t /*time*/) {}
+    // After the settlement is stored and the result dialog has credited the gold.
+    virtual void onEnd(const TableGame& /*table*/, const GameResult& /*result*/) {}
+};
+
+class TableGame {
+public:
+    // Layout tags of the buttons that share a handler.
+    static constexpr int kTagNoBid = 10018;  // bid buttons 10018..10021: no bid, 1, 2, 3
+    static constexpr int kTagPass = 10022;
+    static constexpr int kTagReselect = 10023;
+    static constexpr int kRateReward = 500;  // gold for rating the game
+
+    explicit TableGame(engine::TimerHost& timers);
+    virtual ~TableGame();
+    TableGame(const TableGame&) = delete;
+    TableGame& operator=(const TableGame&) = delete;
+
+    void setEvents(TableEvents* events) { m_events = events; }
+
+    // ---- Buttons -----------------------------------------------------------------------
+    void _GameReady();
+    void _CallScore(int value);  // 0 no bid, 1..3
+    void _SendCard();
+    void _GiveUpNowTurn(int tag);  // kTagPass or kTagReselect
+    void _PromptSendCard();
+
+    // ---- Flow ----------------------------------------------------------------------------
+    void getCardToPlay();
+    // The arrival of the next dealt card at `seat` (deck entry 3 × held + seat). The deal
+    // driver, or the screen's deal animation, calls it for deliveries 0..50 in turn.
+    void deliverCard(int seat);
+    void selectBoss();
+    void showTalk(int seat, int value);  // 0..3 a bid, 4 a pass in play
+    void setBoss(int seat);
+    void changePlayPerson(int seat);
+    void nextPerson();
+    void PassCard();
+    void statementLast(int cardsLeft, int voice);
+    void gameOver();
+    void updataMultiple(int type);
+    void updataScore(int value);
+    // Shows or hides the ready button; shown, the table waits for the next game.
+    void showReadyBtn(bool shown);
+    // The result dialog's gold credit: adds the gold won (record index 6) to the profile once
+    // per game, later calls do nothing. Returns the amount credited.
+    int creditResultGold();
+    // The host reports that the player rated the game: 500 gold, 2.0 s later.
+    void receiveRateGold();
+
+    // ---- Timed callbacks -------------------------------------------------------------------
+    void getCardSound();
+    void PersonAI1();
+    void PersonAI2();
+    void delayShowPlayBtn();
+    void delayAutoSendCard();
+    void updataPoker();
+    void delayHideTalk();
+    void pokerLast1M();
+    void pokerLast1W();
+    void pokerLast2M();
+    void pokerLast2W();
+    void delayShowAllCard();
+    void delayShowAd();
+    void delayGetRataGold();
+
+    // Disarms every pending callback of the game in progress (the deal, the turns, the
+    // redraws, the voices, the bubbles and the after-game sequence).
+    void stopGameTimers();
+
+    // ---- Button states as the table last set them --------------------------------------------
+    bool scoreButtonsShown() const { return m_nScoreBtnHighest >= 0; }
+    int scoreButtonsHighest() const { return m_nScoreBtnHighest; }
+    bool playButtonsShown() const { return m_bPlayBtnShown; }
+    const GameResult& lastResult() const { return m_result; }
+
+    // ---- Game state --------------------------------------------------------------------------
+    int m_nGameState = 0;  // -2 dealing, -1 bidding, 0 playing, 1 game over
+    int m_nPokes[54] = {};
+    int m_nTopThreeCards[3] = {};
+    PokeList m_vPersonPokes[3];
+    Person m_person[3];
+    int m_nCurrentPerson = 0;
+    int m_nCurrentCircle = 0;
+    Card* m_cCurrentCard = nullptr;
+    int m_nBoss = 0;
+    bool m_bBossSelected = false;
+    bool m_bCanCallScore[3] = {};
+    int m_nBaseScore = 0;
+    int m_nMultiple = 0;
+    int m_nBombCount = 0;
+    bool m_bSpring = false;
+    int m_nBossOutCount = 0;
+    bool m_selectFlags[20] = {};
+    bool m_bCanTouch = false;
+    bool m_bAutoSend = false;
+    bool m_bReadyShown = true;
+    bool m_bDoubleScore = false;
+    bool m_bJPQ = false;
+    bool m_bLucky = false;
+    bool m_vibrate = true;
+
+protected:
+    // ---- Presentation hooks (empty by default) -------------------------------------------------
+    // The human hand's display for the seat operations; null draws nothing.
+    virtual HandView* handView() { return nullptr; }
+    // Bid buttons: -1 hides them; otherwise shown for the highest bid so far.
+    virtual void displayScoreBtn(int /*highest*/) {}
+    // Pass, reselect, hint and play; pass is enabled only when m_nCurrentCircle is not 0.
+    virtual void displayPlayBtn(bool /*shown*/) {}
+    virtual void setBtnSendCardEnable(const bool* /*selected*/) {}
+    virtual void setReselectEnable(const bool* /*selected*/) {}
+    // The circle ended on the human: the pass button is disabled.
+    virtual void setPassBtnEnable(bool /*enabled*/) {}
+    virtual void showNoBigger(bool /*shown*/) {}
+    // Starts the deal. The default runs the deal on a timer: delivery k arrives 0.05 × k + 0.1 s
+    // after the call. A screen that animates the deal overrides it and calls deliverCard at
+    // the arrival of each flying card instead, at the same moments.
+    virtual void sendCardAction() { startDealTimer(); }
+    // A dealt card has reached `seat`'s hand: repaint that hand.
+    virtual void paintDealtHand(int /*seat*/) {}
+    virtual void showTopThreeCard(bool /*shown*/) {}
+    virtual void displayTopThreeCards() {}
+    // Repaints after a change; the selection flags are already cleared.
+    virtual void displayPersonPokes() {}
+    virtual void displayPersonPokes(int /*seat*/) {}
+    virtual void showSpecialTypeAnimation(int /*handType*/) {}
+    virtual void drawReadyBtn(bool /*shown*/) {}
+    // Talk bubble of `seat`: picture 0..3 the bid as it counts, 4 the pass.
+    virtual void drawTalk(int /*seat*/, int /*picture*/) {}
+    virtual void hideTalk(int /*seat*/) {}
+    // Head pictures once the landlord is known.
+    virtual void drawHeadPictures(int /*boss*/) {}
+    // Turn markers: seat 0 hides both, seat 1 or 2 shows its own.
+    virtual void showTurnMarker(int /*seat*/) {}
+    // Empties the seat's played-cards area (its last play leaves the table).
+    virtual void clearPlayedCards(int /*seat*/) {}
+    // The human's play button was pressed: where the selected cards were, for the play's flight.
+    virtual void recordPlayedFrom(const bool* /*selected*/) {}
+    virtual void drawMultiple(int /*shown*/) {}
+    virtual void drawBaseScore(int /*value*/) {}
+    virtual void drawWinLose(int /*win*/, int /*lose*/) {}
+    virtual void updataGold() {}
+    virtual void updataScoreLevel() {}
+    virtual void updataJPQ(bool /*active*/) {}
+    virtual void showLuckyState(bool /*shown*/) {}
+    // The floating score label beside a seat's head; `amount` already includes the doubling.
+    virtual void showScoreLabel(int /*seat*/, int /*amount*/) {}
+    // The result dialog. Its show credits the gold won through creditResultGold(); the default
+    // (no screen) does just that.
+    virtual void showResultDialog(const GameResult& /*result*/) { creditResultGold(); }
+    virtual void showRewardGold(int /*amount*/) {}
+    // Voices and effects.
+    virtual void soundCard(int /*type*/, int /*value*/, int /*voice*/, int /*left*/, bool /*leading*/) {}
+    virtual void soundQDZ(int /*bid*/, int /*voice*/) {}
+    virtual void soundBuYao(int /*voice*/) {}
+    virtual void soundControl(int /*which*/) {}
+    virtual void soundLast(int /*cards*/, int /*voice*/) {}
+    // Requests to the host.
+    virtual void goShockPhone() {}
+    virtual void showCharReward() {}
+    virtual void askChatForGame() {}
+    virtual void askInterstitial() {}
+
+    // The default deal driver, for screens that want it too.
+    void startDealTimer();
+
+    engine::TimerHost& timers() { return m_timers; }
+
+private:
+    template <void (TableGame::*Fn)()>
+    void arm(const std::string& key, float delay);
+    void showScoreButtons(int highest);
+    void showPlayButtons(bool shown);
+    void clearSelection();
+    void personAI(int seat);
+    void computerBid(int seat);
+    void computerPlay(int seat);
+    void humanTurn();
+    int onePlayCount() const;
+    void promptSendCard();
+    void laid(int seat, Card* card);
+    void shuffle();
+    void arrangeLucky();
+    void arrangeSpread();
+    void moveValueToFront(int value, int step);
+    void dealTick();
+    void settle(bool landlordWon);
+    int64_t now() const;
+
+    engine::TimerHost& m_timers;
+    TableEvents* m_events = nullptr;
+    int m_nScoreBtnHighest = -1;
+    bool m_bPlayBtnShown = false;
+    int m_nDealTicks = 0;
+    bool m_bResultGoldDue = false;
+    GameResult m_result;
+};
+
+template <void (TableGame::*Fn)()>
+void TableGame::arm(const std::string& key, float delay) {
+    // The callback holds only `this`, so arming a timer allocates nothing for it.
+    m_timers.scheduleOnce(key, delay, [this](float) { (this->*Fn)(); });
+}

@@ -1,0 +1,275 @@
+// Turns and circles: whose turn it is, the computer turns, the human's buttons, passes and
+// the last-cards warnings.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "profile/Saturating.h"
+#include "profile/TimeUtil.h"
+#include "rules/AIUtil.h"
+#include "rules/AnalyzePoke.h"
+#include "table/TableGame.h"
+#include "table/TimerKeys.h"
+
+using namespace table_timers;
+
+void TableGame::changePlayPerson(int seat) {
+    engine::log("changePlayPerson is go,id is %d", seat);
+    if (seat != 0) showNoBigger(false);
+    showTurnMarker(seat);
+    if (m_nGameState < 0) {
+        if (m_bBossSelected) {
+            m_nGameState = 0;
+            clearSelection();
+            displayPersonPokes();
+            displayTopThreeCards();
+        } else if (!m_bCanCallScore[seat]) {
+            nextPerson();
+            return;
+        }
+    } else {
+        hideTalk(seat);
+        clearPlayedCards(seat);
+    }
+    if (seat != 0) {
+        showPlayButtons(false);
+        if (seat == 1)
+            arm<&TableGame::PersonAI1>(kPersonAI1, 2.0f);
+        else
+            arm<&TableGame::PersonAI2>(kPersonAI2, 2.0f);
+        return;
+    }
+    humanTurn();
+}
+
+// How many plays the human hand is, for the one-play test: the analysis's count, with a triple
+// and its one kicker (a pair or a single, or a second triple) counted as one, and the rocket
+// as one.
+int TableGame::onePlayCount() const {
+    PokeList copy = m_vPersonPokes[0];
+    AnalyzePoke analysis;
+    analysis.setPokes(&copy);
+    int n = analysis.remainCount();
+    if (n == 2 && !analysis.sanzhang().empty()) {
+        if (analysis.duipai().size() == 1 || analysis.danpai().size() == 1 ||
+            analysis.sanzhang().size() == 2)
+            n = 1;
+    }
+    if (copy.size() == 2 && !analysis.zhadan().empty()) n = 1;
+    return n;
+}
+
+void TableGame::humanTurn() {
+    // While bidding the hand holds 17 cards, which never make one play, so the one-play test
+    // is only worth running in play.
+    if (m_nGameState == 0 && onePlayCount() == 1) {
+        if (m_cCurrentCard && m_cCurrentCard->personID == 0) {
+            m_nCurrentCircle = 0;
+            m_cCurrentCard = nullptr;
+            m_person[0].card.pokes.clear();
+        }
+        showPlayButtons(false);
+        promptSendCard();
+        if (m_nCurrentPerson != 0 || m_nGameState != 0) return;
+        const int size = m_vPersonPokes[0].size();
+        bool all = size > 0;
+        for (int i = 0; i < size; ++i) all = all && m_selectFlags[i];
+        if (all) {
+            m_bAutoSend = true;
+            arm<&TableGame::delayAutoSendCard>(kDelayAutoSendCard, 0.3f);
+        } else {
+            showPlayButtons(true);
+            setBtnSendCardEnable(m_selectFlags);
+            setReselectEnable(m_selectFlags);
+        }
+        return;
+    }
+    if (m_nGameState < 0) {
+        showScoreButtons(m_nBaseScore);
+        showPlayButtons(false);
+        return;
+    }
+    arm<&TableGame::delayShowPlayBtn>(kDelayShowPlayBtn, 0.5f);
+    if (m_person[0].noBigCard(m_cCurrentCard)) showNoBigger(true);
+}
+
+void TableGame::nextPerson() {
+    if (m_nGameState == 0) {
+        ++m_nCurrentCircle;
+        engine::log("m_nCurrentCircle is %d", m_nCurrentCircle);
+    }
+    for (const PokeList& hand : m_vPersonPokes)
+        if (hand.empty()) {
+            gameOver();
+            return;
+        }
+    m_nCurrentPerson = (m_nCurrentPerson + 1) % 3;
+    engine::log("m_nCurrentPerson is %d", m_nCurrentPerson);
+    changePlayPerson(m_nCurrentPerson);
+}
+
+void TableGame::PassCard() {
+    const int seat = m_nCurrentPerson;
+    m_person[seat].card.pokes.clear();
+    soundBuYao(m_person[seat].voice);
+    if (m_events) m_events->onPass(seat, now());
+    nextPerson();
+    if (m_cCurrentCard && m_cCurrentCard->personID == m_nCurrentPerson) {
+        engine::log("m_nCurrentPerson is %d,m_cCurrentCard->personID is %d", m_nCurrentPerson,
+                    m_cCurrentCard->personID);
+        m_nCurrentCircle = 0;
+        arm<&TableGame::delayHideTalk>(kDelayHideTalk, 1.0f);
+        m_cCurrentCard = nullptr;
+        m_person[m_nCurrentPerson].card.pokes.clear();
+        if (m_nCurrentPerson == 0 && m_nGameState == 0) {
+            setPassBtnEnable(false);
+            setBtnSendCardEnable(m_selectFlags);
+        }
+    }
+}
+
+// ---- Computer turns --------------------------------------------------------------------------
+
+void TableGame::PersonAI1() { personAI(1); }
+void TableGame::PersonAI2() { personAI(2); }
+
+void TableGame::personAI(int seat) {
+    if (m_nGameState == -1)
+        computerBid(seat);
+    else if (m_nGameState == 0)
+        computerPlay(seat);
+}
+
+void TableGame::computerPlay(int seat) {
+    Card* card = m_person[seat].chupaiAI(m_cCurrentCard, m_nBoss, m_person);
+    if (!card) {
+        showTalk(seat, 4);
+        PassCard();
+        return;
+    }
+    laid(seat, card);
+    displayPersonPokes(seat);
+    nextPerson();
+    statementLast(m_person[seat].count(), m_person[seat].voice);
+    updataJPQ(m_bJPQ);
+}
+
+// What every accepted play does before the turn moves on: count it, voice it, show it, raise
+// the multiple and put it on the table as the play to beat.
+void TableGame::laid(int seat, Card* card) {
+    if (seat == m_nBoss) m_nBossOutCount = profile::addSaturating(m_nBossOutCount, 1);
+    const int type = card->getPokeType();
+    const int value = card->getValue();
+    const bool leading = m_cCurrentCard == nullptr;
+    soundCard(type, value, m_person[seat].voice, m_person[seat].count(), leading);
+    showSpecialTypeAnimation(type);
+    updataMultiple(type);
+    if (m_events) m_events->onPlay(seat, *card, m_cCurrentCard, m_person[seat].count(), now());
+    m_cCurrentCard = card;
+}
+
+void TableGame::updataMultiple(int type) {
+    if (type == HandType::Bomb || type == HandType::Rocket) {
+        m_nBombCount = profile::addSaturating(m_nBombCount, 1);
+        m_nMultiple = profile::mulSaturating(m_nMultiple, 2);
+        drawMultiple(m_nMultiple);
+    } else if (type == -1) {
+        drawMultiple(1);
+    } else if (type == HandType::Spring) {
+        drawMultiple(m_nMultiple);
+    }
+}
+
+// ---- The human's buttons ---------------------------------------------------------------------
+
+void TableGame::_SendCard() {
+    if (m_nGameState != 0 || m_nCurrentPerson != 0 || !(m_bPlayBtnShown || m_bAutoSend)) return;
+    recordPlayedFrom(m_selectFlags);
+    Card* card = m_person[0].chupai(m_cCurrentCard, m_selectFlags, handView());
+    if (!card) return;
+    laid(0, card);
+    m_bCanTouch = false;
+    arm<&TableGame::updataPoker>(kUpdataPoker, 0.05f);
+    nextPerson();
+    statementLast(m_person[0].count(), m_person[0].voice);
+    updataJPQ(m_bJPQ);
+}
+
+void TableGame::_GiveUpNowTurn(int tag) {
+    if (m_nGameState != 0 || m_nCurrentPerson != 0 || !m_bPlayBtnShown) return;
+    if (tag != kTagPass && tag != kTagReselect) return;
+    if (tag == kTagPass) {
+        if (m_nCurrentCircle == 0) return;  // the seat that opens a circle cannot pass
+        showTalk(0, 4);
+        PassCard();
+        showNoBigger(false);
+    }
+    soundControl(0);
+    m_person[0].chongChu(handView(), m_selectFlags);
+    setBtnSendCardEnable(m_selectFlags);
+    setReselectEnable(m_selectFlags);
+}
+
+void TableGame::_PromptSendCard() {
+    if (m_nGameState != 0 || m_nCurrentPerson != 0 || !m_bPlayBtnShown) return;
+    promptSendCard();
+}
+
+void TableGame::promptSendCard() {
+    const bool found = m_person[0].tiShiAI(handView(), m_selectFlags, m_cCurrentCard, m_nBoss);
+    if (found) {
+        soundControl(0);
+        setReselectEnable(m_selectFlags);
+        setBtnSendCardEnable(m_selectFlags);
+    } else {
+        setReselectEnable(m_selectFlags);
+        setBtnSendCardEnable(m_selectFlags);
+        showTalk(0, 4);
+        PassCard();
+    }
+    showNoBigger(false);
+}
+
+// ---- Timed steps of the human's turn ----------------------------------------------------------
+
+void TableGame::delayShowPlayBtn() {
+    showPlayButtons(true);
+    setBtnSendCardEnable(m_selectFlags);
+    setReselectEnable(m_selectFlags);
+}
+
+void TableGame::delayAutoSendCard() {
+    const int size = m_vPersonPokes[0].size();
+    for (int i = 0; i < size && i < 20; ++i) m_selectFlags[i] = true;
+    _SendCard();
+}
+
+void TableGame::updataPoker() {
+    m_bCanTouch = true;
+    clearSelection();
+    displayPersonPokes(0);
+}
+
+// ---- Last cards ------------------------------------------------------------------------------
+
+void TableGame::statementLast(int cardsLeft, int voice) {
+    if (cardsLeft != 1 && cardsLeft != 2) return;
+    if (cardsLeft == 1) {
+        if (voice == 0)
+            arm<&TableGame::pokerLast1M>(kPokerLast1M, 0.8f);
+        else
+            arm<&TableGame::pokerLast1W>(kPokerLast1W, 0.8f);
+    } else {
+        if (voice == 0)
+            arm<&TableGame::pokerLast2M>(kPokerLast2M, 0.8f);
+        else
+            arm<&TableGame::pokerLast2W>(kPokerLast2W, 0.8f);
+    }
+    if (m_vibrate) goShockPhone();
+}
+
+void TableGame::pokerLast1M() { soundLast(1, 0); }
+void TableGame::pokerLast1W() { soundLast(1, 1); }
+void TableGame::pokerLast2M() { soundLast(2, 0); }
+void TableGame::pokerLast2W() { soundLast(2, 1); }
