@@ -42,18 +42,14 @@ public:
     virtual void updataGold() = 0;        // refresh the gold display after a purchase
     virtual void receiveRateGold() = 0;   // start the rating reward
     virtual void deviceInfoChanged(DeviceField, const std::string& /*value*/) {}
-
-protected:
-    ~TableCallbacks() = default;
+    virtual ~TableCallbacks() = default;
 };
 
 // Implemented by the home layer.
 class HomeCallbacks {
 public:
     virtual void setBtnEnable(bool enable) = 0;
-
-protected:
-    ~HomeCallbacks() = default;
+    virtual ~HomeCallbacks() = default;
 };
 
 // The registered layers, or null. A layer registers when it is built and unregisters in its
