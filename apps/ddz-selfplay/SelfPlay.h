@@ -55,6 +55,7 @@ public:
     // Also receives every table event (a game log, a checker); may be null.
     void setEvents(TableEvents* events) { m_events = events; }
     const TableGame& table() const { return m_table; }
+    BareTable& table() { return m_table; }
 
     // Plays `games` games, one after another. False on a stall; error() names the game and
     // the last event.
