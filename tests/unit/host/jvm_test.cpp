@@ -106,6 +106,7 @@ protected:
         jclass c = env->FindClass(cls);
         jmethodID m = env->GetStaticMethodID(c, name, "()Ljava/lang/String;");
         auto s = static_cast<jstring>(env->CallStaticObjectMethod(c, m));
+        EXPECT_FALSE(env->ExceptionCheck()) << name;
         std::string out = host::toUtf8(env, s);
         env->PopLocalFrame(nullptr);
         return out;
@@ -117,6 +118,7 @@ protected:
         jclass c = env->FindClass(cls);
         jmethodID m = env->GetStaticMethodID(c, name, "()Z");
         bool v = env->CallStaticBooleanMethod(c, m);
+        EXPECT_FALSE(env->ExceptionCheck()) << name;
         env->PopLocalFrame(nullptr);
         return v;
     }
