@@ -102,7 +102,6 @@ public:
 private:
     std::vector<ActionPtr> m_parts;
     size_t m_current = 0;
-    bool m_currentStarted = false;
 };
 
 // Runs its parts together; done when the longest is.

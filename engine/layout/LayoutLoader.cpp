@@ -36,10 +36,7 @@ private:
     }
 
     // Optional fields: absent is fine, present with the wrong type is an error.
-    const Json* field(const Json& v, const char* key) {
-        auto it = v.FindMember(key);
-        return it == v.MemberEnd() ? nullptr : &it->value;
-    }
+    const Json* field(const Json& v, const char* key) { return v.HasMember(key) ? &v[key] : nullptr; }
     bool number(const Json& v, const char* key, const std::string& path, std::optional<float>& out) {
         const Json* f = field(v, key);
         if (!f) return true;
@@ -273,14 +270,14 @@ bool Builder::timeline(Node& n, const Json& v, const std::string& path) {
     if (!t) return true;
     if (!t->IsObject()) return fail(path, "timeline must be an object of named animations");
     std::vector<Timeline::Clip> clips;
-    for (auto it = t->MemberBegin(); it != t->MemberEnd(); ++it) {
-        std::string cpath = path + "/timeline/" + it->name.GetString();
-        if (!it->value.IsObject()) return fail(cpath, "an animation must be an object");
+    for (const auto& member : t->GetObject()) {
+        std::string cpath = path + "/timeline/" + member.name.GetString();
+        if (!member.value.IsObject()) return fail(cpath, "an animation must be an object");
         Timeline::Clip clip;
-        clip.name = it->name.GetString();
+        clip.name = member.name.GetString();
         std::optional<float> duration;
-        if (!number(it->value, "duration", cpath, duration)) return false;
-        const Json* keys = field(it->value, "keys");
+        if (!number(member.value, "duration", cpath, duration)) return false;
+        const Json* keys = field(member.value, "keys");
         if (keys && !keys->IsArray()) return fail(cpath, "keys must be an array");
         if (keys) {
             for (rapidjson::SizeType i = 0; i < keys->Size(); ++i) {
@@ -335,14 +332,12 @@ LayoutResult parseLayout(std::string_view json, const std::string& name) {
         return failed(name + ": not valid JSON at byte " + std::to_string(doc.GetErrorOffset()) + ": " +
                       rapidjson::GetParseError_En(doc.GetParseError()));
     if (!doc.IsObject()) return failed(name + ": the top level must be an object");
-    auto version = doc.FindMember("version");
-    if (version != doc.MemberEnd() && (!version->value.IsInt() || version->value.GetInt() != kFormatVersion))
+    if (doc.HasMember("version") && (!doc["version"].IsInt() || doc["version"].GetInt() != kFormatVersion))
         return failed(name + ": unsupported layout version (this build reads version " +
                       std::to_string(kFormatVersion) + ")");
-    auto root = doc.FindMember("root");
-    if (root == doc.MemberEnd()) return failed(name + ": no root node");
+    if (!doc.HasMember("root")) return failed(name + ": no root node");
     Builder b;
-    Ptr<Node> n = b.node(root->value, name + ":root", 0);
+    Ptr<Node> n = b.node(doc["root"], name + ":root", 0);
     if (!n) return failed(b.error());
     return {n, {}};
 }

@@ -54,9 +54,9 @@ double largestTime(const rapidjson::Value& v, int depth = 0) {
     double best = 0;
     if (depth > 64) return best;
     if (v.IsObject()) {
-        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
-            if (it->name == "time" && it->value.IsNumber()) best = std::max(best, it->value.GetDouble());
-            best = std::max(best, largestTime(it->value, depth + 1));
+        for (const auto& m : v.GetObject()) {
+            if (m.name == "time" && m.value.IsNumber()) best = std::max(best, m.value.GetDouble());
+            best = std::max(best, largestTime(m.value, depth + 1));
         }
     } else if (v.IsArray()) {
         for (const auto& e : v.GetArray()) best = std::max(best, largestTime(e, depth + 1));
@@ -133,19 +133,19 @@ Ptr<SkeletonAnimation> SkeletonAnimation::create(const std::string& skeletonFile
         log("skeleton: %s is not valid JSON", skeletonFile.c_str());
         return s;
     }
-    auto anims = doc.FindMember("animations");
-    if (anims == doc.MemberEnd() || !anims->value.IsObject()) {
+    if (!doc.HasMember("animations") || !doc["animations"].IsObject()) {
         log("skeleton: %s has no animations", skeletonFile.c_str());
         return s;
     }
-    for (auto it = anims->value.MemberBegin(); it != anims->value.MemberEnd(); ++it) {
+    const rapidjson::Value& animations = doc["animations"];
+    for (const auto& anim : animations.GetObject()) {
         double d = 0;
-        if (it->value.IsObject()) {
-            auto dur = it->value.FindMember("duration");
-            d = dur != it->value.MemberEnd() && dur->value.IsNumber() ? dur->value.GetDouble() : largestTime(it->value);
+        if (anim.value.IsObject()) {
+            const rapidjson::Value& a = anim.value;
+            d = a.HasMember("duration") && a["duration"].IsNumber() ? a["duration"].GetDouble() : largestTime(a);
         }
         if (!std::isfinite(d) || d < 0) d = 0;
-        s->m_animations.emplace_back(it->name.GetString(), static_cast<float>(d));
+        s->m_animations.emplace_back(anim.name.GetString(), static_cast<float>(d));
     }
     s->m_loaded = true;
     return s;
