@@ -184,8 +184,12 @@ void TableGame::deliverCard(int seat) {
     PokeList& hand = m_vPersonPokes[seat];
     const int held = hand.size();
     if (held >= 17) return;
-    hand.push_back(m_nPokes[3 * held + seat]);
-    AIUtil::sort(hand.begin(), hand.end());
+    // The hand is in hand order already: putting the new card in its place is the full sort.
+    const int code = m_nPokes[3 * held + seat];
+    hand.push_back(code);
+    int at = held;
+    for (; at > 0 && hand[at - 1] < code; --at) hand[at] = hand[at - 1];
+    hand[at] = code;
     m_person[seat].setPokes(&hand);
     m_person[seat].card.pokes.clear();
     if (seat == 0) clearSelection();

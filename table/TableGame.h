@@ -230,7 +230,8 @@ private:
     void computerBid(int seat);
     void computerPlay(int seat);
     void humanTurn();
-    int onePlayCount() const;
+    int onePlayCount();
+    int countPlays() const;
     void promptSendCard();
     void laid(int seat, Card* card);
     void shuffle();
@@ -247,6 +248,8 @@ private:
     bool m_bPlayBtnShown = false;
     int m_nDealTicks = 0;
     bool m_bResultGoldDue = false;
+    PokeList m_onePlayHand;  // the hand the last one-play count was made for
+    int m_nOnePlayCount = -1;
     GameResult m_result;
 };
 

@@ -46,7 +46,15 @@ void TableGame::changePlayPerson(int seat) {
 // How many plays the human hand is, for the one-play test: the analysis's count, with a triple
 // and its one kicker (a pair or a single, or a second triple) counted as one, and the rocket
 // as one.
-int TableGame::onePlayCount() const {
+int TableGame::onePlayCount() {
+    // The count depends on the hand alone; a seat that passed asks again with the same hand.
+    if (m_nOnePlayCount >= 0 && m_onePlayHand == m_vPersonPokes[0]) return m_nOnePlayCount;
+    m_onePlayHand = m_vPersonPokes[0];
+    m_nOnePlayCount = countPlays();
+    return m_nOnePlayCount;
+}
+
+int TableGame::countPlays() const {
     PokeList copy = m_vPersonPokes[0];
     AnalyzePoke analysis;
     analysis.setPokes(&copy);

@@ -33,20 +33,29 @@ int seat0Bid(const PokeList& hand, int highest) {
     return highest + 1 > 3 ? 3 : highest + 1;
 }
 
-Runner::Runner(int64_t startSeconds)
+static std::unique_ptr<Timers> makeTimers(Runner::TimerKind kind) {
+    if (kind == Runner::TimerKind::Engine) return std::make_unique<EngineTimers>();
+    return std::make_unique<StepTimers>();
+}
+
+Runner::Runner(int64_t startSeconds, TimerKind timers)
     : m_clock(engine::TimePoint::fromSeconds(startSeconds)),
       m_useClock(m_clock),
-      m_tableTimers(m_scheduler),
-      m_dialogTimers(m_scheduler),
-      m_table(m_tableTimers, m_dialogTimers) {
+      m_timers(makeTimers(timers)),
+      m_table(m_timers->table(), m_timers->dialog()) {
     m_table.setEvents(this);
 }
 
 Runner::~Runner() { m_table.setEvents(nullptr); }
 
 bool Runner::stall(const char* what) {
+    char event[96];
+    if (m_lastSeat >= 0)
+        std::snprintf(event, sizeof event, "%s (seat %d, time %" PRId64 ")", m_lastEvent, m_lastSeat, m_lastTime);
+    else
+        std::snprintf(event, sizeof event, "%s (time %" PRId64 ")", m_lastEvent, m_lastTime);
     char text[256];
-    std::snprintf(text, sizeof text, "game %d: stall after event %s: %s", m_summary.games, m_lastEvent, what);
+    std::snprintf(text, sizeof text, "game %d: stall after event %s: %s", m_summary.games, event, what);
     m_error = text;
     return false;
 }
@@ -61,10 +70,10 @@ bool Runner::play(int games) {
     for (;;) {
         if (!act()) return false;
         if (m_ended >= m_target && m_target > 0 && m_table.m_bReadyShown) return true;
-        const auto due = m_scheduler.timeToNextDue();
+        const auto due = m_timers->timeToNextDue();
         if (!due) return stall("nothing is pending and no button of seat 0 is shown");
         m_clock.advance(*due);
-        m_scheduler.update(*due);
+        m_timers->update(*due);
         if (m_summary.games != gameAtStep) {
             gameAtStep = m_summary.games;
             steps = 0;
@@ -116,7 +125,9 @@ bool Runner::seat0Plays() {
 }
 
 void Runner::note(const char* event, int seat, int64_t time) {
-    std::snprintf(m_lastEvent, sizeof m_lastEvent, "%s (seat %d, time %" PRId64 ")", event, seat, time);
+    m_lastEvent = event;
+    m_lastSeat = seat;
+    m_lastTime = time;
 }
 
 void Runner::onGame(int64_t time) {
@@ -159,7 +170,7 @@ void Runner::onEnd(const TableGame& table, const GameResult& result) {
     if (result.landlordWon) ++m_summary.landlordWins;
     if (result.spring) ++m_summary.springs;
     m_summary.bombs += result.bombs;
-    std::snprintf(m_lastEvent, sizeof m_lastEvent, "end");
+    note("end", -1, m_clock.now().wholeSeconds());
     if (m_events) m_events->onEnd(table, result);
 }
 

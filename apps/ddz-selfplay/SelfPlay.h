@@ -8,9 +8,11 @@
 // the current settings store (engine::Store::current()).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Clock.h"
+#include "apps/ddz-selfplay/StepTimers.h"
 #include "engine/core/Scheduler.h"
 #include "table/TableGame.h"
 
@@ -46,8 +48,10 @@ private:
 
 class Runner : private TableEvents {
 public:
+    enum class TimerKind { Step, Engine };
     // The virtual clock starts at `startSeconds` and is the game clock while the runner lives.
-    explicit Runner(int64_t startSeconds);
+    // Both kinds of timers play the same games; the engine's scheduler is the slower.
+    explicit Runner(int64_t startSeconds, TimerKind timers = TimerKind::Step);
     ~Runner() override;
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
@@ -81,16 +85,17 @@ private:
 
     engine::VirtualClock m_clock;
     engine::ScopedGameClock m_useClock;
-    engine::Scheduler m_scheduler;
-    engine::SchedulerTarget m_tableTimers;
-    engine::SchedulerTarget m_dialogTimers;
+    std::unique_ptr<Timers> m_timers;
     BareTable m_table;
     TableEvents* m_events = nullptr;
     Summary m_summary;
     std::string m_error;
     int m_ended = 0;
     int m_target = 0;
-    char m_lastEvent[96] = "none";
+    // The last event, kept raw and only written out for a stall report.
+    const char* m_lastEvent = "none";
+    int m_lastSeat = -1;
+    int64_t m_lastTime = 0;
 };
 
 // Seat 0's bid: one more than the highest bid when the hand holds the rocket or a bomb (four

@@ -186,11 +186,12 @@ TEST(SelfPlay, SoakOf2000GamesKeepsEveryInvariant) {
     EXPECT_GT(runner.summary().bombs, 0);
 }
 
-std::string logOf(int64_t start, int games) {
+std::string logOf(int64_t start, int games,
+                  selfplay::Runner::TimerKind timers = selfplay::Runner::TimerKind::Step) {
     Profile profile;
     selfplay::StringSink sink;
     selfplay::GameLog log(sink);
-    selfplay::Runner runner(start);
+    selfplay::Runner runner(start, timers);
     runner.setEvents(&log);
     EXPECT_TRUE(runner.play(games)) << runner.error();
     return sink.text();
@@ -202,6 +203,11 @@ TEST(SelfPlay, TheSameStartGivesTheSameLog) {
     EXPECT_EQ(a, b);
     EXPECT_NE(a, logOf(1700000001, 50));
     EXPECT_NE(a.find("{\"event\":\"end\""), std::string::npos);
+}
+
+TEST(SelfPlay, TheFastTimersPlayTheGamesOfTheEnginesScheduler) {
+    EXPECT_EQ(logOf(1700003000, 100, selfplay::Runner::TimerKind::Step),
+              logOf(1700003000, 100, selfplay::Runner::TimerKind::Engine));
 }
 
 // A hash of every event of 200 games from a fixed start. It changes whenever anything the game

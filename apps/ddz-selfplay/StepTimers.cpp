@@ -1,0 +1,121 @@
+#include "apps/ddz-selfplay/StepTimers.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+namespace selfplay {
+
+namespace {
+
+int cacheIndex(const std::string* key) {
+    return static_cast<int>((reinterpret_cast<uintptr_t>(key) >> 4) % 64);
+}
+
+}  // namespace
+
+void StepTimers::setArmed(size_t i, bool armed) {
+    m_timing[i].armed = armed;
+    if (i < 64) {
+        const uint64_t bit = uint64_t{1} << i;
+        m_armedBits = armed ? (m_armedBits | bit) : (m_armedBits & ~bit);
+    }
+}
+
+template <typename Visit>
+void StepTimers::forEachArmed(Visit visit) const {
+    for (uint64_t bits = m_armedBits; bits; bits &= bits - 1) visit(static_cast<size_t>(std::countr_zero(bits)));
+    for (size_t i = 64; i < m_timing.size(); ++i)
+        if (m_timing[i].armed) visit(i);
+}
+
+int StepTimers::find(const Host* owner, const std::string& key) const {
+    const int hint = m_cache[cacheIndex(&key)];
+    if (hint >= 0 && m_named[hint].owner == owner && m_named[hint].key == key) return hint;
+    for (size_t i = 0; i < m_named.size(); ++i)
+        if (m_named[i].owner == owner && m_named[i].key == key) {
+            const_cast<StepTimers*>(this)->m_cache[cacheIndex(&key)] = static_cast<int>(i);
+            return static_cast<int>(i);
+        }
+    return -1;
+}
+
+void StepTimers::arm(const Host* owner, const std::string& key, int64_t delay, int64_t interval,
+                     engine::Scheduler::Callback& callback) {
+    int i = find(owner, key);
+    if (i < 0) {
+        i = static_cast<int>(m_named.size());
+        m_named.push_back(Named{owner, key, {}});
+        m_timing.push_back(Timing{});
+        m_cache[cacheIndex(&key)] = i;
+    }
+    m_named[i].callback = std::move(callback);
+    Timing& t = m_timing[i];
+    t.due = m_now + (delay > 0 ? delay : 0);
+    t.interval = interval > 0 ? interval : 0;
+    t.serial = m_nextSerial++;
+    setArmed(static_cast<size_t>(i), true);
+}
+
+void StepTimers::Host::schedule(const std::string& key, float interval, engine::Scheduler::Callback callback) {
+    const int64_t us = engine::Duration::seconds(interval).us;
+    m_owner.arm(this, key, us, us, callback);
+}
+
+void StepTimers::Host::scheduleOnce(const std::string& key, float delay, engine::Scheduler::Callback callback) {
+    m_owner.arm(this, key, engine::Duration::seconds(delay).us, 0, callback);
+}
+
+void StepTimers::Host::unschedule(const std::string& key) {
+    const int i = m_owner.find(this, key);
+    if (i >= 0) m_owner.setArmed(static_cast<size_t>(i), false);
+}
+
+bool StepTimers::Host::isScheduled(const std::string& key) const {
+    const int i = m_owner.find(this, key);
+    return i >= 0 && m_owner.isArmed(static_cast<size_t>(i));
+}
+
+std::optional<engine::Duration> StepTimers::timeToNextDue() const {
+    int64_t best = INT64_MAX;
+    bool any = false;
+    forEachArmed([&](size_t i) {
+        if (m_timing[i].due < best) best = m_timing[i].due;
+        any = true;
+    });
+    if (!any) return std::nullopt;
+    return engine::Duration::micros(best > m_now ? best - m_now : 0);
+}
+
+void StepTimers::update(engine::Duration dt) {
+    m_now += dt.us > 0 ? dt.us : 0;
+    // What is due now and was armed before this step, in arming order.
+    struct Due {
+        size_t slot;
+        uint64_t serial;
+    };
+    Due due[64];
+    int n = 0;
+    forEachArmed([&](size_t i) {
+        if (m_timing[i].due <= m_now && n < 64) due[n++] = {i, m_timing[i].serial};
+    });
+    if (n > 1) std::sort(due, due + n, [](const Due& a, const Due& b) { return a.serial < b.serial; });
+    for (int k = 0; k < n; ++k) {
+        const size_t i = due[k].slot;
+        // Disarmed, or armed again, by an earlier callback of this step: not this one.
+        if (!m_timing[i].armed || m_timing[i].serial != due[k].serial) continue;
+        const bool repeating = m_timing[i].interval > 0;
+        if (repeating)
+            m_timing[i].due += m_timing[i].interval;
+        else
+            setArmed(i, false);
+        // The callback may arm its own name again, which replaces the slot's callback: run it
+        // from outside the slot, and put a repeating one back unless it was replaced. Slots
+        // are reached by index: a callback may add names.
+        engine::Scheduler::Callback running = std::move(m_named[i].callback);
+        running(static_cast<float>(dt.us) * 1e-6f);
+        if (repeating && m_timing[i].serial == due[k].serial) m_named[i].callback = std::move(running);
+    }
+}
+
+}  // namespace selfplay

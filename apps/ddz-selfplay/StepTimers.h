@@ -1,0 +1,110 @@
+#pragma once
+// Timers for self-play, stepped from one due time to the next. Two kinds, which fire the same
+// callbacks at the same moments in the same order:
+//
+// - EngineTimers: the engine's scheduler, as the table layer uses it;
+// - StepTimers: a small fixed set of named slots, reused from game to game, so that arming a
+//   timer neither allocates nor copies its name once the slots exist. For speed.
+//
+// Order, as the engine's scheduler keeps it: callbacks due at the same moment run in the order
+// they were armed; one armed during a step waits for the next step even if it is due at once;
+// a repeating timer keeps its place; re-arming a name replaces it and takes a new place.
+// Both are stepped by the self-play loop with exactly the time to the next due callback.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Scheduler.h"
+
+namespace selfplay {
+
+class Timers {
+public:
+    virtual ~Timers() = default;
+    // Timer hosts for the table and for the result dialog.
+    virtual engine::TimerHost& table() = 0;
+    virtual engine::TimerHost& dialog() = 0;
+    // Time to the earliest pending callback, if any.
+    virtual std::optional<engine::Duration> timeToNextDue() const = 0;
+    // Moves time on by `dt` and fires what is due.
+    virtual void update(engine::Duration dt) = 0;
+};
+
+class EngineTimers final : public Timers {
+public:
+    EngineTimers() : m_table(m_scheduler), m_dialog(m_scheduler) {}
+    engine::TimerHost& table() override { return m_table; }
+    engine::TimerHost& dialog() override { return m_dialog; }
+    std::optional<engine::Duration> timeToNextDue() const override { return m_scheduler.timeToNextDue(); }
+    void update(engine::Duration dt) override { m_scheduler.update(dt); }
+
+private:
+    engine::Scheduler m_scheduler;
+    engine::SchedulerTarget m_table;
+    engine::SchedulerTarget m_dialog;
+};
+
+class StepTimers final : public Timers {
+public:
+    StepTimers() : m_table(*this), m_dialog(*this) {
+        for (int& c : m_cache) c = -1;
+    }
+    engine::TimerHost& table() override { return m_table; }
+    engine::TimerHost& dialog() override { return m_dialog; }
+    std::optional<engine::Duration> timeToNextDue() const override;
+    void update(engine::Duration dt) override;
+
+private:
+    class Host final : public engine::TimerHost {
+    public:
+        explicit Host(StepTimers& owner) : m_owner(owner) {}
+        void schedule(const std::string& key, float interval, engine::Scheduler::Callback callback) override;
+        void scheduleOnce(const std::string& key, float delay, engine::Scheduler::Callback callback) override;
+        void unschedule(const std::string& key) override;
+        bool isScheduled(const std::string& key) const override;
+
+    private:
+        StepTimers& m_owner;
+    };
+    // What the step loop reads, apart from what only arming reads.
+    struct Timing {
+        int64_t due = 0;       // microseconds on the timers' own time line
+        int64_t interval = 0;  // 0: once
+        uint64_t serial = 0;   // arming order
+        bool armed = false;
+    };
+    struct Named {
+        const Host* owner;
+        std::string key;
+        engine::Scheduler::Callback callback;
+    };
+
+    int find(const Host* owner, const std::string& key) const;
+    void arm(const Host* owner, const std::string& key, int64_t delay, int64_t interval,
+             engine::Scheduler::Callback& callback);
+
+    bool isArmed(size_t i) const { return m_timing[i].armed; }
+    void setArmed(size_t i, bool armed);
+    template <typename Visit>
+    void forEachArmed(Visit visit) const;
+
+    std::vector<Timing> m_timing;  // slot i of both vectors is one name of one host
+    std::vector<Named> m_named;
+    // The armed slots among the first 64, as bits; a handful at any moment, so the step loop
+    // visits only those. Slots past 64 (never used by the table) are scanned one by one.
+    uint64_t m_armedBits = 0;
+    // Slot last found for a name, by the address of the caller's key: the table arms its
+    // timers with the same key objects every time. Checked against the key before use.
+    static constexpr int kCache = 64;
+    int m_cache[kCache];
+    int64_t m_now = 0;
+    uint64_t m_nextSerial = 1;
+    Host m_table;
+    Host m_dialog;
+};
+
+}  // namespace selfplay
