@@ -13,11 +13,48 @@
 namespace console {
 namespace {
 
-// Iterative: a deeply nested line cannot exhaust the call stack. Strings must be valid
-// UTF-8, since ids are written back as they came.
-constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
+// Strings must be valid UTF-8, since ids are written back as they came.
+constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag |
                                  rapidjson::kParseValidateEncodingFlag |
                                  rapidjson::kParseFullPrecisionFlag;
+// Requests nest a few levels; the recursive parser is the faster one up to this depth.
+constexpr int kShallowDepth = 32;
+
+using Allocator = rapidjson::MemoryPoolAllocator<>;
+using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Allocator, Allocator>;
+
+// Passes the parser's events on to the document, and stops the parse (returns false) where
+// the line nests deeper than kShallowDepth.
+class ShallowHandler {
+public:
+    explicit ShallowHandler(Document& doc) : m_doc(doc) {}
+    bool tooDeep() const { return m_depth > kShallowDepth; }
+
+    bool Null() { return m_doc.Null(); }
+    bool Bool(bool b) { return m_doc.Bool(b); }
+    bool Int(int i) { return m_doc.Int(i); }
+    bool Uint(unsigned i) { return m_doc.Uint(i); }
+    bool Int64(int64_t i) { return m_doc.Int64(i); }
+    bool Uint64(uint64_t i) { return m_doc.Uint64(i); }
+    bool Double(double d) { return m_doc.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.RawNumber(s, n, copy); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.Key(s, n, copy); }
+    bool StartObject() { return ++m_depth <= kShallowDepth && m_doc.StartObject(); }
+    bool EndObject(rapidjson::SizeType n) {
+        --m_depth;
+        return m_doc.EndObject(n);
+    }
+    bool StartArray() { return ++m_depth <= kShallowDepth && m_doc.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) {
+        --m_depth;
+        return m_doc.EndArray(n);
+    }
+
+private:
+    Document& m_doc;
+    int m_depth = 0;
+};
 
 bool isBlank(std::string_view line) {
     return std::all_of(line.begin(), line.end(), [](char c) {
@@ -62,11 +99,10 @@ void Console::respond(std::string_view line) {
     // The parser stops at a NUL byte, which would hide whatever follows it.
     if (std::memchr(line.data(), '\0', line.size()))
         return error("the line holds a NUL byte");
-    m_line.assign(line);
-    doc.ParseInsitu<kParseFlags>(m_line.data());
-    if (doc.HasParseError())
-        return error(std::string("not valid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
-                     " (at byte " + std::to_string(doc.GetErrorOffset()) + ")");
+    const rapidjson::ParseResult parsed = parse(line, doc);
+    if (parsed.IsError())
+        return error(std::string("not valid JSON: ") + rapidjson::GetParseError_En(parsed.Code()) +
+                     " (at byte " + std::to_string(parsed.Offset()) + ")");
     if (!doc.IsObject()) return error("the request is not a JSON object");
     const rapidjson::Value& request = doc;
     const auto id = request.FindMember("id");
@@ -87,6 +123,26 @@ void Console::respond(std::string_view line) {
     found->run(req, reply);
     if (req.failed()) return error(req.error());
     m_writer.EndObject();
+}
+
+rapidjson::ParseResult Console::parse(std::string_view line, Document& doc) {
+    m_line.assign(line);
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, Allocator> reader(&m_stack);
+    rapidjson::InsituStringStream stream(m_line.data());
+    rapidjson::ParseResult result;
+    bool tooDeep = false;
+    auto shallow = [&](Document& target) {
+        ShallowHandler handler(target);
+        result = reader.Parse<kParseFlags>(stream, handler);
+        tooDeep = handler.tooDeep();
+        return !result.IsError();
+    };
+    doc.Populate(shallow);
+    if (!tooDeep) return result;
+    // A deeply nested line: the iterative parser, whose depth costs heap and not call stack.
+    m_line.assign(line);
+    doc.ParseInsitu<kParseFlags | rapidjson::kParseIterativeFlag>(m_line.data());
+    return {doc.GetParseError(), doc.GetErrorOffset()};
 }
 
 void Console::writeValue(const rapidjson::Value& value) {

@@ -31,6 +31,7 @@ private:
     using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Allocator, Allocator>;
 
     void respond(std::string_view line);
+    rapidjson::ParseResult parse(std::string_view line, Document& doc);
     void writeValue(const rapidjson::Value& value);
 
     std::string m_line;  // the request, copied: the parser works in place
