@@ -146,6 +146,9 @@ TEST(ConsolePlayerOps, FollowBuildsTheTable) {
         // The landlord answers a farmer's single with its lowest single that beats.
         {follow(0, "[[12,30,44,45,46,47],[40,41,20,21,22],[4,5,30,33]]", 1, "[8]"),
          R"({"play":[12]})"},
+        // The landlord's own play standing: it answers as if another seat had laid it.
+        {follow(0, "[[12,30,44,45,46,47],[40,41,20,21,22],[4,5,30,33]]", 0, "[8]"),
+         R"({"play":[12]})"},
     });
 }
 
