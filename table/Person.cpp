@@ -3,6 +3,8 @@
 
 #include "ai/Person.h"
 
+#include <cstdint>
+
 #include "engine/core/Log.h"
 #include "rules/AIUtil.h"
 #include "table/HandView.h"
@@ -93,17 +95,21 @@ Card* Person::chupaiAI(const Card* toBeat, int boss, const Person* seats) {
         card.pokes.clear();
         return nullptr;
     }
-    bool taken[kMaxHand] = {};
+    // A hand holds each code once, so marking the wanted codes marks their first positions.
+    uint64_t wantedCodes = 0;
     for (int code : wanted)
-        for (int i = 0; i < pokes->size(); ++i)
-            if (!taken[i] && (*pokes)[i] == code) {
-                taken[i] = true;
-                break;
-            }
-    PokeList rest;
-    for (int i = 0; i < pokes->size(); ++i)
-        if (!taken[i]) rest.push_back((*pokes)[i]);
-    *pokes = rest;
+        if (code >= 0 && code < 64) wantedCodes |= uint64_t{1} << code;
+    PokeList& hand = *pokes;
+    int kept = 0;
+    for (int i = 0; i < hand.size(); ++i) {
+        const int code = hand[i];
+        if (code >= 0 && code < 64 && (wantedCodes >> code & 1)) {
+            wantedCodes &= ~(uint64_t{1} << code);
+            continue;
+        }
+        hand[kept++] = code;
+    }
+    while (hand.size() > kept) hand.pop_back();
     card.pokes = wanted;
     for (int i = 0; i < card.pokes.size(); ++i) engine::log("personCard %d:%d", i, card.pokes[i]);
     return &card;

@@ -121,6 +121,11 @@ public:
     // redraws, the voices, the bubbles and the after-game sequence).
     void stopGameTimers();
 
+    // The one-play test of the human hand: how many plays the hand counts as (1: the table
+    // plays it for the human), and a quick test that is false only when that count is not 1.
+    static int playsInHand(const PokeList& hand);
+    static bool mayBeOnePlay(const PokeList& hand);
+
     // ---- Button states as the table last set them --------------------------------------------
     bool scoreButtonsShown() const { return m_nScoreBtnHighest >= 0; }
     int scoreButtonsHighest() const { return m_nScoreBtnHighest; }
@@ -166,6 +171,9 @@ protected:
     // The circle ended on the human: the pass button is disabled.
     virtual void setPassBtnEnable(bool /*enabled*/) {}
     virtual void showNoBigger(bool /*shown*/) {}
+    // Whether the no-bigger notice can be seen at all; without a screen the table skips the
+    // search behind it (it has no other effect).
+    virtual bool showsNoBigger() const { return true; }
     // Starts the deal. The default runs the deal on a timer: delivery k arrives 0.05 × k + 0.1 s
     // after the call. A screen that animates the deal overrides it and calls deliverCard at
     // the arrival of each flying card instead, at the same moments.
@@ -230,8 +238,7 @@ private:
     void computerBid(int seat);
     void computerPlay(int seat);
     void humanTurn();
-    int onePlayCount();
-    int countPlays() const;
+    bool isOnePlayHand();
     void promptSendCard();
     void laid(int seat, Card* card);
     void shuffle();

@@ -43,19 +43,39 @@ void TableGame::changePlayPerson(int seat) {
     humanTurn();
 }
 
-// How many plays the human hand is, for the one-play test: the analysis's count, with a triple
-// and its one kicker (a pair or a single, or a second triple) counted as one, and the rocket
-// as one.
-int TableGame::onePlayCount() {
-    // The count depends on the hand alone; a seat that passed asks again with the same hand.
-    if (m_nOnePlayCount >= 0 && m_onePlayHand == m_vPersonPokes[0]) return m_nOnePlayCount;
+// Whether the human hand is one play for the one-play test: the analysis counts one
+// combination, or two when one is a triple and the other its one kicker (a pair or a single,
+// or a second triple), or the hand is the rocket.
+bool TableGame::isOnePlayHand() {
+    // The answer depends on the hand alone; a seat that passed asks again with the same hand.
+    if (m_nOnePlayCount >= 0 && m_onePlayHand == m_vPersonPokes[0]) return m_nOnePlayCount == 1;
     m_onePlayHand = m_vPersonPokes[0];
-    m_nOnePlayCount = countPlays();
-    return m_nOnePlayCount;
+    m_nOnePlayCount = mayBeOnePlay(m_onePlayHand) ? playsInHand(m_onePlayHand) : 2;
+    return m_nOnePlayCount == 1;
 }
 
-int TableGame::countPlays() const {
-    PokeList copy = m_vPersonPokes[0];
+// A cheap test that never says no to a one-play hand. A single combination of the analysis
+// is one or two values (a single, pair, triple, bomb, the rocket) or a run with the same
+// number of cards of every value, except that a pair run leaves the third card of a value in
+// no combination (so its values hold two or three cards); the triple-and-kicker cases are two
+// values.
+bool TableGame::mayBeOnePlay(const PokeList& hand) {
+    int perValue[18] = {};
+    for (int c : hand) ++perValue[AIUtil::getPokeValue(c)];
+    int values = 0;
+    int fewest = 5;
+    int most = 0;
+    for (int n : perValue) {
+        if (n == 0) continue;
+        ++values;
+        fewest = n < fewest ? n : fewest;
+        most = n > most ? n : most;
+    }
+    return values <= 2 || fewest == most || (fewest >= 2 && most <= 3);
+}
+
+int TableGame::playsInHand(const PokeList& hand) {
+    PokeList copy = hand;
     AnalyzePoke analysis;
     analysis.setPokes(&copy);
     int n = analysis.remainCount();
@@ -71,7 +91,7 @@ int TableGame::countPlays() const {
 void TableGame::humanTurn() {
     // While bidding the hand holds 17 cards, which never make one play, so the one-play test
     // is only worth running in play.
-    if (m_nGameState == 0 && onePlayCount() == 1) {
+    if (m_nGameState == 0 && isOnePlayHand()) {
         if (m_cCurrentCard && m_cCurrentCard->personID == 0) {
             m_nCurrentCircle = 0;
             m_cCurrentCard = nullptr;
@@ -99,7 +119,7 @@ void TableGame::humanTurn() {
         return;
     }
     arm<&TableGame::delayShowPlayBtn>(kDelayShowPlayBtn, 0.5f);
-    if (m_person[0].noBigCard(m_cCurrentCard)) showNoBigger(true);
+    if (showsNoBigger() && m_person[0].noBigCard(m_cCurrentCard)) showNoBigger(true);
 }
 
 void TableGame::nextPerson() {
@@ -168,7 +188,7 @@ void TableGame::computerPlay(int seat) {
 void TableGame::laid(int seat, Card* card) {
     if (seat == m_nBoss) m_nBossOutCount = profile::addSaturating(m_nBossOutCount, 1);
     const int type = card->getPokeType();
-    const int value = card->getValue();
+    const int value = AIUtil::getPokeTypeValue(card->pokes, type);
     const bool leading = m_cCurrentCard == nullptr;
     soundCard(type, value, m_person[seat].voice, m_person[seat].count(), leading);
     showSpecialTypeAnimation(type);

@@ -40,6 +40,7 @@ public:
 
 protected:
     void showResultDialog(const GameResult& result) override;
+    bool showsNoBigger() const override { return false; }
 
 private:
     engine::TimerHost& m_dialog;

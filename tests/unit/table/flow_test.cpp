@@ -236,6 +236,8 @@ TEST_F(Table, OnePlayHands) {
         {"sj bj", 0, true, false},
         {"3 3 3 9 9 9", 0, false, true},  // two triples count as one play, but are two
         {"7 7", 0, true, false},
+        {"3 4 5 6 7 8 9", 0, true, false},
+        {"3 3 4 4 4 5 5", 0, false, true},  // a pair run and a spare card: counted as one play
     };
     for (const OnePlayCase& c : cases) {
         SCOPED_TRACE(c.human);
@@ -260,6 +262,38 @@ TEST_F(Table, OnePlayHands) {
             EXPECT_TRUE(ev.plays.empty());
         }
     }
+}
+
+// The quick test may only skip hands whose count is not 1: checked over random hands of every
+// size, and over hands built from runs, where the counting has its quirks.
+TEST(OnePlay, TheQuickTestNeverSkipsAOnePlayHand) {
+    int onePlay = 0;
+    for (uint64_t seed = 1; seed <= 20000; ++seed) {
+        const testkit::Deck deck(seed);
+        const int size = 1 + static_cast<int>(seed % 20);
+        PokeList h;
+        for (int i = 0; i < size; ++i) h.push_back(deck.cards[i]);
+        h = testkit::Deck::sorted(h);
+        if (TableGame::playsInHand(h) == 1) {
+            ++onePlay;
+            EXPECT_TRUE(TableGame::mayBeOnePlay(h)) << ranks(h);
+        }
+    }
+    for (int low = 0; low < 10; ++low)
+        for (int len = 2; low + len <= 12; ++len)
+            for (int mask = 0; mask < (1 << len) && mask < 256; ++mask) {
+                PokeList h;
+                for (int r = low; r < low + len; ++r) {
+                    const int copies = 2 + (mask >> (r - low) & 1);
+                    for (int k = 0; k < copies && h.size() < 20; ++k) h.push_back(4 * r + k);
+                }
+                h = testkit::Deck::sorted(h);
+                if (TableGame::playsInHand(h) == 1) {
+                    ++onePlay;
+                    EXPECT_TRUE(TableGame::mayBeOnePlay(h)) << ranks(h);
+                }
+            }
+    EXPECT_GT(onePlay, 100);
 }
 
 TEST_F(Table, AOnePlayHandThatCannotBeatPassesByItself) {
