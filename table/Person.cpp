@@ -62,10 +62,11 @@ Card* Person::chupai(const Card* toBeat, bool* selected, HandView* hand) {
         return nullptr;
     }
     painChuPai(hand, selected);
-    PokeList rest;
-    for (int i = 0; i < pokes->size(); ++i)
-        if (i >= kFlags || !selected[i]) rest.push_back((*pokes)[i]);
-    *pokes = rest;
+    PokeList& cards = *pokes;
+    int kept = 0;
+    for (int i = 0; i < cards.size(); ++i)
+        if (i >= kFlags || !selected[i]) cards[kept++] = cards[i];
+    while (cards.size() > kept) cards.pop_back();
     return &card;
 }
 
@@ -122,9 +123,8 @@ bool Person::noBigCard(const Card* toBeat) const {
 
 bool Person::tiShiAI(HandView* hand, bool* selected, const Card* toBeat, int boss) {
     if (!pokes) return false;
-    // The suggestion is computed from a copy: the range must not change under the search.
-    const PokeList whole = *pokes;
-    return tiShiAI(hand, selected, toBeat, boss, whole.begin(), whole.end());
+    // The searches only read the range and the selection changes only the flags.
+    return tiShiAI(hand, selected, toBeat, boss, pokes->begin(), pokes->end());
 }
 
 bool Person::tiShiAI(HandView* hand, bool* selected, const Card* toBeat, int /*boss*/,

@@ -185,10 +185,12 @@ void TableGame::deliverCard(int seat) {
     const int held = hand.size();
     if (held >= 17) return;
     // The hand is in hand order already: putting the new card in its place is the full sort.
+    // Its place is the number of higher cards (counted without a branch per card).
     const int code = m_nPokes[3 * held + seat];
+    int at = 0;
+    for (int i = 0; i < held; ++i) at += hand[i] > code;
     hand.push_back(code);
-    int at = held;
-    for (; at > 0 && hand[at - 1] < code; --at) hand[at] = hand[at - 1];
+    for (int i = held; i > at; --i) hand[i] = hand[i - 1];
     hand[at] = code;
     m_person[seat].setPokes(&hand);
     m_person[seat].card.pokes.clear();

@@ -60,8 +60,9 @@ bool TableGame::isOnePlayHand() {
 // no combination (so its values hold two or three cards); the triple-and-kicker cases are two
 // values.
 bool TableGame::mayBeOnePlay(const PokeList& hand) {
-    int perValue[18] = {};
-    for (int c : hand) ++perValue[AIUtil::getPokeValue(c)];
+    // One slot per value: the thirteen ranks, then each joker on its own.
+    int perValue[15] = {};
+    for (int c : hand) ++perValue[c < 52 ? c >> 2 : (c == 52 ? 13 : 14)];
     int values = 0;
     int fewest = 5;
     int most = 0;

@@ -49,7 +49,12 @@ void StepTimers::arm(const Host* owner, const std::string& key, int64_t delay, i
         m_timing.push_back(Timing{});
         m_cache[cacheIndex(&key)] = i;
     }
-    m_named[i].callback = std::move(callback);
+    if (i == m_running) {
+        m_rearmed = std::move(callback);
+        m_hasRearmed = true;
+    } else {
+        m_named[i].callback = std::move(callback);
+    }
     Timing& t = m_timing[i];
     t.due = m_now + (delay > 0 ? delay : 0);
     t.interval = interval > 0 ? interval : 0;
@@ -104,17 +109,18 @@ void StepTimers::update(engine::Duration dt) {
         const size_t i = due[k].slot;
         // Disarmed, or armed again, by an earlier callback of this step: not this one.
         if (!m_timing[i].armed || m_timing[i].serial != due[k].serial) continue;
-        const bool repeating = m_timing[i].interval > 0;
-        if (repeating)
+        if (m_timing[i].interval > 0)
             m_timing[i].due += m_timing[i].interval;
         else
             setArmed(i, false);
-        // The callback may arm its own name again, which replaces the slot's callback: run it
-        // from outside the slot, and put a repeating one back unless it was replaced. Slots
-        // are reached by index: a callback may add names.
-        engine::Scheduler::Callback running = std::move(m_named[i].callback);
-        running(static_cast<float>(dt.us) * 1e-6f);
-        if (repeating && m_timing[i].serial == due[k].serial) m_named[i].callback = std::move(running);
+        // Slots are reached by index: a callback may add names.
+        m_running = static_cast<int>(i);
+        m_named[i].callback(static_cast<float>(dt.us) * 1e-6f);
+        m_running = -1;
+        if (m_hasRearmed) {
+            m_named[i].callback = std::move(m_rearmed);
+            m_hasRearmed = false;
+        }
     }
 }
 

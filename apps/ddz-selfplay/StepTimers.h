@@ -103,6 +103,11 @@ private:
     int m_cache[kCache];
     int64_t m_now = 0;
     uint64_t m_nextSerial = 1;
+    // The slot whose callback is running, and a callback armed for it meanwhile: the running
+    // one is replaced only once it has returned.
+    int m_running = -1;
+    engine::Scheduler::Callback m_rearmed;
+    bool m_hasRearmed = false;
     Host m_table;
     Host m_dialog;
 };
