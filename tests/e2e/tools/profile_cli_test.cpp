@@ -1,0 +1,78 @@
+// ddz-profile show: every key with its value, and clear errors for a missing or damaged store
+// that leave the player's files as they were.
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/core/Store.h"
+#include "profile/PlayerInfo.h"
+#include "tests/e2e/tools/Run.h"
+
+namespace {
+
+const std::string kProfile = DDZ_PROFILE_PATH;
+
+TEST(ProfileCli, ShowsEveryKeyWithItsStoredValueOrDefault) {
+    const std::string dir = e2e::tempDir("profile");
+    {
+        engine::StoreOpenResult opened = engine::Store::openFolder(dir);
+        ASSERT_TRUE(opened) << opened.error;
+        engine::Store::setCurrent(opened.store.get());
+        PlayerInfo::setScore(-42);
+        PlayerInfo::setGold(25000);
+        PlayerInfo::setDoubleTime(int64_t{4102444800});  // past 2038
+        PlayerInfo::setEffectVolume(0.25f);
+        PlayerInfo::setRateShown(true);
+        engine::Store::setCurrent(nullptr);
+    }
+    const e2e::Result r = e2e::run(kProfile + " show --profile " + dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    rapidjson::Document doc;
+    ASSERT_FALSE(doc.Parse(r.out.c_str()).HasParseError()) << r.out;
+    ASSERT_TRUE(doc.IsObject());
+    for (const PlayerInfo::Key& key : PlayerInfo::keys()) EXPECT_TRUE(doc.HasMember(key.name)) << key.name;
+    EXPECT_EQ(doc.MemberCount(), PlayerInfo::keys().size());
+    EXPECT_EQ(doc["key_score"].GetInt(), -42);
+    EXPECT_EQ(doc["key_coin"].GetInt(), 25000);
+    EXPECT_EQ(doc["key_double_score"].GetInt64(), 4102444800);
+    EXPECT_EQ(doc["key_card6"].GetInt(), 1);  // never written: the default
+    EXPECT_DOUBLE_EQ(doc["key_semv_ddz"].GetDouble(), 0.25);
+    EXPECT_TRUE(doc["vl_ddz_rate"].GetBool());
+    EXPECT_TRUE(doc["key_vibrator_ddz"].GetBool());
+}
+
+TEST(ProfileCli, AMissingStoreIsReportedAndNotCreated) {
+    const std::string dir = e2e::tempDir("profile-missing");
+    const e2e::Result r = e2e::run(kProfile + " show --profile " + dir + "/nothing");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no profile at"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+    std::ifstream probe(dir + "/nothing/ddz.db");
+    EXPECT_FALSE(probe.good());
+}
+
+TEST(ProfileCli, ADamagedStoreIsReportedAndLeftInPlace) {
+    const std::string dir = e2e::tempDir("profile-damaged");
+    const std::string garbage(3000, 'x');
+    {
+        std::ofstream out(dir + "/ddz.db", std::ios::binary);
+        out << garbage;
+    }
+    const e2e::Result r = e2e::run(kProfile + " show --profile " + dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is damaged"), std::string::npos) << r.err;
+    EXPECT_EQ(e2e::readFile(dir + "/ddz.db"), garbage);  // not renamed, not rewritten
+}
+
+TEST(ProfileCli, UsageErrors) {
+    for (const char* args : {"", "list", "show --profile", "show --bogus"}) {
+        const e2e::Result r = e2e::run(kProfile + " " + args);
+        EXPECT_EQ(r.status, 2) << args << ": " << r.err;
+    }
+}
+
+}  // namespace
