@@ -15,7 +15,10 @@ constexpr int kMaxStepsPerGame = 100000;
 
 void BareTable::showResultDialog(const GameResult&) {
     creditResultGold();
-    m_dialog.scheduleOnce(kDialogShown, 4.0f, [this](float) { m_dialogShown = true; });
+    m_dialog.scheduleOnce(kDialogShown, 4.0f, [this](float) {
+        m_dialogShown = true;
+        m_changed = true;
+    });
 }
 
 int seat0Bid(const PokeList& hand, int highest) {
@@ -85,6 +88,7 @@ bool Runner::play(int games) {
 // Seat 0 presses what is shown to it, as a player would between two frames.
 bool Runner::act() {
     for (int presses = 0; presses < 4; ++presses) {
+        if (!m_table.takeChanged()) return true;
         if (m_table.takeDialogShown()) {
             m_table.showReadyBtn(true);  // the result dialog's continue button
             if (m_ended >= m_target) return true;

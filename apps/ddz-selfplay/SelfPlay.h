@@ -37,14 +37,24 @@ public:
         m_dialogShown = false;
         return shown;
     }
+    // Something seat 0 looks at changed since the last call: a button or the dialog.
+    bool takeChanged() {
+        const bool changed = m_changed;
+        m_changed = false;
+        return changed;
+    }
 
 protected:
     void showResultDialog(const GameResult& result) override;
     bool showsNoBigger() const override { return false; }
+    void displayScoreBtn(int) override { m_changed = true; }
+    void displayPlayBtn(bool) override { m_changed = true; }
+    void drawReadyBtn(bool) override { m_changed = true; }
 
 private:
     engine::TimerHost& m_dialog;
     bool m_dialogShown = false;
+    bool m_changed = false;
 };
 
 class Runner : private TableEvents {

@@ -16,6 +16,8 @@ int cacheIndex(const std::string* key) {
 
 void StepTimers::setArmed(size_t i, bool armed) {
     m_timing[i].armed = armed;
+    if (armed && m_nextDueKnown && m_timing[i].due < m_nextDue) m_nextDue = m_timing[i].due;
+    if (!armed) m_nextDueKnown = false;
     if (i < 64) {
         const uint64_t bit = uint64_t{1} << i;
         m_armedBits = armed ? (m_armedBits | bit) : (m_armedBits & ~bit);
@@ -56,6 +58,7 @@ void StepTimers::arm(const Host* owner, const std::string& key, int64_t delay, i
         m_named[i].callback = std::move(callback);
     }
     Timing& t = m_timing[i];
+    if (t.armed) m_nextDueKnown = false;  // it may have been the earliest
     t.due = m_now + (delay > 0 ? delay : 0);
     t.interval = interval > 0 ? interval : 0;
     t.serial = m_nextSerial++;
@@ -82,14 +85,14 @@ bool StepTimers::Host::isScheduled(const std::string& key) const {
 }
 
 std::optional<engine::Duration> StepTimers::timeToNextDue() const {
-    int64_t best = INT64_MAX;
-    bool any = false;
-    forEachArmed([&](size_t i) {
-        if (m_timing[i].due < best) best = m_timing[i].due;
-        any = true;
-    });
-    if (!any) return std::nullopt;
-    return engine::Duration::micros(best > m_now ? best - m_now : 0);
+    if (!m_nextDueKnown) {
+        int64_t best = INT64_MAX;
+        forEachArmed([&](size_t i) { best = m_timing[i].due < best ? m_timing[i].due : best; });
+        m_nextDue = best;
+        m_nextDueKnown = true;
+    }
+    if (m_nextDue == INT64_MAX) return std::nullopt;
+    return engine::Duration::micros(m_nextDue > m_now ? m_nextDue - m_now : 0);
 }
 
 void StepTimers::update(engine::Duration dt) {
@@ -109,10 +112,12 @@ void StepTimers::update(engine::Duration dt) {
         const size_t i = due[k].slot;
         // Disarmed, or armed again, by an earlier callback of this step: not this one.
         if (!m_timing[i].armed || m_timing[i].serial != due[k].serial) continue;
-        if (m_timing[i].interval > 0)
+        if (m_timing[i].interval > 0) {
             m_timing[i].due += m_timing[i].interval;
-        else
+            m_nextDueKnown = false;
+        } else {
             setArmed(i, false);
+        }
         // Slots are reached by index: a callback may add names.
         m_running = static_cast<int>(i);
         m_named[i].callback(static_cast<float>(dt.us) * 1e-6f);

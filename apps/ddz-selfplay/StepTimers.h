@@ -12,6 +12,7 @@
 // Both are stepped by the self-play loop with exactly the time to the next due callback.
 
 #include <cstdint>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +102,9 @@ private:
     // timers with the same key objects every time. Checked against the key before use.
     static constexpr int kCache = 64;
     int m_cache[kCache];
+    // The earliest due time, kept while nothing is disarmed; recomputed when it is unknown.
+    mutable int64_t m_nextDue = INT64_MAX;
+    mutable bool m_nextDueKnown = true;
     int64_t m_now = 0;
     uint64_t m_nextSerial = 1;
     // The slot whose callback is running, and a callback armed for it meanwhile: the running
