@@ -1,6 +1,8 @@
 // Turns and circles: whose turn it is, the computer turns, the human's buttons, passes and
 // the last-cards warnings.
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,13 +62,15 @@ bool TableGame::isOnePlayHand() {
 // no combination (so its values hold two or three cards); the triple-and-kicker cases are two
 // values.
 bool TableGame::mayBeOnePlay(const PokeList& hand) {
-    // One slot per value: the thirteen ranks, then each joker on its own.
-    int perValue[15] = {};
-    for (int c : hand) ++perValue[c < 52 ? c >> 2 : (c == 52 ? 13 : 14)];
+    // The hand as a set of codes: rank r holds bits 4r..4r+3, the jokers bits 52 and 53.
+    uint64_t cards = 0;
+    for (int c : hand) cards |= uint64_t{1} << c;
     int values = 0;
     int fewest = 5;
     int most = 0;
-    for (int n : perValue) {
+    for (int v = 0; v < 15; ++v) {
+        const uint64_t bits = v < 13 ? (cards >> (4 * v)) & 0xF : (cards >> (52 + v - 13)) & 1;
+        const int n = std::popcount(bits);
         if (n == 0) continue;
         ++values;
         fewest = n < fewest ? n : fewest;

@@ -44,6 +44,7 @@ static std::unique_ptr<Timers> makeTimers(Runner::TimerKind kind) {
 Runner::Runner(int64_t startSeconds, TimerKind timers)
     : m_clock(engine::TimePoint::fromSeconds(startSeconds)),
       m_useClock(m_clock),
+      m_kind(timers),
       m_timers(makeTimers(timers)),
       m_table(m_timers->table(), m_timers->dialog()) {
     m_table.setEvents(this);
@@ -68,15 +69,22 @@ bool Runner::play(int games) {
     m_error.clear();
     if (games <= 0) return true;
     if (m_table.m_bReadyShown) m_table._GameReady();
+    // The loop is compiled for each kind of timers, so that stepping them costs no dispatch.
+    if (m_kind == TimerKind::Engine) return loop(static_cast<EngineTimers&>(*m_timers));
+    return loop(static_cast<StepTimers&>(*m_timers));
+}
+
+template <typename TimersType>
+bool Runner::loop(TimersType& timers) {
     int steps = 0;
     int gameAtStep = m_summary.games;
     for (;;) {
         if (!act()) return false;
-        if (m_ended >= m_target && m_target > 0 && m_table.m_bReadyShown) return true;
-        const auto due = m_timers->timeToNextDue();
+        if (m_ended >= m_target && m_table.m_bReadyShown) return true;
+        const auto due = timers.TimersType::timeToNextDue();
         if (!due) return stall("nothing is pending and no button of seat 0 is shown");
         m_clock.advance(*due);
-        m_timers->update(*due);
+        timers.TimersType::update(*due);
         if (m_summary.games != gameAtStep) {
             gameAtStep = m_summary.games;
             steps = 0;

@@ -79,6 +79,8 @@ public:
     const std::string& error() const { return m_error; }
 
 private:
+    template <typename TimersType>
+    bool loop(TimersType& timers);
     bool act();
     bool seat0Bids();
     bool seat0Plays();
@@ -96,6 +98,7 @@ private:
 
     engine::VirtualClock m_clock;
     engine::ScopedGameClock m_useClock;
+    TimerKind m_kind;
     std::unique_ptr<Timers> m_timers;
     BareTable m_table;
     TableEvents* m_events = nullptr;

@@ -3,10 +3,29 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace selfplay {
 
 namespace {
+
+// Names are short: compared eight bytes at a time, without a library call.
+bool sameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, p + i, 8);
+        std::memcpy(&y, q + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
 
 int cacheIndex(const std::string* key) {
     return static_cast<int>((reinterpret_cast<uintptr_t>(key) >> 4) % 64);
@@ -33,9 +52,9 @@ void StepTimers::forEachArmed(Visit visit) const {
 
 int StepTimers::find(const Host* owner, const std::string& key) const {
     const int hint = m_cache[cacheIndex(&key)];
-    if (hint >= 0 && m_named[hint].owner == owner && m_named[hint].key == key) return hint;
+    if (hint >= 0 && m_named[hint].owner == owner && sameName(m_named[hint].key, key)) return hint;
     for (size_t i = 0; i < m_named.size(); ++i)
-        if (m_named[i].owner == owner && m_named[i].key == key) {
+        if (m_named[i].owner == owner && sameName(m_named[i].key, key)) {
             const_cast<StepTimers*>(this)->m_cache[cacheIndex(&key)] = static_cast<int>(i);
             return static_cast<int>(i);
         }
