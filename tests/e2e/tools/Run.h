@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,10 +26,24 @@ inline std::string readFile(const std::string& path) {
     return ss.str();
 }
 
-inline std::string tempDir(const std::string& name) {
-    std::string pattern = "/tmp/ddz-e2e-" + name + "-XXXXXX";
-    return ::mkdtemp(pattern.data()) ? pattern : std::string();
-}
+// A fresh folder, removed with everything in it when the test is done.
+struct TempDir {
+    explicit TempDir(const std::string& name) {
+        std::string pattern = "/tmp/ddz-e2e-" + name + "-XXXXXX";
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    operator const std::string&() const { return path; }
+    std::string operator+(const std::string& rest) const { return path + rest; }
+    bool empty() const { return path.empty(); }
+    std::string path;
+};
+inline std::string operator+(const std::string& text, const TempDir& dir) { return text + dir.path; }
 
 inline Result run(const std::string& command) {
     static int serial = 0;

@@ -17,7 +17,7 @@ namespace {
 const std::string kProfile = DDZ_PROFILE_PATH;
 
 TEST(ProfileCli, ShowsEveryKeyWithItsStoredValueOrDefault) {
-    const std::string dir = e2e::tempDir("profile");
+    const e2e::TempDir dir("profile");
     {
         engine::StoreOpenResult opened = engine::Store::openFolder(dir);
         ASSERT_TRUE(opened) << opened.error;
@@ -46,7 +46,7 @@ TEST(ProfileCli, ShowsEveryKeyWithItsStoredValueOrDefault) {
 }
 
 TEST(ProfileCli, AMissingStoreIsReportedAndNotCreated) {
-    const std::string dir = e2e::tempDir("profile-missing");
+    const e2e::TempDir dir("profile-missing");
     const e2e::Result r = e2e::run(kProfile + " show --profile " + dir + "/nothing");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no profile at"), std::string::npos) << r.err;
@@ -56,7 +56,7 @@ TEST(ProfileCli, AMissingStoreIsReportedAndNotCreated) {
 }
 
 TEST(ProfileCli, ADamagedStoreIsReportedAndLeftInPlace) {
-    const std::string dir = e2e::tempDir("profile-damaged");
+    const e2e::TempDir dir("profile-damaged");
     const std::string garbage(3000, 'x');
     {
         std::ofstream out(dir + "/ddz.db", std::ios::binary);

@@ -17,7 +17,7 @@ int countLines(const std::string& text, const std::string& containing) {
 }
 
 TEST(SelfplayCli, TheSameStartWritesTheSameLogTwice) {
-    const std::string dir = e2e::tempDir("selfplay");
+    const e2e::TempDir dir("selfplay");
     ASSERT_FALSE(dir.empty());
     for (const char* name : {"a", "b"}) {
         const e2e::Result r = e2e::run(kSelfplay + " --games 20 --start 1700000000 --bare --log " + dir + "/" + name + ".jsonl");
@@ -41,7 +41,7 @@ TEST(SelfplayCli, TheLogOnStandardOutputLeavesTheSummaryToStandardError) {
 }
 
 TEST(SelfplayCli, TheProfileCarriesOverFromRunToRun) {
-    const std::string dir = e2e::tempDir("selfplay-profile");
+    const e2e::TempDir dir("selfplay-profile");
     ASSERT_EQ(e2e::run(kSelfplay + " --games 3 --start 1700000000 --bare --profile " + dir).status, 0);
     const e2e::Result second = e2e::run(kSelfplay + " --games 2 --start 1700100000 --bare --profile " + dir + " --log -");
     ASSERT_EQ(second.status, 0) << second.err;
