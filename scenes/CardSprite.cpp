@@ -1,0 +1,48 @@
+#include "scenes/CardSprite.h"
+
+#include <array>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+// Built once: a repaint names every card it draws.
+const std::array<std::string, 54>& faceFrames() {
+    static const std::array<std::string, 54> names = [] {
+        std::array<std::string, 54> out;
+        for (int i = 0; i < 54; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "poke%d.png", i);
+            out[static_cast<size_t>(i)] = name;
+        }
+        return out;
+    }();
+    return names;
+}
+
+}  // namespace
+
+const std::string& CardSprite::faceFrame(int code) {
+    return faceFrames()[static_cast<size_t>(code < 0 || code > 53 ? 0 : code)];
+}
+
+void CardSprite::setCard(int code, engine::Size fallback) {
+    m_code = code;
+    const engine::SpriteFrame* frame =
+        engine::SpriteFrameCache::instance().getSpriteFrameByName(faceFrame(code));
+    if (frame)
+        setSpriteFrame(*frame);
+    else
+        setContentSize(fallback);
+}
+
+void CardSprite::reset() {
+    stopAllActions();
+    if (getChildrenCount() > 0) removeAllChildren();
+    setColor({255, 255, 255});
+    setScale(1);
+    setVisible(true);
+    setOpacity(255);
+    setAnchorPoint({0.5f, 0.5f});
+}

@@ -1,0 +1,241 @@
+#pragma once
+// GameMain: the table layer. It is the game at the table (TableGame: state, flow, timers) and
+// its screen at once: the timers are armed on this layer, so pausing the layer pauses the game,
+// and every presentation hook of the game acts on the nodes of the table layout
+// "res/GameMainScene.csb".
+//
+// One GameMain lives for the whole life of the table: the home screen creates it once, adds it
+// as its child and slides it in and out; games follow one another on the same layer, which
+// keeps its layout and reuses its card sprites from game to game.
+//
+// Ownership: the layer owns its layout, its sprites and the result dialog it adds on top. The
+// settings store (engine::Store::current()) must be set while the layer lives.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/scene/Scene.h"
+#include "host/HostGame.h"
+#include "table/HandView.h"
+#include "table/TableGame.h"
+
+namespace engine {
+class Button;
+class Sprite;
+class Touch;
+class Widget;
+enum class TouchEventType;
+}  // namespace engine
+
+class CardSprite;
+class DialogSucceed;
+
+class GameMain : public engine::Layer, public TableGame, private HandView, public host::TableCallbacks {
+public:
+    static constexpr const char* kLayoutFile = "res/GameMainScene.csb";
+    // Layer children by tag.
+    static constexpr int kTagLayout = 0;
+    static constexpr int kTagBackground = 68;
+    static constexpr int kTagSpecial = 8;
+    static constexpr int kTagDeck = 14;  // deck sprites 14..67; 14, 15, 16 are the bottom cards
+    // Card sprites of the human hand are children of 10068 with tags 103 + position.
+    static constexpr int kTagHandCard = 103;
+    static constexpr float kRaise = 40;  // a raised card sits this much above the baseline
+
+    // Null when the layer cannot be built (its layout is missing or malformed).
+    static engine::Ptr<GameMain> create();
+    // The layer with its keypad handling on; the table is a layer, not a scene.
+    static engine::Ptr<GameMain> scene();
+    // The live table, or null.
+    static GameMain* getInstance();
+
+    bool init() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+    // Child 0 of the layer (the layout root), then tags a, b, c; -1 ends the path.
+    engine::Node* getNodeByCSB(int a, int b = -1, int c = -1) const;
+
+    // ---- Screen ------------------------------------------------------------------------------
+    void suitScreenPosition(engine::Vec2 offset);
+    void drawDecorate();
+    void drawButton();
+    void setShowAll(bool shown) { m_showAll = shown; }
+    bool showAll() const { return m_showAll; }
+    void changeSpriteImg(engine::Sprite& sprite, const std::string& frame);
+    static std::string getNowTime();
+    void updataClock(float dt);
+    void delayShowAd(engine::Node* node);
+    void updataPlayerCardCount(int seat, int count);
+    void showDoubleState();
+    void showJPQState();
+    void usePropsById(int prop);
+
+    // ---- Hands -------------------------------------------------------------------------------
+    void displayPersonPokes() override;
+    void displayPersonPokes(int seat) override;
+    bool onTouchBegan(engine::Touch& touch);
+    void onTouchMoved(engine::Touch& touch);
+    void onTouchEnded(engine::Touch& touch);
+
+    // ---- Animations ---------------------------------------------------------------------------
+    void sendCardAction() override;
+    void delayShowGetCard0(engine::Node* sprite) { cardArrived(0, sprite); }
+    void delayShowGetCard1(engine::Node* sprite) { cardArrived(1, sprite); }
+    void delayShowGetCard2(engine::Node* sprite) { cardArrived(2, sprite); }
+    void showTopThreeCard(bool shown) override;
+    void displayTopThreeCards() override;
+    void delayShowThreeCard(engine::Node* node);
+    void delayShowThreeSmall(engine::Node* node);
+    void showSpecialTypeAnimation(int handType) override;
+    void delayToShowAction();
+    void delayRemoveAnimationSpr(engine::Node* node);
+
+    // ---- Host --------------------------------------------------------------------------------
+    void updataGold() override;
+    void receiveRateGold() override { TableGame::receiveRateGold(); }
+
+    // ---- Presentation state, read by the dialogs and the tests ---------------------------------
+    engine::Vec2 layoutOffset() const { return m_layoutOffset; }
+    float bgWidth() const { return m_bgWidth; }
+    float uiScale() const { return m_uiScale; }
+    float cardWidth() const { return m_cardWidth; }
+    engine::Vec2 handAnchor(int i) const { return m_handAnchors[static_cast<size_t>(i)]; }
+    int personaPair() const { return m_personaPair; }
+    bool jpqShown() const { return m_bJPQShow; }
+    // The result dialog on the table, or null.
+    DialogSucceed* resultDialog() const { return m_dialog; }
+    // The dialog's continue: it calls this and then leaves the table.
+    void dialogClosed(DialogSucceed* dialog);
+
+    // Button handlers, by the names the buttons are wired to.
+    void _ShowPlayerInfo(engine::Widget* sender, engine::TouchEventType type);
+    void _GameSetUp(engine::Widget* sender, engine::TouchEventType type);
+    void _GameProp(engine::Widget* sender, engine::TouchEventType type);
+    void _ShowJpq(engine::Widget* sender, engine::TouchEventType type);
+    void _GoHome(engine::Widget* sender, engine::TouchEventType type);
+    void _BannerClick(engine::Widget* sender, engine::TouchEventType type);
+
+    GameMain();
+
+protected:
+    ~GameMain() override;
+
+    // ---- Hooks of the game --------------------------------------------------------------------
+    HandView* handView() override { return this; }
+    void displayScoreBtn(int highest) override;
+    void displayPlayBtn(bool shown) override;
+    void setBtnSendCardEnable(const bool* selected) override;
+    void setReselectEnable(const bool* selected) override;
+    void setPassBtnEnable(bool enabled) override;
+    void showNoBigger(bool shown) override;
+    void paintDealtHand(int seat) override;
+    void drawReadyBtn(bool shown) override;
+    void drawTalk(int seat, int picture) override;
+    void hideTalk(int seat) override;
+    void drawHeadPictures(int boss) override;
+    void showTurnMarker(int seat) override;
+    void clearPlayedCards(int seat) override;
+    void recordPlayedFrom(const bool* selected) override;
+    void drawMultiple(int shown) override;
+    void drawBaseScore(int value) override;
+    void drawWinLose(int win, int lose) override;
+    void updataScoreLevel() override;
+    void updataJPQ(bool active) override;
+    void showLuckyState(bool shown) override;
+    void showScoreLabel(int seat, int amount) override;
+    void showResultDialog(const GameResult& result) override;
+    void showRewardGold(int amount) override;
+    void soundCard(int type, int value, int voice, int left, bool leading) override;
+    void soundQDZ(int bid, int voice) override;
+    void soundBuYao(int voice) override;
+    void soundControl(int which) override;
+    void soundLast(int cards, int voice) override;
+    void goShockPhone() override;
+    void showCharReward() override;
+    void askChatForGame() override;
+    void askInterstitial() override;
+
+private:
+    // HandView: the seat operations raise and lower the human's cards through these.
+    void raiseCard(int pos, bool animated) override;
+    void lowerCard(int pos, bool animated) override;
+    void painChuPai(const bool* selected) override;
+
+    void cacheNodes();
+    void wireButton(engine::Node* node, void (GameMain::*handler)(engine::Widget*, engine::TouchEventType));
+    void wireButton(engine::Node* node, std::function<void()> onEnded);
+    void setButtonShown(engine::Node* node, bool shown);
+    void setButtonEnabled(engine::Node* node, bool enabled);
+
+    // Hand display (GameMainHands.cpp).
+    void clearArea(engine::Node* area);
+    void paintHuman();
+    void paintComputer(int seat);
+    void paintPlay(int seat);
+    CardSprite* takeSprite(std::vector<engine::Ptr<CardSprite>>& pool, size_t& used);
+    void moveCardTo(int pos, float y, bool animated);
+    int cardAt(engine::Vec2 inHand) const;
+    void tintCard(int pos, bool highlighted);
+    void addBossMark(engine::Node* card);
+    void refreshButtonsAfterTouch();
+
+    // Animations (GameMainAnimations.cpp).
+    void cardArrived(int seat, engine::Node* sprite);
+    void clearTableForDeal();
+    void runSpecial(engine::Ptr<engine::Node> node, std::unique_ptr<engine::Action> action);
+    engine::Node* talkBubble(int seat) const;
+
+    // Layout lookups made once.
+    engine::Node* m_root = nullptr;
+    engine::Node* m_topBar = nullptr;
+    engine::Node* m_handArea[3] = {};
+    engine::Node* m_playArea[3] = {};
+    engine::Node* m_heads[3] = {};
+    engine::Node* m_roles[3] = {};
+    engine::Node* m_scoreBtn[4] = {};
+    engine::Node* m_passBtn = nullptr;
+    engine::Node* m_reselectBtn = nullptr;
+    engine::Node* m_hintBtn = nullptr;
+    engine::Node* m_playBtn = nullptr;
+    engine::Node* m_readyBtn = nullptr;
+    engine::Node* m_cardCount[3] = {};
+    engine::Node* m_turnMarker[3] = {};
+    engine::Node* m_jpqPanel = nullptr;
+    engine::Node* m_jpqLabels[15] = {};
+
+    // Presentation members.
+    engine::Vec2 m_layoutOffset;
+    engine::Size m_win;
+    float m_bgWidth = 0;
+    float m_uiScale = 1;
+    float m_cardWidth = 0;
+    engine::Size m_cardSize;
+    std::array<engine::Vec2, 4> m_handAnchors{};
+    engine::Vec2 m_humanMarkers[2];
+    engine::Vec2 m_seat1Markers[3];
+    engine::Vec2 m_seat2Markers[3];
+    engine::Vec2 m_extraMarker;
+    bool m_showAll = false;
+    bool m_completed = false;
+    int m_personaPair = 0;
+    bool m_bJPQShow = false;
+    bool m_scoreFontFound = false;
+
+    // Selection by touch.
+    std::vector<int> m_slideIndices;
+    int m_touchStartIndex = -1;
+    std::vector<engine::Vec2> m_playedFrom;
+
+    // Reused sprites: the 54 deck backs, the human hand, and per seat its face-up hand and its
+    // last play.
+    engine::Ptr<engine::Sprite> m_deck[54];
+    std::vector<engine::Ptr<CardSprite>> m_handPool;
+    std::vector<engine::Ptr<CardSprite>> m_seatPool[3];
+    std::vector<engine::Ptr<CardSprite>> m_playPool[3];
+
+    DialogSucceed* m_dialog = nullptr;  // owned by the layer as its child
+    host::TableRegistration m_hostRegistration{*this};
+};

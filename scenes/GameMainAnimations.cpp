@@ -1,0 +1,332 @@
+// The timed pictures of a game: the deal, the bottom cards, the talk bubbles, the special
+// plays, the floating score labels, the rating reward and the reset for the next game.
+//
+// The deal drives the game: each flying card hands itself to its seat when it lands, at
+// exactly the moments the table's own deal timer would (delivery k lands 0.05 × k + 0.1 s
+// after the deal starts), so that a game plays the same with and without the screen.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/actions/Animate.h"
+#include "engine/actions/BasicActions.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TextWidgets.h"
+#include "engine/scene/Timeline.h"
+#include "rules/HandType.h"
+#include "scenes/CardSprite.h"
+#include "scenes/DialogSucceed.h"
+#include "scenes/GameMain.h"
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+const std::string kBack = "backbig.png";
+constexpr const char* kScoreFont = "font/shuzi2.fnt";
+
+std::vector<std::string> frameNames(const char* pattern, int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, pattern, i);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The frames as an animation of `count` × `delay` seconds per pass; without the atlas (a
+// headless run) a wait of the same length, so that the animation keeps its timing.
+engine::ActionPtr framesOnce(const char* pattern, int count, float delay) {
+    engine::Animation a = engine::Animation::fromFrameNames(frameNames(pattern, count), delay);
+    if (static_cast<int>(a.frames.size()) == count) return engine::Animate::create(std::move(a));
+    return engine::DelayTime::create(static_cast<float>(count) * delay);
+}
+
+engine::ActionPtr framesForever(const char* pattern, int count, float delay) {
+    engine::Animation a = engine::Animation::fromFrameNames(frameNames(pattern, count), delay);
+    if (static_cast<int>(a.frames.size()) != count) return nullptr;
+    return engine::RepeatForever::create(engine::Animate::create(std::move(a)));
+}
+
+const std::string& talkFrame(int picture) {
+    static const std::string names[5] = {"ttf_call_score_0.png", "ttf_call_score_1.png", "ttf_call_score_2.png",
+                                         "ttf_call_score_3.png", "ttf_pass_card.png"};
+    return names[picture < 0 || picture > 4 ? 0 : picture];
+}
+
+void setFrame(Node* node, const std::string& frame) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) (void)sprite->setSpriteFrame(frame);
+}
+
+}  // namespace
+
+// ---- Deal ------------------------------------------------------------------------------------
+
+void GameMain::clearTableForDeal() {
+    for (int s = 0; s < 3; ++s) {
+        clearArea(m_handArea[s]);
+        clearArea(m_playArea[s]);
+    }
+    std::memset(m_selectFlags, 0, sizeof m_selectFlags);
+    for (auto& card : m_deck) {
+        card->stopAllActions();
+        if (card->getParent()) card->getParent()->removeChild(card.get(), false);
+    }
+}
+
+void GameMain::sendCardAction() {
+    clearTableForDeal();
+    const float W = m_win.width;
+    const float H = m_win.height;
+    const engine::SpriteFrame* back = engine::SpriteFrameCache::instance().getSpriteFrameByName(kBack);
+    for (int k = 0; k < 54; ++k) {
+        engine::Sprite* card = m_deck[k].get();
+        if (back) card->setSpriteFrame(*back);
+        card->setScale(1);
+        card->setVisible(true);
+        card->setPosition(W / 2 - static_cast<float>(27 - k) * 3, 0.75f * H);
+        addChild(card, 2, kTagDeck + k);
+    }
+    const Vec2 targets[3] = {
+        {W / 2, m_handAnchors[0].y + m_layoutOffset.y},
+        m_heads[1] ? m_heads[1]->getPosition() : Vec2{},
+        m_heads[2] ? m_heads[2]->getPosition() : Vec2{},
+    };
+    for (int i = 53; i >= 3; --i) {
+        const int seat = (53 - i) % 3;
+        const float d = static_cast<float>(53 - i) * 0.05f;
+        engine::Sprite* card = m_deck[i].get();
+        engine::ActionPtr flight = engine::MoveTo::create(0.1f, targets[seat]);
+        if (seat != 0) flight = engine::Spawn::create(std::move(flight), engine::ScaleTo::create(0.1f, 0));
+        card->runAction(engine::Sequence::create(engine::DelayTime::create(d), std::move(flight),
+                                                 engine::CallFunc::create([this, seat](Node* n) { cardArrived(seat, n); })));
+    }
+}
+
+void GameMain::cardArrived(int seat, Node* sprite) {
+    if (sprite && sprite->getParent() == this) removeChild(sprite, false);
+    deliverCard(seat);
+    if (seat == 1 && m_vPersonPokes[1].size() == 17) {
+        const float W = m_win.width;
+        for (int j = 0; j < 3; ++j) {
+            engine::Sprite* bottom = m_deck[j].get();
+            const float w = bottom->getContentSize().width;
+            bottom->runAction(engine::MoveTo::create(0.1f, {W / 2 - static_cast<float>(1 - j) * 1.1f * w, 0.75f * m_win.height}));
+        }
+    }
+}
+
+// ---- Bottom cards ------------------------------------------------------------------------------
+
+void GameMain::showTopThreeCard(bool shown) {
+    for (int j = 0; j < 3; ++j)
+        if (Node* slot = getNodeByCSB(10000, 10005 + j)) slot->setVisible(shown);
+}
+
+void GameMain::displayTopThreeCards() {
+    if (m_nBoss >= 0 && m_nBoss < 3 && m_heads[m_nBoss])
+        m_heads[m_nBoss]->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.5f),
+                                                              engine::ScaleTo::create(0.5f, 1.0f)));
+    for (int j = 0; j < 3; ++j) {
+        Node* slot = getNodeByCSB(10000, 10005 + j);
+        const Vec2 target = (m_topBar ? m_topBar->getPosition() : Vec2{}) + (slot ? slot->getPosition() : Vec2{}) +
+                            m_layoutOffset;
+        engine::Sprite* card = m_deck[j].get();
+        card->runAction(engine::Sequence::create(
+            engine::ScaleTo::create(0.5f, 0, 1), engine::ScaleTo::create(0.5f, 1, 1), engine::ScaleTo::create(0.5f, 0.3f),
+            engine::CallFunc::create([this](Node* n) { delayShowThreeSmall(n); })));
+        card->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.5f), engine::CallFunc::create([this](Node* n) { delayShowThreeCard(n); }),
+            engine::DelayTime::create(0.5f), engine::MoveTo::create(0.5f, target),
+            engine::CallFunc::create([this](Node* n) { delayRemoveAnimationSpr(n); })));
+    }
+    if (m_nBoss == 0) updataJPQ(m_bJPQ);
+}
+
+void GameMain::delayShowThreeCard(Node*) {
+    for (int j = 0; j < 3; ++j) (void)m_deck[j]->setSpriteFrame(CardSprite::faceFrame(m_nTopThreeCards[j]));
+}
+
+void GameMain::delayShowThreeSmall(Node*) {
+    for (int j = 0; j < 3; ++j) {
+        Node* slot = getNodeByCSB(10000, 10005 + j);
+        if (!slot) continue;
+        char frame[16];
+        std::snprintf(frame, sizeof frame, "card%d.png", m_nTopThreeCards[j]);
+        setFrame(slot, frame);
+        slot->setVisible(true);
+    }
+}
+
+void GameMain::delayRemoveAnimationSpr(Node* node) {
+    if (node && node->getParent()) node->getParent()->removeChild(node, true);
+}
+
+// ---- Talk bubbles ------------------------------------------------------------------------------
+
+Node* GameMain::talkBubble(int seat) const {
+    if (seat < 0 || seat > 2 || !m_heads[seat]) return nullptr;
+    return m_heads[seat]->getChildByTag(10062 + 2 * seat);
+}
+
+void GameMain::drawTalk(int seat, int picture) {
+    Node* bubble = talkBubble(seat);
+    if (!bubble) return;
+    bubble->setVisible(true);
+    setFrame(bubble->getChildByTag(10063 + 2 * seat), talkFrame(picture));
+}
+
+void GameMain::hideTalk(int seat) {
+    if (Node* bubble = talkBubble(seat)) bubble->setVisible(false);
+}
+
+// ---- Special plays ------------------------------------------------------------------------------
+
+void GameMain::runSpecial(engine::Ptr<Node> node, engine::ActionPtr action) {
+    addChild(node, 99, kTagSpecial);
+    node->runAction(engine::Sequence::create(
+        std::move(action), engine::CallFunc::create([this](Node* n) { delayRemoveAnimationSpr(n); })));
+}
+
+void GameMain::showSpecialTypeAnimation(int handType) {
+    const float W = m_win.width;
+    const float H = m_win.height;
+    const float d = m_nCurrentPerson == 0 ? 0.5f : 0.0f;
+    using engine::DelayTime;
+    using engine::Sequence;
+    switch (handType) {
+    case HandType::Straight: {
+        engine::Ptr<engine::SkeletonAnimation> straight = engine::SkeletonAnimation::create(
+            "action_straight/skeleton.json", "action_straight/skeleton.atlas", 1.0f);
+        straight->setPosition(W / 2, H / 2);
+        engine::SkeletonAnimation* raw = straight.get();
+        runSpecial(straight, Sequence::create(DelayTime::create(d), engine::CallFunc::create([this, raw] {
+                                                  (void)raw->setAnimation(0, "animation", false);
+                                                  delayToShowAction();
+                                              }),
+                                              DelayTime::create(1.2f)));
+        break;
+    }
+    case HandType::PairStraight: {
+        engine::Ptr<engine::Sprite> s = engine::Sprite::createWithSpriteFrameName("spr_action_dbLine_0.png");
+        s->setPosition(W / 2, H / 2);
+        runSpecial(s, Sequence::create(DelayTime::create(d), framesOnce("spr_action_dbLine_%i.png", 13, 0.1f)));
+        break;
+    }
+    case HandType::TripleStraight:
+    case HandType::PlaneWithSingles:
+    case HandType::PlaneWithPairs: {
+        engine::Ptr<engine::Sprite> s = engine::Sprite::createWithSpriteFrameName("spr_action_plane_0.png");
+        const float w = s->getContentSize().width;
+        s->setPosition(W + w, H / 2);
+        runSpecial(s, Sequence::create(DelayTime::create(d), engine::MoveTo::create(3.0f, {-w, H / 2})));
+        if (engine::ActionPtr frames = framesForever("spr_action_plane_%i.png", 4, 0.05f))
+            s->runAction(std::move(frames));
+        break;
+    }
+    case HandType::Bomb: {
+        engine::Ptr<engine::Sprite> s = engine::Sprite::createWithSpriteFrameName("spr_action_bomb_0.png");
+        s->setAnchorPoint({0.5f, 0.1f});
+        s->setPosition(W / 2, H / 2);
+        runSpecial(s, Sequence::create(DelayTime::create(d), framesOnce("spr_action_bomb_%i.png", 26, 0.1f)));
+        break;
+    }
+    case HandType::Rocket: {
+        engine::Ptr<engine::Sprite> s = engine::Sprite::createWithSpriteFrameName("spr_action_rocket_0.png");
+        s->setPosition(W / 2, -0.3f * H);
+        runSpecial(s, Sequence::create(DelayTime::create(d), engine::MoveBy::create(2.0f, {0, 1.6f * H})));
+        if (engine::ActionPtr frames = framesForever("spr_action_rocket_%i.png", 3, 0.1f))
+            s->runAction(std::move(frames));
+        break;
+    }
+    case HandType::Spring: {
+        const float wait = getChildByTag(kTagSpecial) ? 2.0f : 0.5f;
+        engine::Ptr<engine::Sprite> s = engine::Sprite::createWithSpriteFrameName("spr_action_spring_0.png");
+        s->setPosition(W / 2, H / 2);
+        runSpecial(s, Sequence::create(DelayTime::create(wait), framesOnce("spr_action_spring_%i.png", 12, 0.1f)));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void GameMain::delayToShowAction() {}
+
+// ---- Ready for the next game ----------------------------------------------------------------------
+
+void GameMain::drawReadyBtn(bool shown) {
+    if (m_readyBtn) m_readyBtn->setVisible(shown);
+    if (!shown) return;
+    if (m_nBoss >= 0 && m_nBoss < 3)
+        if (auto* head = dynamic_cast<engine::Sprite*>(m_heads[m_nBoss]))
+            changeSpriteImg(*head, m_nBoss == 1 ? "spr_head_FR_1.png" : "spr_head_FR.png");
+    for (int s = 0; s < 3; ++s) {
+        clearArea(m_handArea[s]);
+        clearArea(m_playArea[s]);
+    }
+    updataPlayerCardCount(1, 0);
+    updataPlayerCardCount(2, 0);
+}
+
+// ---- Settlement pictures --------------------------------------------------------------------------
+
+void GameMain::showScoreLabel(int seat, int amount) {
+    if (seat < 0 || seat > 2 || !m_heads[seat]) return;
+    char text[24];
+    std::snprintf(text, sizeof text, "%s%d", amount > 0 ? "+" : "", amount);
+    engine::Ptr<engine::TextBMFont> label = m_scoreFontFound ? engine::TextBMFont::create(text, kScoreFont)
+                                                             : engine::TextBMFont::create();
+    if (!m_scoreFontFound) label->setString(text);
+    const Vec2 head = m_heads[seat]->getPosition() + m_layoutOffset;
+    const engine::Size size = m_heads[seat]->getContentSize();
+    const Vec2 at = seat == 0   ? Vec2{head.x + 1.7f * size.width, head.y}
+                    : seat == 1 ? Vec2{head.x - 0.25f * size.width, head.y - 0.5f * size.height}
+                                : Vec2{head.x + 1.7f * size.width, head.y - 0.5f * size.height};
+    label->setPosition(at);
+    label->setScale(0);
+    addChild(label, 20);
+    label->runAction(engine::Sequence::create(engine::DelayTime::create(1.5f), engine::ScaleTo::create(0.01f, 1),
+                                              engine::MoveBy::create(2.0f, {0, 50}), engine::RemoveSelf::create()));
+}
+
+void GameMain::showRewardGold(int amount) {
+    char text[24];
+    std::snprintf(text, sizeof text, "+%d", amount);
+    engine::Ptr<engine::TextBMFont> label = m_scoreFontFound ? engine::TextBMFont::create(text, kScoreFont)
+                                                             : engine::TextBMFont::create();
+    if (!m_scoreFontFound) label->setString(text);
+    label->setAnchorPoint({0, 0.5f});
+    Vec2 at = m_layoutOffset;
+    if (Node* gold = getNodeByCSB(10000, 10028)) at = convertToNodeSpace(gold->convertToWorldSpaceAR({}));
+    at.y -= 1.2f * label->getContentSize().height;
+    label->setPosition(at);
+    addChild(label, 20);
+    label->runAction(engine::Sequence::create(engine::Blink::create(1.2f, 4),
+                                              engine::CallFunc::create([this] { updataGold(); }),
+                                              engine::RemoveSelf::create()));
+}
+
+void GameMain::showResultDialog(const GameResult& result) {
+    if (m_dialog) {
+        DialogSucceed* old = m_dialog;
+        m_dialog = nullptr;
+        old->removeFromParent();
+    }
+    engine::Ptr<DialogSucceed> dialog = DialogSucceed::create(*this);
+    m_dialog = dialog.get();
+    addChild(dialog, 99);
+    const int spring = result.spring ? 1 : 0;
+    int record[7];
+    for (int i = 0; i < 7; ++i) record[i] = result.record[i];
+    dialog->show(result.landlordWon, record, result.boss, result.bombs, spring, m_person[0].name.c_str(),
+                 m_person[1].name.c_str(), m_person[2].name.c_str());
+}
+
+void GameMain::dialogClosed(DialogSucceed* dialog) {
+    if (m_dialog == dialog) m_dialog = nullptr;
+}

@@ -1,0 +1,337 @@
+// The hands and plays on the table, and the human's touch selection.
+//
+// Card sprites are kept in pools and put back into their areas at every repaint, so that a
+// repaint costs no allocation: an area shows the first `n` sprites of its pool, each reset to
+// a fresh card's state.
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/actions/BasicActions.h"
+#include "engine/core/Log.h"
+#include "engine/input/Events.h"
+#include "engine/scene/Timeline.h"
+#include "rules/AIUtil.h"
+#include "scenes/CardSprite.h"
+#include "scenes/GameMain.h"
+
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+constexpr int kCardMoveTag = 0x4d4f;  // the raise or lower of a hand card
+constexpr float kRowStep = 35;
+constexpr float kSmall = 0.6f;
+const std::string kBossMark = "spr_dz_log.png";
+const std::string kPlayAnimation = "Animation1";
+
+float whole(float v) { return static_cast<float>(static_cast<int>(v)); }
+
+// Our sprites in an area have tags below the layout's (which start at 10000).
+bool ours(const Node* n) { return n->getTag() < 10000; }
+
+// Position of card i of n in a computer seat's rows (hand at the end, and plays).
+Vec2 seatRowPosition(int seat, int i, int n, const Vec2* m) {
+    const Vec2 a = m[0], b = m[1], c = m[2];
+    if (seat == 1) {
+        if (n <= 8) return {a.x - static_cast<float>(n - i - 1) * kRowStep, a.y};
+        if (n <= 16) {
+            if (i < 8) return {a.x - static_cast<float>(7 - i) * kRowStep, a.y};
+            return {b.x - static_cast<float>(n - i - 1) * kRowStep, b.y};
+        }
+        if (i < 8) return {b.x - static_cast<float>(7 - i) * kRowStep, a.y};
+        if (i < 16) return {b.x - static_cast<float>(15 - i) * kRowStep, b.y};
+        return {c.x - static_cast<float>(n - i - 1) * kRowStep, c.y};
+    }
+    if (i < 8) return {b.x + static_cast<float>(i) * kRowStep, a.y};
+    if (i < 16) return {b.x + static_cast<float>(i - 8) * kRowStep, b.y};
+    return {c.x + static_cast<float>(i - 16) * kRowStep, c.y};
+}
+
+}  // namespace
+
+// ---- Sprites and areas -----------------------------------------------------------------------
+
+CardSprite* GameMain::takeSprite(std::vector<engine::Ptr<CardSprite>>& pool, size_t& used) {
+    if (used == pool.size()) pool.push_back(CardSprite::create());
+    CardSprite* s = pool[used++].get();
+    if (Node* parent = s->getParent()) parent->removeChild(s, false);
+    s->reset();
+    return s;
+}
+
+void GameMain::clearArea(Node* area) {
+    if (!area) return;
+    // From the back: removing one child does not move the ones before it.
+    const std::vector<engine::Ptr<Node>>& children = area->getChildren();
+    for (size_t i = children.size(); i-- > 0;) {
+        Node* child = children[i].get();
+        if (!ours(child)) continue;
+        child->stopAllActions();
+        area->removeChild(child, false);
+    }
+}
+
+void GameMain::addBossMark(Node* card) {
+    engine::Ptr<engine::Sprite> mark = engine::Sprite::createWithSpriteFrameName(kBossMark);
+    mark->setPosition(m_extraMarker);
+    card->addChild(mark);
+}
+
+// ---- The human hand --------------------------------------------------------------------------
+
+void GameMain::paintHuman() {
+    Node* area = m_handArea[0];
+    if (!area) return;
+    clearArea(area);
+    const PokeList& hand = m_vPersonPokes[0];
+    const int n = hand.size();
+    const bool compact = n < 12;
+    const Vec2 A0 = m_handAnchors[0], A1 = m_handAnchors[1], A2 = m_handAnchors[2], A3 = m_handAnchors[3];
+    const Vec2 a = compact ? Vec2{(A2.x + A3.x) / 2, A2.y} : A0;
+    const Vec2 b = compact ? A2 : A1;
+    const Vec2 c = compact ? A3 : Vec2{};
+    const float y = whole(a.y);
+    const float s = c.x - b.x;
+    size_t used = 0;
+    for (int i = 0; i < n; ++i) {
+        float x;
+        if (!compact) {
+            x = a.x + static_cast<float>(i) * (b.x - a.x) / static_cast<float>(n - 1);
+        } else if (n % 2 == 1) {
+            const int h = (n - 1) / 2;
+            x = i < h ? a.x - static_cast<float>(h - i) * s : a.x + static_cast<float>(i - h) * s;
+        } else {
+            const int h = n / 2;
+            x = i < h ? b.x - static_cast<float>(h - i - 1) * s : c.x + static_cast<float>(i - h) * s;
+        }
+        CardSprite* card = takeSprite(m_handPool, used);
+        card->setCard(hand[i], m_cardSize);
+        card->setAnchorPoint({0, 0.5f});
+        card->setPosition(whole(x), y);
+        area->addChild(card, 0, kTagHandCard + i);
+        if (m_nBoss == 0 && i == n - 1) addBossMark(card);
+    }
+}
+
+void GameMain::paintComputer(int seat) {
+    Node* area = m_handArea[seat];
+    const int n = m_vPersonPokes[seat].size();
+    if (m_nGameState < 1) {
+        updataPlayerCardCount(seat, n);
+        return;
+    }
+    if (!area) return;
+    const Vec2* markers = seat == 1 ? m_seat1Markers : m_seat2Markers;
+    size_t used = 0;
+    for (int i = 0; i < n; ++i) {
+        CardSprite* card = takeSprite(m_seatPool[seat], used);
+        card->setCard(m_vPersonPokes[seat][i], m_cardSize);
+        const Vec2 p = seatRowPosition(seat, i, n, markers);
+        card->setPosition(whole(p.x), whole(p.y));
+        card->setScale(kSmall);
+        area->addChild(card, 0, i);
+    }
+}
+
+// The seat's last play, flying in from where its cards were (the human) or from the seat's
+// head (the computers, growing from nothing).
+void GameMain::paintPlay(int seat) {
+    Node* area = m_playArea[seat];
+    if (!area) return;
+    PokeList cards = m_person[seat].card.pokes;
+    AIUtil::sort(cards.begin(), cards.end());
+    const int n = cards.size();
+    Vec2 from;
+    const Vec2* m = seat == 1 ? m_seat1Markers : m_seat2Markers;
+    if (seat != 0 && m_heads[seat]) from = m_heads[seat]->getPosition() - area->getPosition();
+    const int count = static_cast<int>(m_playedFrom.size());
+    size_t used = 0;
+    for (int i = 0; i < n; ++i) {
+        Vec2 target;
+        Vec2 start = from;
+        if (seat == 0) {
+            const Vec2 a{0, m_humanMarkers[0].y}, b = m_humanMarkers[0], c = m_humanMarkers[1];
+            if (n % 2 == 1) {
+                const int h = (n - 1) / 2;
+                target = {i < h ? a.x - static_cast<float>(h - i) * kRowStep : a.x + static_cast<float>(i - h) * kRowStep, a.y};
+            } else {
+                const int h = n / 2;
+                target = {i < h ? b.x - static_cast<float>(h - i - 1) * kRowStep : c.x + static_cast<float>(i - h) * kRowStep, a.y};
+            }
+            if (i < count)
+                start = m_playedFrom[static_cast<size_t>(i)];
+            else if (count == 0)
+                start = {0, m_handAnchors[0].y};
+            else
+                start = m_playedFrom.back() + Vec2{static_cast<float>(i - count + 1) * kRowStep, 0};
+        } else {
+            target = seatRowPosition(seat, i, n, m);
+        }
+        CardSprite* card = takeSprite(m_playPool[seat], used);
+        card->setCard(cards[i], m_cardSize);
+        card->setPosition(start);
+        if (seat != 0) card->setScale(0);
+        area->addChild(card, 0, i);
+        card->runAction(engine::Spawn::create(engine::ScaleTo::create(0.2f, kSmall),
+                                              engine::MoveTo::create(0.2f, {whole(target.x), whole(target.y)})));
+        if (seat == m_nBoss && i == n - 1) addBossMark(card);
+    }
+}
+
+void GameMain::displayPersonPokes(int seat) {
+    if (seat < 0 || seat > 2) return;
+    if (seat == 0) std::memset(m_selectFlags, 0, sizeof m_selectFlags);
+    clearArea(m_handArea[seat]);
+    clearArea(m_playArea[seat]);
+    paintPlay(seat);
+    if (m_roles[seat])
+        if (engine::Timeline* t = engine::Timeline::of(m_roles[seat])) t->play(kPlayAnimation, false);
+    if (seat == 0)
+        paintHuman();
+    else
+        paintComputer(seat);
+}
+
+void GameMain::displayPersonPokes() {
+    for (int s = 0; s < 3; ++s) {
+        clearArea(m_handArea[s]);
+        if (m_nGameState != 1 || s != m_nCurrentPerson) clearArea(m_playArea[s]);
+    }
+    paintHuman();
+    paintComputer(1);
+    paintComputer(2);
+    std::memset(m_selectFlags, 0, sizeof m_selectFlags);
+}
+
+void GameMain::paintDealtHand(int seat) {
+    if (seat == 0) {
+        paintHuman();
+    } else {
+        clearArea(m_handArea[seat]);
+        paintComputer(seat);
+    }
+}
+
+void GameMain::clearPlayedCards(int seat) {
+    if (seat >= 0 && seat < 3) clearArea(m_playArea[seat]);
+}
+
+// ---- Raising and lowering (the seat operations' HandView) --------------------------------------
+
+void GameMain::moveCardTo(int pos, float y, bool animated) {
+    Node* card = m_handArea[0] ? m_handArea[0]->getChildByTag(kTagHandCard + pos) : nullptr;
+    if (!card) return;
+    card->stopActionByTag(kCardMoveTag);
+    if (!animated) {
+        card->setPositionY(y);
+        return;
+    }
+    engine::Action* move = card->runAction(engine::MoveTo::create(0.1f, {card->getPositionX(), y}));
+    if (move) move->setTag(kCardMoveTag);
+}
+
+void GameMain::raiseCard(int pos, bool animated) { moveCardTo(pos, whole(m_handAnchors[0].y) + kRaise, animated); }
+
+void GameMain::lowerCard(int pos, bool animated) { moveCardTo(pos, whole(m_handAnchors[0].y), animated); }
+
+void GameMain::painChuPai(const bool*) {}
+
+void GameMain::recordPlayedFrom(const bool* selected) {
+    m_playedFrom.clear();
+    if (!m_handArea[0]) return;
+    const int n = m_vPersonPokes[0].size();
+    for (int i = 0; i < n && i < 20; ++i) {
+        if (!selected[i]) continue;
+        if (Node* card = m_handArea[0]->getChildByTag(kTagHandCard + i)) m_playedFrom.push_back(card->getPosition());
+    }
+}
+
+// ---- Touch selection ----------------------------------------------------------------------------
+
+// The card whose uncovered strip holds the point (in the hand area's space), or -1.
+int GameMain::cardAt(Vec2 p) const {
+    Node* area = m_handArea[0];
+    if (!area) return -1;
+    const int n = m_vPersonPokes[0].size();
+    for (int i = 0; i < n && i < 20; ++i) {
+        Node* card = area->getChildByTag(kTagHandCard + i);
+        if (!card) continue;
+        const float x = card->getPositionX();
+        bool inStrip;
+        if (i == n - 1) {
+            inStrip = p.x > x;
+        } else {
+            Node* next = area->getChildByTag(kTagHandCard + i + 1);
+            inStrip = p.x >= x && (!next || p.x < next->getPositionX());
+        }
+        if (inStrip && card->getBoundingBox().containsPoint(p)) return i;
+    }
+    return -1;
+}
+
+void GameMain::tintCard(int pos, bool highlighted) {
+    Node* card = m_handArea[0] ? m_handArea[0]->getChildByTag(kTagHandCard + pos) : nullptr;
+    if (card) card->setColor(highlighted ? engine::Color3B(100, 100, 100) : engine::Color3B(255, 255, 255));
+}
+
+bool GameMain::onTouchBegan(engine::Touch& touch) {
+    engine::log("touch is go");
+    if (m_bAutoSend) return false;
+    if (m_nGameState == 0 && m_bCanTouch && m_handArea[0]) {
+        const int i = cardAt(m_handArea[0]->convertToNodeSpace(touch.getLocation()));
+        if (i >= 0) {
+            soundControl(0);
+            tintCard(i, true);
+            m_touchStartIndex = i;
+            return true;
+        }
+    }
+    m_touchStartIndex = -1;
+    return false;
+}
+
+void GameMain::onTouchMoved(engine::Touch& touch) {
+    if (m_nGameState != 0 || !m_bCanTouch || !m_handArea[0]) return;
+    for (int i : m_slideIndices) tintCard(i, false);
+    m_slideIndices.clear();
+    const int i = cardAt(m_handArea[0]->convertToNodeSpace(touch.getLocation()));
+    if (i < 0 || m_touchStartIndex < 0) return;
+    for (int k = std::min(i, m_touchStartIndex); k <= std::max(i, m_touchStartIndex); ++k) {
+        m_slideIndices.push_back(k);
+        tintCard(k, true);
+    }
+}
+
+void GameMain::refreshButtonsAfterTouch() {
+    setReselectEnable(m_selectFlags);
+    setBtnSendCardEnable(m_selectFlags);
+}
+
+void GameMain::onTouchEnded(engine::Touch& touch) {
+    if (m_nGameState != 0 || !m_bCanTouch || !m_handArea[0]) return;
+    if (m_slideIndices.size() < 2) {
+        const int i = cardAt(m_handArea[0]->convertToNodeSpace(touch.getLocation()));
+        if (i >= 0 && i < 20) {
+            if (m_selectFlags[i]) {
+                m_selectFlags[i] = false;
+                lowerCard(i, true);
+            } else {
+                m_selectFlags[i] = true;
+                raiseCard(i, true);
+                m_person[0].tiShiPoker(this, m_selectFlags, m_cCurrentCard);
+            }
+            if (m_nCurrentPerson == 0) refreshButtonsAfterTouch();
+        }
+    } else {
+        PokeList codes;
+        for (int i : m_slideIndices)
+            if (i < m_vPersonPokes[0].size()) codes.push_back(m_vPersonPokes[0][i]);
+        if (m_person[0].tiShiAI2(this, m_selectFlags, m_cCurrentCard, m_nBoss, codes.begin(), codes.end()))
+            refreshButtonsAfterTouch();
+    }
+    const int n = m_vPersonPokes[0].size();
+    for (int i = 0; i < n && i < 20; ++i) tintCard(i, false);
+    m_slideIndices.clear();
+}
