@@ -82,6 +82,16 @@ constexpr auto kSuitOrder = [] {
 
 // Calls emit(low, high) for every maximal run of set bits in `ranks` at least `minLength`
 // long, from the lowest rank up.
+// Gathers the flags at bits 0, 4, 8, ... 44 of `nibbleFlags` into bits 0 to 11.
+constexpr unsigned gatherNibbleFlags(uint64_t nibbleFlags) {
+    uint64_t x = nibbleFlags & 0x111111111111ull;
+    x = (x | x >> 3) & 0x0303030303030303ull;
+    x = (x | x >> 6) & 0x000F000F000F000Full;
+    x = (x | x >> 12) & 0x000000FF000000FFull;
+    x = (x | x >> 24) & 0xFFFFull;
+    return static_cast<unsigned>(x);
+}
+
 template <typename Emit>
 inline void forEachRun(unsigned ranks, int minLength, Emit emit) {
     while (ranks) {
@@ -109,21 +119,24 @@ void AnalyzePoke::analyse(int kind, bool full) {
     auto pushRank = [](PokeList& into, int r, unsigned bits) {
         const SuitOrder& order = kSuitOrder.of[bits];
         const int n = kBitCount4[bits];
-        for (int k = 0; k < n; ++k) into.push_back(4 * r + order.suit[k]);
+        int* out = into.grow(n);
+        for (int k = 0; k < n; ++k) out[k] = 4 * r + order.suit[k];
     };
 
-    // Per-rank counts, and the ranks holding one or more, exactly two, three and four cards.
-    unsigned some = 0, two = 0, three = 0, four = 0;
-    for (int r = 0; r < kRanks; ++r) {
-        const int n = kBitCount4[rankBits(cards, r)];
-        m_rankCount[r] = n;
-        some |= unsigned{n > 0} << r;
-        two |= unsigned{n == 2} << r;
-        three |= unsigned{n == 3} << r;
-        four |= unsigned{n == 4} << r;
-    }
-    m_count2 = kBitCount4[rankBits(cards, 12)];
-    m_countWang = kBitCount4[rankBits(cards, 13)];
+    // Per-rank counts, all ranks at once: each 4-bit field of `counts` holds how many cards of
+    // that rank the hand has (0..4). Then the ranks holding one or more, exactly two, three
+    // and four cards, as 12-bit sets.
+    const uint64_t pairsOfBits = cards - (cards >> 1 & 0x5555555555555555ull);
+    const uint64_t counts =
+        ((pairsOfBits & 0x3333333333333333ull) + (pairsOfBits >> 2 & 0x3333333333333333ull));
+    for (int r = 0; r < kRanks; ++r) m_rankCount[r] = static_cast<int>(counts >> (4 * r) & 0xF);
+    const uint64_t ranks = counts & 0xFFFFFFFFFFFFull;
+    const unsigned some = gatherNibbleFlags(ranks | ranks >> 1 | ranks >> 2);
+    const unsigned two = gatherNibbleFlags(ranks >> 1 & ~ranks);
+    const unsigned three = gatherNibbleFlags(ranks & ranks >> 1);
+    const unsigned four = gatherNibbleFlags(ranks >> 2);
+    m_count2 = static_cast<int>(counts >> 48 & 0xF);
+    m_countWang = static_cast<int>(counts >> 52 & 0xF);
 
     unsigned used = 0;      // ranks whose cards are all assigned
     unsigned lessOne = 0;   // ranks that gave their highest card to a straight

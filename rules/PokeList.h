@@ -46,6 +46,15 @@ public:
         assert(m_size < Capacity && "FixedList capacity exceeded");
         return *::new (&m_items[m_size < Capacity ? m_size++ : Capacity - 1]) T();
     }
+    // Makes room for n more items at the end and returns the first of them, to be written in
+    // place. Asks for no more than the room left (asserts in debug builds; clamped otherwise).
+    constexpr T* grow(int n) {
+        assert(n >= 0 && m_size + n <= Capacity && "FixedList capacity exceeded");
+        if (n > Capacity - m_size) n = Capacity - m_size;
+        T* first = m_items + m_size;
+        m_size += n;
+        return first;
+    }
     constexpr void pop_back() {
         assert(m_size > 0);
         if (m_size > 0) --m_size;
