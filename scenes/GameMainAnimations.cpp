@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ using engine::Vec2;
 namespace {
 
 const std::string kBack = "backbig.png";
+constexpr int kDealTag = 0xdea1;
 constexpr const char* kScoreFont = "font/shuzi2.fnt";
 
 std::vector<std::string> frameNames(const char* pattern, int count) {
@@ -52,6 +55,38 @@ engine::ActionPtr framesForever(const char* pattern, int count, float delay) {
     return engine::RepeatForever::create(engine::Animate::create(std::move(a)));
 }
 
+// Runs an action on another node (a child of the node it runs on), so that the action belongs
+// to, and pauses with, the node it runs on: the deal's flights are the table's own actions, and
+// pausing the table stops the deal with its timers.
+class OnChild final : public engine::Action {
+public:
+    static std::unique_ptr<OnChild> create(Node* child, engine::ActionPtr inner) {
+        return std::unique_ptr<OnChild>(new OnChild(child, std::move(inner)));
+    }
+    void startWithTarget(Node* target) override {
+        Action::startWithTarget(target);
+        m_inner->startWithTarget(m_child.get());
+    }
+    std::optional<engine::Duration> step(engine::Duration dt) override {
+        std::optional<engine::Duration> left = m_inner->step(dt);
+        if (left) m_done = true;
+        return left;
+    }
+    bool isDone() const override { return m_done; }
+    void stop() override {
+        m_inner->stop();
+        Action::stop();
+    }
+    engine::ActionPtr clone() const override { return create(m_child.get(), m_inner->clone()); }
+    engine::Duration duration() const override { return m_inner->duration(); }
+    engine::Duration timeToNextEvent() const override { return m_inner->timeToNextEvent(); }
+
+private:
+    OnChild(Node* child, engine::ActionPtr inner) : m_child(child), m_inner(std::move(inner)) {}
+    engine::Ptr<Node> m_child;
+    engine::ActionPtr m_inner;
+};
+
 const std::string& talkFrame(int picture) {
     static const std::string names[5] = {"ttf_call_score_0.png", "ttf_call_score_1.png", "ttf_call_score_2.png",
                                          "ttf_call_score_3.png", "ttf_pass_card.png"};
@@ -72,6 +107,8 @@ void GameMain::clearTableForDeal() {
         clearArea(m_playArea[s]);
     }
     std::memset(m_selectFlags, 0, sizeof m_selectFlags);
+    // The flights of an unfinished deal are the table's own actions.
+    while (getActionByTag(kDealTag)) stopActionByTag(kDealTag);
     for (auto& card : m_deck) {
         card->stopAllActions();
         if (card->getParent()) card->getParent()->removeChild(card.get(), false);
@@ -102,8 +139,12 @@ void GameMain::sendCardAction() {
         engine::Sprite* card = m_deck[i].get();
         engine::ActionPtr flight = engine::MoveTo::create(0.1f, targets[seat]);
         if (seat != 0) flight = engine::Spawn::create(std::move(flight), engine::ScaleTo::create(0.1f, 0));
-        card->runAction(engine::Sequence::create(engine::DelayTime::create(d), std::move(flight),
-                                                 engine::CallFunc::create([this, seat](Node* n) { cardArrived(seat, n); })));
+        std::vector<engine::ActionPtr> parts;
+        if (d > 0) parts.push_back(engine::DelayTime::create(d));
+        parts.push_back(std::move(flight));
+        parts.push_back(engine::CallFunc::create([this, seat, card] { cardArrived(seat, card); }));
+        engine::Action* run = runAction(OnChild::create(card, engine::Sequence::create(std::move(parts))));
+        if (run) run->setTag(kDealTag);
     }
 }
 

@@ -156,17 +156,25 @@ void ActionManager::update(Duration dt) {
     }
 }
 
+// The nearest event still ahead; zero only when nothing but instant work is waiting. An action
+// at zero (just started, or between two parts) runs at the start of the next step whatever its
+// length, so it must not hide the other actions' events from the director.
 std::optional<Duration> ActionManager::timeToNextEvent() const {
     std::optional<Duration> best;
+    bool zero = false;
     for (const auto& slot : m_slots) {
         if (slot->paused) continue;
         for (const ActionPtr& a : slot->actions) {
             if (!a) continue;
             Duration t = a->timeToNextEvent();
-            if (t.us < 0) t = {};
+            if (t.us <= 0) {
+                zero = true;
+                continue;
+            }
             if (!best || t < *best) best = t;
         }
     }
+    if (!best && zero) return Duration{};
     return best;
 }
 

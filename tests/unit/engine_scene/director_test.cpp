@@ -55,6 +55,23 @@ TEST_F(DirectorTest, AdvanceInOneCallEqualsAdvanceInPieces) {
     EXPECT_EQ(once, pieces);
 }
 
+TEST_F(DirectorTest, AnActionJustStartedDoesNotHideOtherEvents) {
+    Ptr<Node> a = Node::create();
+    Ptr<Node> b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    std::vector<std::string> log;
+    auto note = [this, &log](const std::string& what) {
+        log.push_back(what + "@" + std::to_string(director().totalTime().us / 1000));
+    };
+    // A zero-length first part reports "due now" until the next step has run it.
+    a->runAction(Sequence::create(DelayTime::create(0), DelayTime::create(0.3f), CallFunc::create([=] { note("a"); })));
+    b->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([=] { note("b"); })));
+    a->scheduleOnce("timer", 0.5f, [=](float) { note("timer"); });
+    director().advance(1.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"b@100", "a@300", "timer@500"}));
+}
+
 TEST_F(DirectorTest, GameClockFollowsTheVirtualClock) {
     TimePoint start = gameClock().now();
     EXPECT_EQ(start, clock.now());

@@ -1,0 +1,72 @@
+#pragma once
+// The real table layer in a running scene on the virtual clock, with an in-memory profile and
+// the source tree's resources.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "engine/core/Store.h"
+#include "testkit/TableDriver.h"
+
+namespace scenetest {
+
+constexpr int64_t kStart = 1700000000;
+
+// The source tree on the search paths, restored afterwards.
+struct SourceResources {
+    SourceResources() {
+        saved = engine::FileUtils::instance().searchPaths();
+        const char* src = std::getenv("DDZ_SOURCE_DIR");
+        engine::FileUtils::instance().setSearchPaths({src ? src : "."});
+    }
+    ~SourceResources() { engine::FileUtils::instance().setSearchPaths(saved); }
+    std::vector<std::string> saved;
+};
+
+struct Profile {
+    std::unique_ptr<engine::Store> store = engine::Store::inMemory();
+    Profile() { engine::Store::setCurrent(store.get()); }
+    ~Profile() { engine::Store::setCurrent(nullptr); }
+};
+
+class TableTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(driver->ok()) << "res/GameMainScene.csb not found"; }
+
+    GameMain& table() { return driver->table(); }
+    engine::Node* node(int a, int b = -1, int c = -1) { return table().getNodeByCSB(a, b, c); }
+    double now() const { return static_cast<double>(driver->clock().now().us) / 1e6; }
+
+    // Steps from event to event until `done` holds; false if `limit` seconds of table time pass.
+    bool runUntil(const std::function<bool()>& done, double limit = 120) {
+        const double end = now() + limit;
+        while (!done()) {
+            if (now() > end) return false;
+            driver->step();
+        }
+        return true;
+    }
+    // Moves time on by exactly `seconds`, stopping at every event on the way.
+    void advance(double seconds) { engine::Director::instance().advance(engine::Duration::seconds(seconds)); }
+
+    void pressReady() { testkit::TableDriver::tap(node(10085)); }
+    // Plays until seat 0 sees its play buttons, seat 0 passing on its bid.
+    bool untilHumanPlays() {
+        return runUntil([this] {
+            if (testkit::TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) testkit::TableDriver::tap(node(10018));
+            return testkit::TableDriver::shown(node(10025)) && table().m_nCurrentPerson == 0 && table().m_nGameState == 0;
+        });
+    }
+
+    SourceResources resources;
+    Profile profile;
+    std::unique_ptr<testkit::TableDriver> driver = std::make_unique<testkit::TableDriver>(kStart);
+};
+
+}  // namespace scenetest

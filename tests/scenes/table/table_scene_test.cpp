@@ -1,0 +1,339 @@
+// The real table layer: its layout, whole games through its buttons, the same games as the
+// table without a screen, pausing, the deal, the hand display, touch selection, the special
+// plays and the result dialog.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "apps/ddz-selfplay/GameLog.h"
+#include "apps/ddz-selfplay/SelfPlay.h"
+#include "engine/input/TouchInjector.h"
+#include "engine/scene/TextWidgets.h"
+#include "engine/scene/Timeline.h"
+#include "engine/scene/Widget.h"
+#include "profile/PlayerInfo.h"
+#include "rules/HandType.h"
+#include "scenes/CardSprite.h"
+#include "tests/scenes/table/TableFixture.h"
+
+namespace scenetest {
+namespace {
+
+using testkit::TableDriver;
+
+// ---- Layout ----------------------------------------------------------------------------------
+
+TEST_F(TableTest, LayoutHasEveryNodeTheTableReaches) {
+    const int paths[][3] = {
+        {10000, -1, -1},    {10000, 10001, -1}, {10000, 10002, -1}, {10000, 10003, -1}, {10000, 10004, -1},
+        {10000, 10028, -1}, {10000, 10090, -1}, {10000, 10082, -1}, {10000, 10083, -1}, {10000, 10084, -1},
+        {10000, 10005, -1}, {10000, 10006, -1}, {10000, 10007, -1}, {10000, 10029, -1}, {10000, 10031, -1},
+        {10000, 10032, -1}, {10000, 90031, -1}, {10012, -1, -1},    {10013, -1, -1},    {10014, -1, -1},
+        {10012, 10062, -1}, {10013, 10064, -1}, {10014, 10066, -1}, {10012, 10062, 10063}, {10013, 10064, 10065},
+        {10014, 10066, 10067}, {10012, 10074, -1}, {10012, 10075, -1}, {10012, 10076, -1}, {10013, 10008, 10009},
+        {10014, 10010, 10011}, {10013, 10077, -1}, {10014, 10078, -1}, {10026, -1, -1},    {10027, 10079, -1},
+        {10027, 10080, -1}, {10030, 10033, -1}, {10030, 10081, -1}, {10040, -1, -1},    {10060, -1, -1},
+        {10061, -1, -1},    {10068, -1, -1},    {10068, 10056, -1}, {10068, 10057, 10086}, {10069, 10058, -1},
+        {10069, 10059, -1}, {10070, -1, -1},    {10071, 10037, -1}, {10071, 10038, -1}, {10071, 10039, -1},
+        {10072, -1, -1},    {10073, 10034, -1}, {10073, 10035, -1}, {10073, 10036, -1}, {10087, -1, -1},
+        {10088, -1, -1},    {10089, -1, -1},
+    };
+    for (const auto& p : paths) EXPECT_NE(node(p[0], p[1], p[2]), nullptr) << p[0] << "/" << p[1] << "/" << p[2];
+    for (int tag : {10015, 10016, 10017, 10018, 10019, 10020, 10021, 10022, 10023, 10024, 10025, 10026, 10085})
+        EXPECT_NE(dynamic_cast<engine::Button*>(node(tag)), nullptr) << tag;
+    for (int i = 0; i < 15; ++i) EXPECT_NE(node(10040, 10041 + i), nullptr) << 10041 + i;
+    for (int seat = 0; seat < 3; ++seat) EXPECT_NE(engine::Timeline::of(node(10087 + seat)), nullptr);
+    // The human hand's origin is the centre of the layout's bottom edge.
+    EXPECT_EQ(node(10068)->getPosition(), engine::Vec2(562.5f, 0));
+    EXPECT_EQ(table().getChildByTag(GameMain::kTagLayout), node(10000)->getParent());
+    EXPECT_EQ(GameMain::getInstance(), &table());
+}
+
+TEST_F(TableTest, HandAnchorsSpanTheWindow) {
+    // A 120-wide template card on a 1125-wide window.
+    EXPECT_FLOAT_EQ(table().cardWidth(), 120);
+    EXPECT_FLOAT_EQ(table().handAnchor(0).x, -542.5f);
+    EXPECT_FLOAT_EQ(table().handAnchor(1).x, 422.5f);
+    const float b = 965.0f * 0.5f / 11;
+    EXPECT_FLOAT_EQ(table().handAnchor(2).x, -b - 60);
+    EXPECT_FLOAT_EQ(table().handAnchor(3).x, b - 60);
+    EXPECT_FLOAT_EQ(table().uiScale(), 0.9f);  // 3:2 counts as wide
+}
+
+// ---- Whole games -------------------------------------------------------------------------------
+
+TEST(TableGames, RealTableLogEqualsTheBareTableLog) {
+    SourceResources resources;
+    std::string bare;
+    std::string real;
+    constexpr int kGames = 60;
+    {
+        Profile profile;
+        selfplay::StringSink sink;
+        selfplay::GameLog log(sink);
+        selfplay::Runner runner(kStart);
+        runner.setEvents(&log);
+        ASSERT_TRUE(runner.play(kGames)) << runner.error();
+        bare = sink.text();
+    }
+    {
+        Profile profile;
+        selfplay::StringSink sink;
+        selfplay::GameLog log(sink);
+        TableDriver driver(kStart);
+        ASSERT_TRUE(driver.ok());
+        driver.setEvents(&log);
+        ASSERT_TRUE(driver.play(kGames)) << driver.error();
+        EXPECT_EQ(driver.summary().games, kGames);
+        real = sink.text();
+    }
+    ASSERT_FALSE(bare.empty());
+    EXPECT_EQ(real, bare);
+}
+
+TEST_F(TableTest, GamesFollowOneAnotherOnOneLayer) {
+    GameMain* layer = &table();
+    ASSERT_TRUE(driver->play(5)) << driver->error();
+    EXPECT_EQ(&table(), layer);
+    EXPECT_EQ(driver->summary().games, 5);
+    EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 5);
+    EXPECT_TRUE(table().m_bReadyShown);
+    EXPECT_TRUE(node(10085)->isVisible());
+    EXPECT_EQ(table().resultDialog(), nullptr);
+    // Every card sprite is back in a pool: the areas are empty at the ready state.
+    for (int tag : {10068, 10070, 10072, 10069, 10071, 10073})
+        for (const auto& child : node(tag)->getChildren()) EXPECT_GE(child->getTag(), 10000) << tag;
+}
+
+TEST_F(TableTest, PausingTheLayerPausesTheGame) {
+    pressReady();
+    advance(1.0);
+    const int dealt = table().m_vPersonPokes[0].size();
+    ASSERT_GT(dealt, 0);
+    ASSERT_LT(dealt, 17);
+    table().pause();
+    advance(30.0);
+    EXPECT_EQ(table().m_vPersonPokes[0].size(), dealt);
+    EXPECT_EQ(table().m_nGameState, -2);
+    table().resume();
+    advance(2.0);
+    EXPECT_EQ(table().m_vPersonPokes[0].size(), 17);
+    EXPECT_EQ(table().m_nGameState, -1);
+}
+
+// ---- Deal ----------------------------------------------------------------------------------------
+
+TEST_F(TableTest, DealDeliversEachCardWhenItsFlightLands) {
+    const double t0 = now();
+    pressReady();
+    EXPECT_EQ(table().m_nGameState, -2);
+    for (int k = 0; k < 54; ++k) EXPECT_NE(table().getChildByTag(GameMain::kTagDeck + k), nullptr);
+    int delivered = 0;
+    while (delivered < 51) {
+        driver->step();
+        int held = 0;
+        for (const auto& hand : table().m_vPersonPokes) held += hand.size();
+        if (held != delivered) {
+            ASSERT_EQ(held, delivered + 1) << "one card per landing";
+            EXPECT_NEAR(now() - t0, 0.05 * delivered + 0.1, 1e-6) << "delivery " << delivered;
+            EXPECT_EQ(table().m_vPersonPokes[delivered % 3].size(), delivered / 3 + 1);
+            delivered = held;
+        }
+    }
+    EXPECT_EQ(table().m_nGameState, -1) << "the bidding starts with the last card";
+    for (int s = 0; s < 3; ++s) {
+        std::multiset<int> want, got(table().m_vPersonPokes[s].begin(), table().m_vPersonPokes[s].end());
+        for (int i = s; i < 51; i += 3) want.insert(table().m_nPokes[i]);
+        EXPECT_EQ(got, want) << "seat " << s;
+    }
+    // The bottom cards stay on the table; the flown ones are gone.
+    for (int k = 0; k < 54; ++k) EXPECT_EQ(table().getChildByTag(GameMain::kTagDeck + k) != nullptr, k < 3) << k;
+    EXPECT_EQ(node(10068)->getChildByTag(GameMain::kTagHandCard + 16) != nullptr, true);
+    auto* count = dynamic_cast<engine::TextAtlas*>(node(10013, 10008, 10009));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getString(), "17");
+}
+
+// ---- Hand display ----------------------------------------------------------------------------------
+
+TEST_F(TableTest, HumanHandSpreadsAcrossTheWindowAndCompactsBelowTwelve) {
+    pressReady();
+    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
+    engine::Node* area = node(10068);
+    const PokeList& hand = table().m_vPersonPokes[0];
+    ASSERT_EQ(hand.size(), 17);
+    for (int i = 0; i < 17; ++i) {
+        auto* card = dynamic_cast<CardSprite*>(area->getChildByTag(GameMain::kTagHandCard + i));
+        ASSERT_NE(card, nullptr) << i;
+        EXPECT_EQ(card->code(), hand[i]);
+        EXPECT_EQ(card->faceName(), "poke" + std::to_string(hand[i]) + ".png");
+        EXPECT_EQ(card->getAnchorPoint(), engine::Vec2(0, 0.5f));
+        // 965 / 16 apart, each position truncated.
+        EXPECT_FLOAT_EQ(card->getPositionX(), std::trunc(-542.5f + static_cast<float>(i) * 965.0f / 16)) << i;
+        EXPECT_FLOAT_EQ(card->getPositionY(), 110);
+    }
+}
+
+TEST_F(TableTest, RaisedCardsMoveFortyUnitsInATenthOfASecond) {
+    pressReady();
+    ASSERT_TRUE(untilHumanPlays());
+    testkit::TableDriver::tap(node(10024));  // hint
+    ASSERT_EQ(table().m_nCurrentPerson, 0) << "the hint passed";
+    int raised = -1;
+    for (int i = 0; i < 20; ++i)
+        if (table().m_selectFlags[i]) raised = raised < 0 ? i : raised;
+    ASSERT_GE(raised, 0);
+    engine::Node* card = node(10068)->getChildByTag(GameMain::kTagHandCard + raised);
+    ASSERT_NE(card, nullptr);
+    EXPECT_FLOAT_EQ(card->getPositionY(), 110);
+    advance(0.05);
+    EXPECT_NEAR(card->getPositionY(), 130, 0.01);
+    advance(0.05);
+    EXPECT_FLOAT_EQ(card->getPositionY(), 150);
+    auto* reselect = dynamic_cast<engine::Widget*>(node(10023));
+    ASSERT_TRUE(reselect->isEnabled());
+    testkit::TableDriver::tap(reselect);
+    EXPECT_FALSE(table().m_selectFlags[raised]);
+    advance(0.1);
+    EXPECT_FLOAT_EQ(card->getPositionY(), 110);
+    EXPECT_FALSE(reselect->isEnabled());
+}
+
+// ---- Touch selection --------------------------------------------------------------------------------
+
+TEST_F(TableTest, TapTogglesACardAndMissesOutsideItsPicture) {
+    pressReady();
+    ASSERT_TRUE(untilHumanPlays());
+    engine::Node* area = node(10068);
+    const int n = table().m_vPersonPokes[0].size();
+    engine::Node* first = area->getChildByTag(GameMain::kTagHandCard);
+    // A point on the strip of card 0 that the next card does not cover.
+    const engine::Vec2 onFirst = area->convertToWorldSpace(first->getPosition() + engine::Vec2{5, 0});
+    engine::injectTap(onFirst);
+    EXPECT_TRUE(table().m_selectFlags[0]);
+    advance(0.1);
+    EXPECT_FLOAT_EQ(first->getPositionY(), 150);
+    std::memset(table().m_selectFlags + 1, 0, 19);  // what the tap's completion raised besides
+    engine::injectTap(onFirst);
+    EXPECT_FALSE(table().m_selectFlags[0]);
+    advance(0.1);
+    EXPECT_FLOAT_EQ(first->getPositionY(), 110);
+    // Right of the last card's left edge, but above its picture: nothing.
+    engine::Node* last = area->getChildByTag(GameMain::kTagHandCard + n - 1);
+    const bool before[20] = {};
+    std::memcpy(table().m_selectFlags, before, sizeof before);
+    engine::injectTap(area->convertToWorldSpace(last->getPosition() + engine::Vec2{10, 200}));
+    for (bool f : table().m_selectFlags) EXPECT_FALSE(f);
+}
+
+TEST_F(TableTest, SlideHighlightsTheRangeAndReleasesToTheHint) {
+    pressReady();
+    ASSERT_TRUE(untilHumanPlays());
+    engine::Node* area = node(10068);
+    auto at = [&](int i) {
+        return area->convertToWorldSpace(area->getChildByTag(GameMain::kTagHandCard + i)->getPosition() + engine::Vec2{5, 0});
+    };
+    auto tinted = [&](int i) { return area->getChildByTag(GameMain::kTagHandCard + i)->getColor() == engine::Color3B(100, 100, 100); };
+    engine::injectTouchDown(at(3));
+    engine::injectTouchMove(at(7));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(tinted(i), i >= 3 && i <= 7) << i;
+    engine::injectTouchMove(at(5));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(tinted(i), i >= 3 && i <= 5) << i;
+    engine::injectTouchUp(at(5));
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(tinted(i)) << i;
+    bool any = false;
+    for (int i = 0; i < 20; ++i) {
+        any = any || table().m_selectFlags[i];
+        if (table().m_selectFlags[i]) {
+            EXPECT_TRUE(i >= 3 && i <= 5) << "the slide raises among its cards";
+        }
+    }
+    EXPECT_TRUE(any);
+}
+
+TEST_F(TableTest, NoTouchOnTheHandWhileTheLastHandPlaysItself) {
+    pressReady();
+    ASSERT_TRUE(untilHumanPlays());
+    table().m_bAutoSend = true;
+    engine::Node* area = node(10068);
+    engine::injectTap(area->convertToWorldSpace(area->getChildByTag(GameMain::kTagHandCard)->getPosition() + engine::Vec2{5, 0}));
+    for (bool f : table().m_selectFlags) EXPECT_FALSE(f);
+    table().m_bAutoSend = false;
+}
+
+// ---- Special plays ----------------------------------------------------------------------------------
+
+TEST_F(TableTest, SpecialPlaysKeepTheirTimingWithoutArt) {
+    struct Case {
+        int type;
+        int human;     // seat whose turn it is: the human's plays start 0.5 s later
+        double lasts;  // until the animation leaves the table
+    };
+    const Case cases[] = {
+        {HandType::Bomb, 1, 2.6},           {HandType::Bomb, 0, 3.1},    {HandType::PairStraight, 1, 1.3},
+        {HandType::PlaneWithSingles, 0, 3.5}, {HandType::Rocket, 2, 2.0}, {HandType::Spring, 1, 1.7},
+        {HandType::Straight, 1, 1.2},
+    };
+    for (const Case& c : cases) {
+        table().m_nCurrentPerson = c.human;
+        table().showSpecialTypeAnimation(c.type);
+        ASSERT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr) << c.type;
+        advance(c.lasts - 0.001);
+        EXPECT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr) << c.type;
+        advance(0.002);
+        EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr) << c.type;
+    }
+    table().showSpecialTypeAnimation(HandType::Single);
+    EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
+}
+
+TEST_F(TableTest, SpringWaitsLongerBehindARunningAnimation) {
+    table().m_nCurrentPerson = 1;
+    table().showSpecialTypeAnimation(HandType::Bomb);  // 2.6 s
+    table().showSpecialTypeAnimation(HandType::Spring);  // 2.0 + 1.2 s
+    advance(2.7);
+    EXPECT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr);
+    advance(0.6);
+    EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
+}
+
+// ---- Result dialog ------------------------------------------------------------------------------------
+
+TEST_F(TableTest, ResultDialogCreditsTheGoldOnceAndContinueReturnsToReady) {
+    const int goldBefore = PlayerInfo::getGold();
+    pressReady();
+    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == 1; }, 600) ||
+                runUntil([this] {
+                    if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
+                    if (TableDriver::shown(node(10025)) && table().m_nCurrentPerson == 0) {
+                        TableDriver::tap(node(10024));
+                        if (table().m_nCurrentPerson == 0) TableDriver::tap(node(10025));
+                    }
+                    return table().m_nGameState == 1;
+                }, 600));
+    DialogSucceed* dialog = table().resultDialog();
+    ASSERT_NE(dialog, nullptr);
+    const int gold = table().lastResult().record[6];
+    EXPECT_EQ(dialog->goldCredited(), gold);
+    EXPECT_EQ(PlayerInfo::getGold(), goldBefore + gold);
+    EXPECT_EQ(table().creditResultGold(), 0) << "a second credit adds nothing";
+    EXPECT_EQ(PlayerInfo::getGold(), goldBefore + gold);
+    EXPECT_EQ(dialog->humanWon(), table().lastResult().humanWon);
+    EXPECT_FALSE(dialog->isShown());
+    advance(3.999);
+    EXPECT_FALSE(dialog->isShown());
+    advance(0.001);
+    EXPECT_TRUE(dialog->isShown()) << "the dialog drops in 4.0 s after the game";
+    EXPECT_FALSE(table().m_bReadyShown);
+    TableDriver::tap(dialog->continueButton());
+    EXPECT_EQ(table().resultDialog(), nullptr);
+    EXPECT_TRUE(table().m_bReadyShown);
+    EXPECT_TRUE(node(10085)->isVisible());
+    EXPECT_EQ(PlayerInfo::getGold(), goldBefore + gold);
+}
+
+}  // namespace
+}  // namespace scenetest
