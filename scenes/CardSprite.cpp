@@ -28,6 +28,7 @@ const std::string& CardSprite::faceFrame(int code) {
 }
 
 void CardSprite::setCard(int code, engine::Size fallback) {
+    if (code == m_code && getContentSize().width > 0) return;  // already shows it
     m_code = code;
     const engine::SpriteFrame* frame =
         engine::SpriteFrameCache::instance().getSpriteFrameByName(faceFrame(code));
@@ -37,8 +38,16 @@ void CardSprite::setCard(int code, engine::Size fallback) {
         setContentSize(fallback);
 }
 
+void CardSprite::run(std::unique_ptr<engine::Action> action) {
+    m_animated = true;
+    runAction(std::move(action));
+}
+
 void CardSprite::reset() {
-    stopAllActions();
+    if (m_animated) {
+        stopAllActions();
+        m_animated = false;
+    }
     if (getChildrenCount() > 0) removeAllChildren();
     setColor({255, 255, 255});
     setScale(1);

@@ -6,7 +6,10 @@
 // Card sprites are reused from game to game by the table: reset() brings one back to a fresh
 // card's state (no actions, no children, untinted, unscaled, visible).
 
+#include <memory>
 #include <string>
+
+#include "engine/actions/Action.h"
 
 #include "engine/scene/Sprite.h"
 
@@ -23,6 +26,8 @@ public:
     const std::string& faceName() const { return faceFrame(m_code); }
 
     void reset();
+    // Runs an action that reset() must stop; cheaper than asking the action manager.
+    void run(std::unique_ptr<engine::Action> action);
 
     CardSprite() = default;
 
@@ -30,5 +35,6 @@ protected:
     ~CardSprite() override = default;
 
 private:
-    int m_code = 0;
+    int m_code = -1;
+    bool m_animated = false;
 };

@@ -12,6 +12,8 @@
 // settings store (engine::Store::current()) must be set while the layer lives.
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "table/TableGame.h"
 
 namespace engine {
+class Action;
 class Button;
 class Sprite;
 class Touch;
@@ -172,14 +175,14 @@ private:
 
     // Hand display (GameMainHands.cpp).
     void clearArea(engine::Node* area);
+    void showCards(engine::Node* area, std::vector<engine::Ptr<CardSprite>>& pool, int n, int tag0);
     void paintHuman();
     void paintComputer(int seat);
     void paintPlay(int seat);
-    CardSprite* takeSprite(std::vector<engine::Ptr<CardSprite>>& pool, size_t& used);
     void moveCardTo(int pos, float y, bool animated);
     int cardAt(engine::Vec2 inHand) const;
     void tintCard(int pos, bool highlighted);
-    void addBossMark(engine::Node* card);
+    void addBossMark(engine::Node* card, engine::Ptr<engine::Sprite>& mark);
     void refreshButtonsAfterTouch();
 
     // Animations (GameMainAnimations.cpp).
@@ -235,6 +238,8 @@ private:
     std::vector<engine::Ptr<CardSprite>> m_handPool;
     std::vector<engine::Ptr<CardSprite>> m_seatPool[3];
     std::vector<engine::Ptr<CardSprite>> m_playPool[3];
+    engine::Ptr<engine::Sprite> m_handMark;  // the landlord mark on the hand's last card
+    engine::Ptr<engine::Sprite> m_playMark[3];
 
     DialogSucceed* m_dialog = nullptr;  // owned by the layer as its child
     host::TableRegistration m_hostRegistration{*this};

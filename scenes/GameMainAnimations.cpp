@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,36 +56,72 @@ engine::ActionPtr framesForever(const char* pattern, int count, float delay) {
     return engine::RepeatForever::create(engine::Animate::create(std::move(a)));
 }
 
-// Runs an action on another node (a child of the node it runs on), so that the action belongs
-// to, and pauses with, the node it runs on: the deal's flights are the table's own actions, and
-// pausing the table stops the deal with its timers.
-class OnChild final : public engine::Action {
+// The 51 flights of the deal as one action of the table (so that pausing the table stops the
+// deal with its timers). Flight k leaves its place in the fan after 0.05 × k s, reaches its
+// seat 0.1 s later (the computer seats' cards shrinking to nothing on the way) and hands
+// itself to the table on arrival; the arrivals are the action's events, so the director stops
+// at each one exactly.
+class DealFlights final : public engine::Action {
 public:
-    static std::unique_ptr<OnChild> create(Node* child, engine::ActionPtr inner) {
-        return std::unique_ptr<OnChild>(new OnChild(child, std::move(inner)));
+    struct Flight {
+        Node* card;
+        Vec2 from, to;
+        int seat;
+    };
+    static constexpr int kFlights = 51;
+    static constexpr int64_t kGapUs = 50000;
+    static constexpr int64_t kFlightUs = 100000;
+    using Arrival = std::function<void(int seat, Node* card)>;
+
+    static std::unique_ptr<DealFlights> create(const Flight (&flights)[kFlights], Arrival arrival) {
+        return std::unique_ptr<DealFlights>(new DealFlights(flights, std::move(arrival)));
     }
     void startWithTarget(Node* target) override {
         Action::startWithTarget(target);
-        m_inner->startWithTarget(m_child.get());
+        m_elapsed = 0;
+        m_next = 0;
     }
     std::optional<engine::Duration> step(engine::Duration dt) override {
-        std::optional<engine::Duration> left = m_inner->step(dt);
-        if (left) m_done = true;
-        return left;
+        if (m_done) return dt;
+        m_elapsed += dt.us > 0 ? dt.us : 0;
+        // Cards in the air: at most three at a time.
+        for (int k = m_next; k < kFlights && departure(k) < m_elapsed; ++k) {
+            const Flight& f = m_flights[k];
+            const float t = static_cast<float>(m_elapsed - departure(k)) / static_cast<float>(kFlightUs);
+            if (t >= 1) continue;
+            f.card->setPosition(f.from + (f.to - f.from) * t);
+            if (f.seat != 0) f.card->setScale(1 - t);
+        }
+        while (m_next < kFlights && departure(m_next) + kFlightUs <= m_elapsed) {
+            const Flight& f = m_flights[m_next++];
+            f.card->setPosition(f.to);
+            if (f.seat != 0) f.card->setScale(0);
+            m_arrival(f.seat, f.card);
+            if (!m_target) return std::nullopt;  // stopped by the arrival (a new deal)
+        }
+        if (m_next < kFlights) return std::nullopt;
+        m_done = true;
+        return engine::Duration::micros(m_elapsed - (departure(kFlights - 1) + kFlightUs));
     }
-    bool isDone() const override { return m_done; }
-    void stop() override {
-        m_inner->stop();
-        Action::stop();
+    engine::ActionPtr clone() const override { return create(m_flights, m_arrival); }
+    engine::Duration duration() const override {
+        return engine::Duration::micros(departure(kFlights - 1) + kFlightUs);
     }
-    engine::ActionPtr clone() const override { return create(m_child.get(), m_inner->clone()); }
-    engine::Duration duration() const override { return m_inner->duration(); }
-    engine::Duration timeToNextEvent() const override { return m_inner->timeToNextEvent(); }
+    engine::Duration timeToNextEvent() const override {
+        if (m_next >= kFlights) return {};
+        return engine::Duration::micros(departure(m_next) + kFlightUs - m_elapsed);
+    }
 
 private:
-    OnChild(Node* child, engine::ActionPtr inner) : m_child(child), m_inner(std::move(inner)) {}
-    engine::Ptr<Node> m_child;
-    engine::ActionPtr m_inner;
+    DealFlights(const Flight (&flights)[kFlights], Arrival arrival) : m_arrival(std::move(arrival)) {
+        for (int k = 0; k < kFlights; ++k) m_flights[k] = flights[k];
+    }
+    static int64_t departure(int k) { return kGapUs * k; }
+
+    Flight m_flights[kFlights];
+    Arrival m_arrival;
+    int64_t m_elapsed = 0;
+    int m_next = 0;
 };
 
 const std::string& talkFrame(int picture) {
@@ -107,14 +144,13 @@ void GameMain::clearTableForDeal() {
         clearArea(m_playArea[s]);
     }
     std::memset(m_selectFlags, 0, sizeof m_selectFlags);
-    // The flights of an unfinished deal are the table's own actions.
-    while (getActionByTag(kDealTag)) stopActionByTag(kDealTag);
-    for (auto& card : m_deck) {
-        card->stopAllActions();
-        if (card->getParent()) card->getParent()->removeChild(card.get(), false);
-    }
+    // The flights of an unfinished deal, and the bottom cards' reveal.
+    stopActionByTag(kDealTag);
+    for (auto& card : m_deck) card->stopAllActions();
 }
 
+// The 54 card backs stay children of the table from the first deal on; a card that has landed
+// (or a bottom card that has reached the top bar) is hidden until the next deal lays the fan.
 void GameMain::sendCardAction() {
     clearTableForDeal();
     const float W = m_win.width;
@@ -126,30 +162,25 @@ void GameMain::sendCardAction() {
         card->setScale(1);
         card->setVisible(true);
         card->setPosition(W / 2 - static_cast<float>(27 - k) * 3, 0.75f * H);
-        addChild(card, 2, kTagDeck + k);
+        if (card->getParent() != this) addChild(card, 2, kTagDeck + k);
     }
     const Vec2 targets[3] = {
         {W / 2, m_handAnchors[0].y + m_layoutOffset.y},
         m_heads[1] ? m_heads[1]->getPosition() : Vec2{},
         m_heads[2] ? m_heads[2]->getPosition() : Vec2{},
     };
-    for (int i = 53; i >= 3; --i) {
-        const int seat = (53 - i) % 3;
-        const float d = static_cast<float>(53 - i) * 0.05f;
-        engine::Sprite* card = m_deck[i].get();
-        engine::ActionPtr flight = engine::MoveTo::create(0.1f, targets[seat]);
-        if (seat != 0) flight = engine::Spawn::create(std::move(flight), engine::ScaleTo::create(0.1f, 0));
-        std::vector<engine::ActionPtr> parts;
-        if (d > 0) parts.push_back(engine::DelayTime::create(d));
-        parts.push_back(std::move(flight));
-        parts.push_back(engine::CallFunc::create([this, seat, card] { cardArrived(seat, card); }));
-        engine::Action* run = runAction(OnChild::create(card, engine::Sequence::create(std::move(parts))));
-        if (run) run->setTag(kDealTag);
+    DealFlights::Flight flights[DealFlights::kFlights];
+    for (int k = 0; k < DealFlights::kFlights; ++k) {
+        Node* card = m_deck[53 - k].get();
+        flights[k] = {card, card->getPosition(), targets[k % 3], k % 3};
     }
+    auto deal = DealFlights::create(flights, [this](int seat, Node* card) { cardArrived(seat, card); });
+    deal->setTag(kDealTag);
+    runAction(std::move(deal));
 }
 
 void GameMain::cardArrived(int seat, Node* sprite) {
-    if (sprite && sprite->getParent() == this) removeChild(sprite, false);
+    if (sprite) sprite->setVisible(false);
     deliverCard(seat);
     if (seat == 1 && m_vPersonPokes[1].size() == 17) {
         const float W = m_win.width;
@@ -183,7 +214,7 @@ void GameMain::displayTopThreeCards() {
         card->runAction(engine::Sequence::create(
             engine::DelayTime::create(0.5f), engine::CallFunc::create([this](Node* n) { delayShowThreeCard(n); }),
             engine::DelayTime::create(0.5f), engine::MoveTo::create(0.5f, target),
-            engine::CallFunc::create([this](Node* n) { delayRemoveAnimationSpr(n); })));
+            engine::CallFunc::create([](Node* n) { n->setVisible(false); })));
     }
     if (m_nBoss == 0) updataJPQ(m_bJPQ);
 }

@@ -49,16 +49,58 @@ Vec2 seatRowPosition(int seat, int i, int n, const Vec2* m) {
     return {c.x + static_cast<float>(i - 16) * kRowStep, c.y};
 }
 
+// A played card's flight: moves to its place and scales to its size in one action.
+class CardFlight final : public engine::IntervalAction {
+public:
+    static std::unique_ptr<CardFlight> create(float seconds, Vec2 to, float scale) {
+        return std::unique_ptr<CardFlight>(new CardFlight(seconds, to, scale));
+    }
+    void startWithTarget(Node* target) override {
+        IntervalAction::startWithTarget(target);
+        m_from = target->getPosition();
+        m_fromScale = target->getScaleX();
+    }
+    engine::ActionPtr clone() const override {
+        return create(static_cast<float>(m_duration.toSeconds()), m_to, m_scale);
+    }
+
+private:
+    CardFlight(float seconds, Vec2 to, float scale) : IntervalAction(seconds), m_to(to), m_scale(scale) {}
+    void update(float t) override {
+        m_target->setPosition(m_from + (m_to - m_from) * t);
+        m_target->setScale(m_fromScale + (m_scale - m_fromScale) * t);
+    }
+    Vec2 m_to, m_from;
+    float m_scale, m_fromScale = 1;
+};
+
 }  // namespace
 
 // ---- Sprites and areas -----------------------------------------------------------------------
 
-CardSprite* GameMain::takeSprite(std::vector<engine::Ptr<CardSprite>>& pool, size_t& used) {
-    if (used == pool.size()) pool.push_back(CardSprite::create());
-    CardSprite* s = pool[used++].get();
-    if (Node* parent = s->getParent()) parent->removeChild(s, false);
-    s->reset();
-    return s;
+// Makes `area` show the first `n` sprites of `pool` in order, with tags `tag0` + i: the ones it
+// shows already stay where they are (reset to a fresh card), the others are added, and any
+// further ones it showed leave it. Repaints thus move no node in or out of the scene graph
+// but the cards that came or went.
+void GameMain::showCards(Node* area, std::vector<engine::Ptr<CardSprite>>& pool, int n, int tag0) {
+    while (pool.size() < static_cast<size_t>(n)) pool.push_back(CardSprite::create());
+    for (size_t i = 0; i < pool.size(); ++i) {
+        CardSprite* card = pool[i].get();
+        const bool here = card->getParent() == area;
+        if (static_cast<int>(i) >= n) {
+            if (!here) break;  // the area shows a prefix of its pool
+            card->reset();
+            area->removeChild(card, false);
+            continue;
+        }
+        card->reset();
+        if (here) {
+            card->setTag(tag0 + static_cast<int>(i));
+            continue;
+        }
+        if (Node* parent = card->getParent()) parent->removeChild(card, false);
+        area->addChild(card, 0, tag0 + static_cast<int>(i));
+    }
 }
 
 void GameMain::clearArea(Node* area) {
@@ -68,13 +110,17 @@ void GameMain::clearArea(Node* area) {
     for (size_t i = children.size(); i-- > 0;) {
         Node* child = children[i].get();
         if (!ours(child)) continue;
-        child->stopAllActions();
+        if (auto* card = dynamic_cast<CardSprite*>(child))
+            card->reset();
+        else
+            child->stopAllActions();
         area->removeChild(child, false);
     }
 }
 
-void GameMain::addBossMark(Node* card) {
-    engine::Ptr<engine::Sprite> mark = engine::Sprite::createWithSpriteFrameName(kBossMark);
+void GameMain::addBossMark(Node* card, engine::Ptr<engine::Sprite>& mark) {
+    if (!mark) mark = engine::Sprite::createWithSpriteFrameName(kBossMark);
+    if (Node* parent = mark->getParent()) parent->removeChild(mark.get(), false);
     mark->setPosition(m_extraMarker);
     card->addChild(mark);
 }
@@ -84,9 +130,9 @@ void GameMain::addBossMark(Node* card) {
 void GameMain::paintHuman() {
     Node* area = m_handArea[0];
     if (!area) return;
-    clearArea(area);
     const PokeList& hand = m_vPersonPokes[0];
     const int n = hand.size();
+    showCards(area, m_handPool, n, kTagHandCard);
     const bool compact = n < 12;
     const Vec2 A0 = m_handAnchors[0], A1 = m_handAnchors[1], A2 = m_handAnchors[2], A3 = m_handAnchors[3];
     const Vec2 a = compact ? Vec2{(A2.x + A3.x) / 2, A2.y} : A0;
@@ -94,7 +140,6 @@ void GameMain::paintHuman() {
     const Vec2 c = compact ? A3 : Vec2{};
     const float y = whole(a.y);
     const float s = c.x - b.x;
-    size_t used = 0;
     for (int i = 0; i < n; ++i) {
         float x;
         if (!compact) {
@@ -106,12 +151,11 @@ void GameMain::paintHuman() {
             const int h = n / 2;
             x = i < h ? b.x - static_cast<float>(h - i - 1) * s : c.x + static_cast<float>(i - h) * s;
         }
-        CardSprite* card = takeSprite(m_handPool, used);
+        CardSprite* card = m_handPool[static_cast<size_t>(i)].get();
         card->setCard(hand[i], m_cardSize);
         card->setAnchorPoint({0, 0.5f});
         card->setPosition(whole(x), y);
-        area->addChild(card, 0, kTagHandCard + i);
-        if (m_nBoss == 0 && i == n - 1) addBossMark(card);
+        if (m_nBoss == 0 && i == n - 1) addBossMark(card, m_handMark);
     }
 }
 
@@ -124,14 +168,13 @@ void GameMain::paintComputer(int seat) {
     }
     if (!area) return;
     const Vec2* markers = seat == 1 ? m_seat1Markers : m_seat2Markers;
-    size_t used = 0;
+    showCards(area, m_seatPool[seat], n, 0);
     for (int i = 0; i < n; ++i) {
-        CardSprite* card = takeSprite(m_seatPool[seat], used);
+        CardSprite* card = m_seatPool[seat][static_cast<size_t>(i)].get();
         card->setCard(m_vPersonPokes[seat][i], m_cardSize);
         const Vec2 p = seatRowPosition(seat, i, n, markers);
         card->setPosition(whole(p.x), whole(p.y));
         card->setScale(kSmall);
-        area->addChild(card, 0, i);
     }
 }
 
@@ -143,11 +186,11 @@ void GameMain::paintPlay(int seat) {
     PokeList cards = m_person[seat].card.pokes;
     AIUtil::sort(cards.begin(), cards.end());
     const int n = cards.size();
+    showCards(area, m_playPool[seat], n, 0);
     Vec2 from;
     const Vec2* m = seat == 1 ? m_seat1Markers : m_seat2Markers;
     if (seat != 0 && m_heads[seat]) from = m_heads[seat]->getPosition() - area->getPosition();
     const int count = static_cast<int>(m_playedFrom.size());
-    size_t used = 0;
     for (int i = 0; i < n; ++i) {
         Vec2 target;
         Vec2 start = from;
@@ -169,22 +212,19 @@ void GameMain::paintPlay(int seat) {
         } else {
             target = seatRowPosition(seat, i, n, m);
         }
-        CardSprite* card = takeSprite(m_playPool[seat], used);
+        CardSprite* card = m_playPool[seat][static_cast<size_t>(i)].get();
         card->setCard(cards[i], m_cardSize);
         card->setPosition(start);
         if (seat != 0) card->setScale(0);
-        area->addChild(card, 0, i);
-        card->runAction(engine::Spawn::create(engine::ScaleTo::create(0.2f, kSmall),
-                                              engine::MoveTo::create(0.2f, {whole(target.x), whole(target.y)})));
-        if (seat == m_nBoss && i == n - 1) addBossMark(card);
+        card->run(CardFlight::create(0.2f, {whole(target.x), whole(target.y)}, kSmall));
+        if (seat == m_nBoss && i == n - 1) addBossMark(card, m_playMark[seat]);
     }
 }
 
 void GameMain::displayPersonPokes(int seat) {
     if (seat < 0 || seat > 2) return;
     if (seat == 0) std::memset(m_selectFlags, 0, sizeof m_selectFlags);
-    clearArea(m_handArea[seat]);
-    clearArea(m_playArea[seat]);
+    if (seat != 0) clearArea(m_handArea[seat]);
     paintPlay(seat);
     if (m_roles[seat])
         if (engine::Timeline* t = engine::Timeline::of(m_roles[seat])) t->play(kPlayAnimation, false);
@@ -196,7 +236,7 @@ void GameMain::displayPersonPokes(int seat) {
 
 void GameMain::displayPersonPokes() {
     for (int s = 0; s < 3; ++s) {
-        clearArea(m_handArea[s]);
+        if (s != 0) clearArea(m_handArea[s]);
         if (m_nGameState != 1 || s != m_nCurrentPerson) clearArea(m_playArea[s]);
     }
     paintHuman();
@@ -206,12 +246,10 @@ void GameMain::displayPersonPokes() {
 }
 
 void GameMain::paintDealtHand(int seat) {
-    if (seat == 0) {
+    if (seat == 0)
         paintHuman();
-    } else {
-        clearArea(m_handArea[seat]);
+    else
         paintComputer(seat);
-    }
 }
 
 void GameMain::clearPlayedCards(int seat) {
@@ -228,8 +266,9 @@ void GameMain::moveCardTo(int pos, float y, bool animated) {
         card->setPositionY(y);
         return;
     }
-    engine::Action* move = card->runAction(engine::MoveTo::create(0.1f, {card->getPositionX(), y}));
-    if (move) move->setTag(kCardMoveTag);
+    auto move = engine::MoveTo::create(0.1f, {card->getPositionX(), y});
+    move->setTag(kCardMoveTag);
+    static_cast<CardSprite*>(card)->run(std::move(move));
 }
 
 void GameMain::raiseCard(int pos, bool animated) { moveCardTo(pos, whole(m_handAnchors[0].y) + kRaise, animated); }

@@ -149,8 +149,11 @@ TEST_F(TableTest, DealDeliversEachCardWhenItsFlightLands) {
         for (int i = s; i < 51; i += 3) want.insert(table().m_nPokes[i]);
         EXPECT_EQ(got, want) << "seat " << s;
     }
-    // The bottom cards stay on the table; the flown ones are gone.
-    for (int k = 0; k < 54; ++k) EXPECT_EQ(table().getChildByTag(GameMain::kTagDeck + k) != nullptr, k < 3) << k;
+    // The bottom cards stay on the table; the landed ones are gone from it.
+    for (int k = 0; k < 54; ++k) {
+        engine::Node* card = table().getChildByTag(GameMain::kTagDeck + k);
+        EXPECT_EQ(card && card->isVisible(), k < 3) << k;
+    }
     EXPECT_EQ(node(10068)->getChildByTag(GameMain::kTagHandCard + 16) != nullptr, true);
     auto* count = dynamic_cast<engine::TextAtlas*>(node(10013, 10008, 10009));
     ASSERT_NE(count, nullptr);
