@@ -124,19 +124,23 @@ void TableGame::shuffle() {
     }
 }
 
-// The human gets the four cards of one value: they go to entries 0, 3, 6 and 9.
+// The human gets the four cards of one value.
 void TableGame::arrangeLucky() {
     m_bLucky = false;
     showLuckyState(false);
-    const int v = draw(13) + 3;
+    arrangeLuckyCards(m_nPokes, draw(13) + 3);
+}
+
+void TableGame::arrangeLuckyCards(int* deck, int value) {
     int codes[4];
     int found = 0;
     for (int i = 0; i < 54 && found < 4; ++i)
-        if (AIUtil::getPokeValue(m_nPokes[i]) == v) codes[found++] = m_nPokes[i];
+        if (AIUtil::getPokeValue(deck[i]) == value) codes[found++] = deck[i];
+    // Each card is looked up where it is now: an earlier swap may have moved it.
     for (int k = 0; k < found; ++k) {
         int at = 0;
-        while (m_nPokes[at] != codes[k]) ++at;
-        std::swap(m_nPokes[at], m_nPokes[3 * k]);
+        while (deck[at] != codes[k]) ++at;
+        std::swap(deck[at], deck[3 * k]);
     }
 }
 

@@ -63,6 +63,12 @@ public:
     static constexpr int kTagPass = 10022;
     static constexpr int kTagReselect = 10023;
     static constexpr int kRateReward = 500;  // gold for rating the game
+    // Prop ids: the digit at the end of the profile key of the owned count.
+    static constexpr int kPropRedeal = 0;
+    static constexpr int kPropCardCounter = 5;
+    static constexpr int kPropDoubleScore = 6;
+    static constexpr int kPropLuckyCard = 7;
+    static constexpr int64_t kTimedPropSeconds = 172800;  // 48 hours
 
     explicit TableGame(engine::TimerHost& timers);
     virtual ~TableGame();
@@ -100,6 +106,31 @@ public:
     int creditResultGold();
     // The host reports that the player rated the game: 500 gold, 2.0 s later.
     void receiveRateGold();
+
+    // ---- Props -----------------------------------------------------------------------------
+    // The table side of using a prop (the caller counts it): the redeal deals a new game at
+    // once, the timed props extend their expiry by 48 hours from a still-running one, the
+    // lucky card arms the next deal. False when nothing happened: an unknown id, or a redeal
+    // while no game is in progress.
+    bool usePropsById(int prop);
+    // A game is in progress that a redeal may abandon: dealt and not over. Not while the
+    // ready button waits, nor between the end of a game and the next ready.
+    bool canRedeal() const;
+    // The expiry of a timed prop used now: from the stored one while it runs, else from now.
+    static int64_t extendedExpiry(int64_t stored, int64_t now);
+    // The card counter panel: while `active`, shows the panel (unless the player hid it) and
+    // counts the cards the human cannot see, one row per value from the big joker (row 0) to
+    // the threes (row 14).
+    virtual void updataJPQ(bool active);
+    // How many of the cards in [begin, end) have the poke value 17 - row.
+    static int getCardCount(int row, const int* begin, const int* end);
+    // The table's card counter button: while the card counter is active it shows or hides the
+    // panel and returns true; otherwise it returns false and the screen opens the props dialog.
+    bool toggleJPQPanel();
+    bool jpqPanelShown() const { return m_bJPQPanelShown; }
+    // The lucky card's arrangement: the four cards of `value` (3..15), in deck order, are
+    // swapped one by one into entries 0, 3, 6 and 9, which the deal gives to seat 0.
+    static void arrangeLuckyCards(int* deck54, int value);
 
     // ---- Timed callbacks -------------------------------------------------------------------
     void getCardSound();
@@ -156,6 +187,9 @@ public:
     bool m_bDoubleScore = false;
     bool m_bJPQ = false;
     bool m_bLucky = false;
+    // Flipped by every press of the card counter button; while set, updataJPQ leaves the
+    // panel as the player put it.
+    bool m_bJPQShow = false;
     bool m_vibrate = true;
 
 protected:
@@ -203,8 +237,17 @@ protected:
     virtual void drawWinLose(int /*win*/, int /*lose*/) {}
     virtual void updataGold() {}
     virtual void updataScoreLevel() {}
-    virtual void updataJPQ(bool /*active*/) {}
+    // Prop badges: the double score and the card counter are shown once active; the lucky
+    // card while armed.
+    virtual void showDoubleState() {}
+    virtual void showJPQState() {}
     virtual void showLuckyState(bool /*shown*/) {}
+    // The card counter panel (hidden when the table is created) and its row labels.
+    virtual void showJPQPanel(bool /*shown*/) {}
+    virtual void drawJPQCount(int /*row*/, int /*count*/) {}
+    // A redeal abandons the game in progress: the screen drops what that game still has under
+    // way or on the table (cards in flight, played cards, animations), before the new deal.
+    virtual void clearAbandonedGame() {}
     // The floating score label beside a seat's head; `amount` already includes the doubling.
     virtual void showScoreLabel(int /*seat*/, int /*amount*/) {}
     // The result dialog. Its show credits the gold won through creditResultGold(); the default
@@ -243,6 +286,8 @@ private:
     void laid(int seat, Card* card);
     void shuffle();
     void arrangeLucky();
+    bool redeal();
+    void setJPQPanelShown(bool shown);
     void arrangeSpread();
     void moveValueToFront(int value, int step);
     void dealTick();
@@ -255,6 +300,7 @@ private:
     bool m_bPlayBtnShown = false;
     int m_nDealTicks = 0;
     bool m_bResultGoldDue = false;
+    bool m_bJPQPanelShown = false;
     PokeList m_onePlayHand;  // the hand the last one-play count was made for
     int m_nOnePlayCount = -1;
     GameResult m_result;

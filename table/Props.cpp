@@ -1,0 +1,94 @@
+// Props at the table: what using each prop does to the game, and the card counter panel.
+
+#include "engine/core/Log.h"
+#include "profile/PlayerInfo.h"
+#include "profile/Saturating.h"
+#include "rules/AIUtil.h"
+#include "table/TableGame.h"
+
+bool TableGame::usePropsById(int prop) {
+    switch (prop) {
+    case kPropRedeal:
+        return redeal();
+    case kPropCardCounter:
+        PlayerInfo::setJPQTime(extendedExpiry(PlayerInfo::getJPQTime(), now()));
+        PlayerInfo::flush();
+        setJPQPanelShown(true);
+        updataJPQ(true);
+        showJPQState();
+        m_bJPQ = true;
+        return true;
+    case kPropDoubleScore:
+        PlayerInfo::setDoubleTime(extendedExpiry(PlayerInfo::getDoubleTime(), now()));
+        PlayerInfo::flush();
+        showDoubleState();
+        m_bDoubleScore = true;
+        return true;
+    case kPropLuckyCard:
+        showLuckyState(true);
+        m_bLucky = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+int64_t TableGame::extendedExpiry(int64_t stored, int64_t now) {
+    return profile::addSaturating64(stored > now ? stored : now, kTimedPropSeconds);
+}
+
+bool TableGame::canRedeal() const { return !m_bReadyShown && m_nGameState < 1; }
+
+// The abandoned game is not settled. Every callback it still has pending is disarmed, not
+// only its turns: a late redraw, voice, bubble or automatic play would act on the new deal.
+// The new game starts as the ready button starts one, with no landlord.
+bool TableGame::redeal() {
+    if (!canRedeal()) {
+        engine::log("redeal refused: no game in progress");
+        return false;
+    }
+    stopGameTimers();
+    clearAbandonedGame();
+    showPlayButtons(false);
+    showScoreButtons(-1);
+    m_nBoss = -1;
+    m_bBossSelected = false;
+    getCardToPlay();
+    showNoBigger(false);
+    return true;
+}
+
+// ---- Card counter ----------------------------------------------------------------------------
+
+void TableGame::setJPQPanelShown(bool shown) {
+    m_bJPQPanelShown = shown;
+    showJPQPanel(shown);
+}
+
+bool TableGame::toggleJPQPanel() {
+    if (!m_bJPQ) return false;
+    setJPQPanelShown(!m_bJPQPanelShown);
+    m_bJPQShow = !m_bJPQShow;
+    return true;
+}
+
+void TableGame::updataJPQ(bool active) {
+    if (!active) return;
+    if (!m_bJPQShow && !m_bJPQPanelShown) setJPQPanelShown(true);
+    // The cards the human cannot see: both opponents' hands, and the bottom cards until the
+    // landlord has taken them.
+    int unseen[2 * 20 + 3];
+    int n = 0;
+    for (int s = 1; s < 3; ++s)
+        for (int c : m_vPersonPokes[s])
+            if (n < 40) unseen[n++] = c;
+    if (m_nGameState < 0)
+        for (int c : m_nTopThreeCards) unseen[n++] = c;
+    for (int row = 0; row < 15; ++row) drawJPQCount(row, getCardCount(row, unseen, unseen + n));
+}
+
+int TableGame::getCardCount(int row, const int* begin, const int* end) {
+    int count = 0;
+    for (const int* c = begin; c != end; ++c) count += AIUtil::getPokeValue(*c) == 17 - row;
+    return count;
+}

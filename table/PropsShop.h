@@ -1,0 +1,49 @@
+#pragma once
+// PropsShop: what the props dialog does, without its screen. It tells each prop's buttons
+// apart by the owned count, the gold and the table's state, and buys and uses props on the
+// profile and the table. The dialog draws what it says and calls buy() and use() from its
+// buttons.
+//
+// Counts and gold are read from the profile at every call, so the shop holds no copy that
+// could go stale. The table must outlive the shop.
+
+#include "table/TableGame.h"
+
+class PropsShop {
+public:
+    // The props in the dialog's order: double score, card counter, lucky card, redeal.
+    static constexpr int kProps[4] = {TableGame::kPropDoubleScore, TableGame::kPropCardCounter,
+                                      TableGame::kPropLuckyCard, TableGame::kPropRedeal};
+
+    struct Buttons {
+        int count = 0;  // owned
+        bool buyShown = false;
+        bool buyEnabled = false;
+        bool useShown = false;
+        bool useEnabled = false;
+    };
+
+    explicit PropsShop(TableGame& table) : m_table(table) {}
+
+    // Price in gold; -1 for an id that names no prop.
+    static int price(int prop);
+    // Owned count from the profile; 0 for an id that names no prop.
+    static int count(int prop);
+
+    // A prop with none owned offers its buy button, enabled when the gold pays for it; one
+    // owned offers its use button, disabled for the lucky card while it is armed and for the
+    // redeal while no game is in progress.
+    Buttons buttons(int prop) const;
+
+    // Pays the price and sets the count to 1, in one group of profile writes. False, with
+    // nothing changed, when the buy button is not offered or enabled or the write fails.
+    bool buy(int prop);
+    // Uses one owned prop on the table and counts it. False, with nothing changed, when the
+    // use button is not offered or enabled.
+    bool use(int prop);
+
+private:
+    static void setCount(int prop, int count);
+
+    TableGame& m_table;
+};
