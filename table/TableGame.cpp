@@ -82,6 +82,7 @@ void TableGame::getCardToPlay() {
     for (int i = 0; i < 54; ++i) m_nPokes[i] = i;
     clearSelection();
     for (PokeList& hand : m_vPersonPokes) hand.clear();
+    ++m_nDealNumber;
     shuffle();
     if (m_events) m_events->onDeck(m_nPokes);
 
@@ -181,6 +182,10 @@ void TableGame::dealTick() {
     if (k < 0) return;
     if (k >= 50) m_timers.unschedule(kSendCard);
     if (k <= 50) deliverCard(k % 3);
+}
+
+void TableGame::deliverCard(int seat, int deal) {
+    if (deal == m_nDealNumber) deliverCard(seat);
 }
 
 void TableGame::deliverCard(int seat) {

@@ -89,6 +89,10 @@ public:
     // The arrival of the next dealt card at `seat` (deck entry 3 × held + seat). The deal
     // driver, or the screen's deal animation, calls it for deliveries 0..50 in turn.
     void deliverCard(int seat);
+    // The same for a delivery of deal number `deal` (dealNumber() when its flight started):
+    // a card still flying from a deal that a redeal abandoned is ignored.
+    void deliverCard(int seat, int deal);
+    int dealNumber() const { return m_nDealNumber; }
     void selectBoss();
     void showTalk(int seat, int value);  // 0..3 a bid, 4 a pass in play
     void setBoss(int seat);
@@ -301,6 +305,7 @@ private:
     int m_nDealTicks = 0;
     bool m_bResultGoldDue = false;
     bool m_bJPQPanelShown = false;
+    int m_nDealNumber = 0;  // counts the deals of this table
     PokeList m_onePlayHand;  // the hand the last one-play count was made for
     int m_nOnePlayCount = -1;
     GameResult m_result;

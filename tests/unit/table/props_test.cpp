@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,18 +116,18 @@ TEST(LuckyCard, EveryPlacementOfTheFourCardsEndsInTheHumanHand) {
 
 // What the table shows of a game: enough to tell two games apart.
 std::string snapshot(const TableGame& t) {
-    std::string s = "state " + std::to_string(t.m_nGameState) + " person " + std::to_string(t.m_nCurrentPerson) +
-                    " boss " + std::to_string(t.m_nBoss) + " base " + std::to_string(t.m_nBaseScore) + " multiple " +
-                    std::to_string(t.m_nMultiple) + " circle " + std::to_string(t.m_nCurrentCircle) + " touch " +
-                    std::to_string(t.m_bCanTouch) + " auto " + std::to_string(t.m_bAutoSend) + " buttons " +
-                    std::to_string(t.playButtonsShown()) + std::to_string(t.scoreButtonsHighest()) + " flags ";
-    for (bool f : t.m_selectFlags) s += f ? '1' : '0';
-    for (int seat = 0; seat < 3; ++seat) s += " | " + ranks(t.m_vPersonPokes[seat]);
-    s += " | deck";
-    for (int c : t.m_nPokes) s += " " + std::to_string(c);
-    s += " | win " + std::to_string(PlayerInfo::getWinCount()) + " lose " + std::to_string(PlayerInfo::getLoseCount()) +
-         " score " + std::to_string(PlayerInfo::getScore()) + " gold " + std::to_string(PlayerInfo::getGold());
-    return s;
+    std::ostringstream s;
+    s << "state " << t.m_nGameState << " person " << t.m_nCurrentPerson << " boss " << t.m_nBoss << " base "
+      << t.m_nBaseScore << " multiple " << t.m_nMultiple << " circle " << t.m_nCurrentCircle << " touch "
+      << t.m_bCanTouch << " auto " << t.m_bAutoSend << " buttons " << t.playButtonsShown() << " "
+      << t.scoreButtonsHighest() << " flags ";
+    for (bool f : t.m_selectFlags) s << f;
+    for (int seat = 0; seat < 3; ++seat) s << " | " << ranks(t.m_vPersonPokes[seat]);
+    s << " | deck";
+    for (int c : t.m_nPokes) s << " " << c;
+    s << " | win " << PlayerInfo::getWinCount() << " lose " << PlayerInfo::getLoseCount() << " score "
+      << PlayerInfo::getScore() << " gold " << PlayerInfo::getGold();
+    return s.str();
 }
 
 std::vector<std::string> pendingGameTimers(const engine::TimerHost& timers) {
@@ -148,7 +149,9 @@ void playOn(PropsTable& t, testkit::TableRig& rig, GameRun& run) {
     t.calls.clear();
     for (int step = 0; step < 4000; ++step) {
         rig.advance(0.05);
-        t.calls.push_back("@" + std::to_string(step));
+        std::string mark = "@";  // a time mark between the calls
+        mark += std::to_string(step);
+        t.calls.push_back(std::move(mark));
         if (t.scoreButtonsShown()) t._CallScore(0);
         if (t.playButtonsShown() && t.m_nCurrentPerson == 0) {
             t._PromptSendCard();
@@ -277,6 +280,30 @@ TEST(Redeal, NoPendingCallbackOfTheAbandonedGameActsOnTheNewOne) {
         EXPECT_EQ(i, fresh.calls.size()) << "redealt: " << (i < redealt.calls.size() ? redealt.calls[i] : "end")
                                          << ", fresh: " << (i < fresh.calls.size() ? fresh.calls[i] : "end");
         EXPECT_EQ(redealt.calls.size(), fresh.calls.size());
+    }
+}
+
+// A screen animates the deal and delivers each card when its flight lands; a flight of the
+// abandoned deal that lands after the redeal adds nothing to the new hands.
+TEST(Redeal, CardsStillFlyingFromTheAbandonedDealAreIgnored) {
+    testkit::TableRig rig(kStart);
+    PropsTable t(rig);
+    t._GameReady();
+    t.stopGameTimers();  // the screen's flights deliver instead of the deal timer
+    const int oldDeal = t.dealNumber();
+    for (int k = 0; k < 7; ++k) t.deliverCard(k % 3, oldDeal);
+    ASSERT_EQ(t.m_vPersonPokes[0].size(), 3);
+    ASSERT_TRUE(t.usePropsById(TableGame::kPropRedeal));
+    t.stopGameTimers();
+    EXPECT_NE(t.dealNumber(), oldDeal);
+    for (int k = 7; k < 51; ++k) t.deliverCard(k % 3, oldDeal);
+    for (const PokeList& h : t.m_vPersonPokes) EXPECT_TRUE(h.empty());
+    for (int k = 0; k < 51; ++k) t.deliverCard(k % 3, t.dealNumber());
+    EXPECT_EQ(t.m_nGameState, -1);
+    for (int s = 0; s < 3; ++s) {
+        PokeList expected;
+        for (int e = s; e < 51; e += 3) expected.push_back(t.m_nPokes[e]);
+        EXPECT_EQ(t.m_vPersonPokes[s], testkit::Deck::sorted(expected));
     }
 }
 
