@@ -3,6 +3,7 @@
 
 #include "scenes/GameMain.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -43,22 +44,6 @@ const char* const kAtlases[] = {
     "action_spring/action_spring0.plist", "cardList.plist",
 };
 
-void setText(Node* node, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    if (auto* atlas = dynamic_cast<engine::TextAtlas*>(node))
-        atlas->setString(text);
-    else if (auto* label = dynamic_cast<engine::Text*>(node))
-        label->setString(text);
-}
-
-void setText(Node* node, const std::string& text) {
-    if (auto* atlas = dynamic_cast<engine::TextAtlas*>(node))
-        atlas->setString(text);
-    else if (auto* label = dynamic_cast<engine::Text*>(node))
-        label->setString(text);
-}
-
 // Moves the parent of the node it runs on by a delta, so that a paused layer can still slide.
 class SlideParent final : public engine::IntervalAction {
 public:
@@ -89,6 +74,31 @@ private:
 bool ended(engine::TouchEventType type) { return type == engine::TouchEventType::ENDED; }
 
 }  // namespace
+
+void TextSlot::bind(Node* node) {
+    m_node = node;
+    m_atlas = dynamic_cast<engine::TextAtlas*>(node);
+    m_text = dynamic_cast<engine::Text*>(node);
+    m_set = false;
+}
+
+void TextSlot::set(const std::string& text) {
+    if (m_set && text == m_shown) return;
+    m_shown = text;
+    m_set = true;
+    if (m_atlas)
+        m_atlas->setString(text);
+    else if (m_text)
+        m_text->setString(text);
+}
+
+void TextSlot::set(int value) {
+    char text[16];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    if (m_set && m_shown.size() == static_cast<size_t>(end - text) && m_shown.compare(0, m_shown.size(), text, m_shown.size()) == 0)
+        return;
+    set(std::string(text, end));
+}
 
 GameMain::GameMain() : TableGame(static_cast<engine::TimerHost&>(*this)) {}
 
@@ -173,12 +183,31 @@ void GameMain::cacheNodes() {
     m_hintBtn = getNodeByCSB(10024);
     m_playBtn = getNodeByCSB(10025);
     m_readyBtn = getNodeByCSB(10085);
-    m_cardCount[1] = getNodeByCSB(10013, 10008, 10009);
-    m_cardCount[2] = getNodeByCSB(10014, 10010, 10011);
+    m_cardCount[1].bind(getNodeByCSB(10013, 10008, 10009));
+    m_cardCount[2].bind(getNodeByCSB(10014, 10010, 10011));
     m_turnMarker[1] = getNodeByCSB(10013, 10077);
     m_turnMarker[2] = getNodeByCSB(10014, 10078);
     m_jpqPanel = getNodeByCSB(10040);
-    for (int i = 0; i < 15; ++i) m_jpqLabels[i] = m_jpqPanel ? m_jpqPanel->getChildByTag(10041 + i) : nullptr;
+    for (int i = 0; i < 15; ++i) m_jpqLabels[i].bind(m_jpqPanel ? m_jpqPanel->getChildByTag(10041 + i) : nullptr);
+    m_winLabel.bind(getNodeByCSB(10000, 10001));
+    m_loseLabel.bind(getNodeByCSB(10000, 10002));
+    m_baseLabel.bind(getNodeByCSB(10000, 10003));
+    m_multipleLabel.bind(getNodeByCSB(10000, 10004));
+    m_goldLabel.bind(getNodeByCSB(10000, 10028));
+    m_levelText.bind(getNodeByCSB(10000, 10084));
+    m_clockLabel.bind(getNodeByCSB(10000, 10031));
+    m_goldUnit = getNodeByCSB(10000, 10090);
+    m_levelBadge = dynamic_cast<engine::Sprite*>(getNodeByCSB(10000, 10082));
+    m_levelBar = dynamic_cast<engine::LoadingBar*>(getNodeByCSB(10000, 10083));
+    m_clockDot = getNodeByCSB(10000, 10032);
+    m_noBigger[0] = getNodeByCSB(10060);
+    m_noBigger[1] = getNodeByCSB(10061);
+    for (int i = 0; i < 3; ++i) {
+        m_badges[i] = getNodeByCSB(10012, 10074 + i);
+        m_bottomSlots[i] = getNodeByCSB(10000, 10005 + i);
+        m_bubbles[i] = getNodeByCSB(10012 + i, 10062 + 2 * i);
+        m_bubblePictures[i] = dynamic_cast<engine::Sprite*>(getNodeByCSB(10012 + i, 10062 + 2 * i, 10063 + 2 * i));
+    }
 }
 
 void GameMain::onExit() {
@@ -274,19 +303,19 @@ void GameMain::drawDecorate() {
 }
 
 void GameMain::drawWinLose(int win, int lose) {
-    setText(getNodeByCSB(10000, 10001), win);
-    setText(getNodeByCSB(10000, 10002), lose);
+    m_winLabel.set(win);
+    m_loseLabel.set(lose);
 }
 
-void GameMain::drawMultiple(int shown) { setText(getNodeByCSB(10000, 10004), shown); }
+void GameMain::drawMultiple(int shown) { m_multipleLabel.set(shown); }
 
-void GameMain::drawBaseScore(int value) { setText(getNodeByCSB(10000, 10003), value); }
+void GameMain::drawBaseScore(int value) { m_baseLabel.set(value); }
 
 void GameMain::updataGold() {
     const GoldDisplay shown = goldDisplay(PlayerInfo::getGold());
-    Node* label = getNodeByCSB(10000, 10028);
-    setText(label, static_cast<int>(shown.shown));
-    if (Node* unit = getNodeByCSB(10000, 10090)) {
+    Node* label = m_goldLabel.node();
+    m_goldLabel.set(static_cast<int>(shown.shown));
+    if (Node* unit = m_goldUnit) {
         unit->setVisible(shown.tenThousandUnit);
         if (shown.tenThousandUnit && label) {
             const engine::Rect box = label->getBoundingBox();
@@ -298,21 +327,22 @@ void GameMain::updataGold() {
 void GameMain::updataScoreLevel() {
     const int score = PlayerInfo::getScore();
     const ScoreLevel level = currentScoreLevel();
-    if (auto* badge = dynamic_cast<engine::Sprite*>(getNodeByCSB(10000, 10082))) {
+    if (m_levelBadge && level.level != m_levelShown) {
+        m_levelShown = level.level;
+        engine::Sprite* badge = m_levelBadge;
         char frame[40];
         std::snprintf(frame, sizeof frame, "spr_socre_level_%d.png", level.level);
         changeSpriteImg(*badge, frame);
     }
-    auto* bar = dynamic_cast<engine::LoadingBar*>(getNodeByCSB(10000, 10083));
-    Node* text = getNodeByCSB(10000, 10084);
+    engine::LoadingBar* bar = m_levelBar;
     if (level.level == kScoreLevels) {
-        setText(text, std::string("MAX"));
+        m_levelText.set(std::string("MAX"));
         if (bar) bar->setPercent(100);
         return;
     }
     char shown[48];
     std::snprintf(shown, sizeof shown, "%d/%lld", score, static_cast<long long>(level.threshold));
-    setText(text, std::string(shown));
+    m_levelText.set(std::string(shown));
     if (bar) bar->setPercent(scoreLevelPercent(score, level));
 }
 
@@ -330,8 +360,8 @@ std::string GameMain::getNowTime() {
 }
 
 void GameMain::updataClock(float) {
-    setText(getNodeByCSB(10000, 10031), getNowTime());
-    if (Node* n = getNodeByCSB(10000, 10032)) n->setScaleX(0);
+    m_clockLabel.set(getNowTime());
+    if (m_clockDot) m_clockDot->setScaleX(0);
     engine::log("clock effect is %f", static_cast<double>(engine::soundEngine().effectsVolume()));
 }
 
@@ -420,18 +450,18 @@ void GameMain::setBtnSendCardEnable(const bool* selected) {
 }
 
 void GameMain::showNoBigger(bool shown) {
-    setButtonShown(getNodeByCSB(10060), shown);
-    setButtonShown(getNodeByCSB(10061), shown);
+    setButtonShown(m_noBigger[0], shown);
+    setButtonShown(m_noBigger[1], shown);
 }
 
 void GameMain::updataPlayerCardCount(int seat, int count) {
     if (seat < 1 || seat > 2) return;
-    setText(m_cardCount[seat], count);
+    m_cardCount[seat].set(count);
 }
 
-void GameMain::showDoubleState() { setButtonShown(getNodeByCSB(10012, 10074), true); }
-void GameMain::showJPQState() { setButtonShown(getNodeByCSB(10012, 10075), true); }
-void GameMain::showLuckyState(bool shown) { setButtonShown(getNodeByCSB(10012, 10076), shown); }
+void GameMain::showDoubleState() { setButtonShown(m_badges[0], true); }
+void GameMain::showJPQState() { setButtonShown(m_badges[1], true); }
+void GameMain::showLuckyState(bool shown) { setButtonShown(m_badges[2], shown); }
 
 void GameMain::showTurnMarker(int seat) {
     setButtonShown(m_turnMarker[1], seat == 1);
@@ -451,55 +481,10 @@ void GameMain::drawHeadPictures(int boss) {
 
 // ---- Card counter ----------------------------------------------------------------------------
 
-void GameMain::updataJPQ(bool active) {
-    if (!active || !m_jpqPanel) return;
-    if (!m_bJPQShow && !m_jpqPanel->isVisible()) m_jpqPanel->setVisible(true);
-    int perValue[18] = {};
-    for (int s = 1; s < 3; ++s)
-        for (int c : m_vPersonPokes[s]) ++perValue[AIUtil::getPokeValue(c)];
-    if (m_nGameState < 0)
-        for (int c : m_nTopThreeCards) ++perValue[AIUtil::getPokeValue(c)];
-    for (int i = 0; i < 15; ++i) setText(m_jpqLabels[i], perValue[17 - i]);
-}
+void GameMain::showJPQPanel(bool shown) { setButtonShown(m_jpqPanel, shown); }
 
-void GameMain::usePropsById(int prop) {
-    const int64_t now = TimeUtil::millisecondNow();
-    constexpr int64_t kTimedProp = 172800;
-    switch (prop) {
-    case 0:
-        unschedule("PersonAI1");
-        unschedule("PersonAI2");
-        unschedule("delayShowPlayBtn");
-        displayPlayBtn(false);
-        displayScoreBtn(-1);
-        getCardToPlay();
-        showNoBigger(false);
-        break;
-    case 5: {
-        const int64_t stored = PlayerInfo::getJPQTime();
-        PlayerInfo::setJPQTime((stored > now ? stored : now) + kTimedProp);
-        PlayerInfo::flush();
-        if (m_jpqPanel) m_jpqPanel->setVisible(true);
-        updataJPQ(true);
-        showJPQState();
-        m_bJPQ = true;
-        break;
-    }
-    case 6: {
-        const int64_t stored = PlayerInfo::getDoubleTime();
-        PlayerInfo::setDoubleTime((stored > now ? stored : now) + kTimedProp);
-        PlayerInfo::flush();
-        showDoubleState();
-        m_bDoubleScore = true;
-        break;
-    }
-    case 7:
-        showLuckyState(true);
-        m_bLucky = true;
-        break;
-    default:
-        break;
-    }
+void GameMain::drawJPQCount(int row, int count) {
+    if (row >= 0 && row < 15) m_jpqLabels[row].set(count);
 }
 
 // ---- Menu buttons ----------------------------------------------------------------------------
@@ -526,12 +511,7 @@ void GameMain::_GameProp(engine::Widget*, engine::TouchEventType type) {
 
 void GameMain::_ShowJpq(engine::Widget* sender, engine::TouchEventType type) {
     if (!ended(type) || !m_showAll) return;
-    if (m_bJPQ) {
-        if (m_jpqPanel) m_jpqPanel->setVisible(!m_jpqPanel->isVisible());
-        m_bJPQShow = !m_bJPQShow;
-    } else {
-        _GameProp(sender, type);
-    }
+    if (!toggleJPQPanel()) _GameProp(sender, type);
     toolsAN::ShowAd();
 }
 

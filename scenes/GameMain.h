@@ -26,6 +26,9 @@
 namespace engine {
 class Action;
 class Button;
+class LoadingBar;
+class Text;
+class TextAtlas;
 class Sprite;
 class Touch;
 class Widget;
@@ -34,6 +37,23 @@ enum class TouchEventType;
 
 class CardSprite;
 class DialogSucceed;
+
+// A text node of the layout (a number atlas or a text) written by the table; it remembers what
+// it shows so that writing the same text again costs nothing.
+class TextSlot {
+public:
+    void bind(engine::Node* node);
+    void set(const std::string& text);
+    void set(int value);
+    engine::Node* node() const { return m_node; }
+
+private:
+    engine::Node* m_node = nullptr;
+    engine::TextAtlas* m_atlas = nullptr;
+    engine::Text* m_text = nullptr;
+    std::string m_shown;
+    bool m_set = false;
+};
 
 class GameMain : public engine::Layer, public TableGame, private HandView, public host::TableCallbacks {
 public:
@@ -72,9 +92,8 @@ public:
     void updataClock(float dt);
     void delayShowAd(engine::Node* node);
     void updataPlayerCardCount(int seat, int count);
-    void showDoubleState();
-    void showJPQState();
-    void usePropsById(int prop);
+    void showDoubleState() override;
+    void showJPQState() override;
 
     // ---- Hands -------------------------------------------------------------------------------
     void displayPersonPokes() override;
@@ -85,9 +104,9 @@ public:
 
     // ---- Animations ---------------------------------------------------------------------------
     void sendCardAction() override;
-    void delayShowGetCard0(engine::Node* sprite) { cardArrived(0, sprite); }
-    void delayShowGetCard1(engine::Node* sprite) { cardArrived(1, sprite); }
-    void delayShowGetCard2(engine::Node* sprite) { cardArrived(2, sprite); }
+    void delayShowGetCard0(engine::Node* sprite) { cardArrived(0, sprite, dealNumber()); }
+    void delayShowGetCard1(engine::Node* sprite) { cardArrived(1, sprite, dealNumber()); }
+    void delayShowGetCard2(engine::Node* sprite) { cardArrived(2, sprite, dealNumber()); }
     void showTopThreeCard(bool shown) override;
     void displayTopThreeCards() override;
     void delayShowThreeCard(engine::Node* node);
@@ -107,7 +126,6 @@ public:
     float cardWidth() const { return m_cardWidth; }
     engine::Vec2 handAnchor(int i) const { return m_handAnchors[static_cast<size_t>(i)]; }
     int personaPair() const { return m_personaPair; }
-    bool jpqShown() const { return m_bJPQShow; }
     // The result dialog on the table, or null.
     DialogSucceed* resultDialog() const { return m_dialog; }
     // The dialog's continue: it calls this and then leaves the table.
@@ -146,7 +164,9 @@ protected:
     void drawBaseScore(int value) override;
     void drawWinLose(int win, int lose) override;
     void updataScoreLevel() override;
-    void updataJPQ(bool active) override;
+    void showJPQPanel(bool shown) override;
+    void drawJPQCount(int row, int count) override;
+    void clearAbandonedGame() override;
     void showLuckyState(bool shown) override;
     void showScoreLabel(int seat, int amount) override;
     void showResultDialog(const GameResult& result) override;
@@ -179,6 +199,7 @@ private:
     void paintHuman();
     void paintComputer(int seat);
     void paintPlay(int seat);
+    CardSprite* handCard(int pos) const;
     void moveCardTo(int pos, float y, bool animated);
     int cardAt(engine::Vec2 inHand) const;
     void tintCard(int pos, bool highlighted);
@@ -186,7 +207,7 @@ private:
     void refreshButtonsAfterTouch();
 
     // Animations (GameMainAnimations.cpp).
-    void cardArrived(int seat, engine::Node* sprite);
+    void cardArrived(int seat, engine::Node* sprite, int deal);
     void clearTableForDeal();
     void runSpecial(engine::Ptr<engine::Node> node, std::unique_ptr<engine::Action> action);
     engine::Node* talkBubble(int seat) const;
@@ -204,10 +225,21 @@ private:
     engine::Node* m_hintBtn = nullptr;
     engine::Node* m_playBtn = nullptr;
     engine::Node* m_readyBtn = nullptr;
-    engine::Node* m_cardCount[3] = {};
+    TextSlot m_cardCount[3];
     engine::Node* m_turnMarker[3] = {};
     engine::Node* m_jpqPanel = nullptr;
-    engine::Node* m_jpqLabels[15] = {};
+    TextSlot m_jpqLabels[15];
+    TextSlot m_winLabel, m_loseLabel, m_baseLabel, m_multipleLabel, m_goldLabel, m_levelText, m_clockLabel;
+    engine::Node* m_goldUnit = nullptr;
+    engine::Sprite* m_levelBadge = nullptr;
+    engine::LoadingBar* m_levelBar = nullptr;
+    engine::Node* m_clockDot = nullptr;
+    engine::Node* m_noBigger[2] = {};
+    engine::Node* m_badges[3] = {};  // double score, card counter, lucky card
+    engine::Node* m_bottomSlots[3] = {};
+    engine::Node* m_bubbles[3] = {};
+    engine::Sprite* m_bubblePictures[3] = {};
+    int m_levelShown = 0;
 
     // Presentation members.
     engine::Vec2 m_layoutOffset;
@@ -224,7 +256,6 @@ private:
     bool m_showAll = false;
     bool m_completed = false;
     int m_personaPair = 0;
-    bool m_bJPQShow = false;
     bool m_scoreFontFound = false;
 
     // Selection by touch.

@@ -71,7 +71,7 @@ public:
     static constexpr int kFlights = 51;
     static constexpr int64_t kGapUs = 50000;
     static constexpr int64_t kFlightUs = 100000;
-    using Arrival = std::function<void(int seat, Node* card)>;
+    using Arrival = std::function<void(int seat, Node* card)>;  // in the order the cards left
 
     static std::unique_ptr<DealFlights> create(const Flight (&flights)[kFlights], Arrival arrival) {
         return std::unique_ptr<DealFlights>(new DealFlights(flights, std::move(arrival)));
@@ -174,14 +174,15 @@ void GameMain::sendCardAction() {
         Node* card = m_deck[53 - k].get();
         flights[k] = {card, card->getPosition(), targets[k % 3], k % 3};
     }
-    auto deal = DealFlights::create(flights, [this](int seat, Node* card) { cardArrived(seat, card); });
+    const int dealt = dealNumber();
+    auto deal = DealFlights::create(flights, [this, dealt](int seat, Node* card) { cardArrived(seat, card, dealt); });
     deal->setTag(kDealTag);
     runAction(std::move(deal));
 }
 
-void GameMain::cardArrived(int seat, Node* sprite) {
+void GameMain::cardArrived(int seat, Node* sprite, int deal) {
     if (sprite) sprite->setVisible(false);
-    deliverCard(seat);
+    deliverCard(seat, deal);
     if (seat == 1 && m_vPersonPokes[1].size() == 17) {
         const float W = m_win.width;
         for (int j = 0; j < 3; ++j) {
@@ -192,11 +193,19 @@ void GameMain::cardArrived(int seat, Node* sprite) {
     }
 }
 
+// A redeal: the abandoned game's flights, cards and animations leave the table at once.
+void GameMain::clearAbandonedGame() {
+    clearTableForDeal();
+    for (auto& card : m_deck) card->setVisible(false);
+    while (Node* special = getChildByTag(kTagSpecial)) removeChild(special, true);
+    for (int s = 0; s < 3; ++s) hideTalk(s);
+}
+
 // ---- Bottom cards ------------------------------------------------------------------------------
 
 void GameMain::showTopThreeCard(bool shown) {
-    for (int j = 0; j < 3; ++j)
-        if (Node* slot = getNodeByCSB(10000, 10005 + j)) slot->setVisible(shown);
+    for (Node* slot : m_bottomSlots)
+        if (slot) slot->setVisible(shown);
 }
 
 void GameMain::displayTopThreeCards() {
@@ -204,7 +213,7 @@ void GameMain::displayTopThreeCards() {
         m_heads[m_nBoss]->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.5f),
                                                               engine::ScaleTo::create(0.5f, 1.0f)));
     for (int j = 0; j < 3; ++j) {
-        Node* slot = getNodeByCSB(10000, 10005 + j);
+        Node* slot = m_bottomSlots[j];
         const Vec2 target = (m_topBar ? m_topBar->getPosition() : Vec2{}) + (slot ? slot->getPosition() : Vec2{}) +
                             m_layoutOffset;
         engine::Sprite* card = m_deck[j].get();
@@ -225,7 +234,7 @@ void GameMain::delayShowThreeCard(Node*) {
 
 void GameMain::delayShowThreeSmall(Node*) {
     for (int j = 0; j < 3; ++j) {
-        Node* slot = getNodeByCSB(10000, 10005 + j);
+        Node* slot = m_bottomSlots[j];
         if (!slot) continue;
         char frame[16];
         std::snprintf(frame, sizeof frame, "card%d.png", m_nTopThreeCards[j]);
@@ -240,16 +249,13 @@ void GameMain::delayRemoveAnimationSpr(Node* node) {
 
 // ---- Talk bubbles ------------------------------------------------------------------------------
 
-Node* GameMain::talkBubble(int seat) const {
-    if (seat < 0 || seat > 2 || !m_heads[seat]) return nullptr;
-    return m_heads[seat]->getChildByTag(10062 + 2 * seat);
-}
+Node* GameMain::talkBubble(int seat) const { return seat < 0 || seat > 2 ? nullptr : m_bubbles[seat]; }
 
 void GameMain::drawTalk(int seat, int picture) {
     Node* bubble = talkBubble(seat);
     if (!bubble) return;
     bubble->setVisible(true);
-    setFrame(bubble->getChildByTag(10063 + 2 * seat), talkFrame(picture));
+    if (m_bubblePictures[seat]) (void)m_bubblePictures[seat]->setSpriteFrame(talkFrame(picture));
 }
 
 void GameMain::hideTalk(int seat) {

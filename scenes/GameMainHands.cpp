@@ -258,8 +258,15 @@ void GameMain::clearPlayedCards(int seat) {
 
 // ---- Raising and lowering (the seat operations' HandView) --------------------------------------
 
+// Card `pos` of the human hand as shown: the hand area shows its pool in order.
+CardSprite* GameMain::handCard(int pos) const {
+    if (pos < 0 || static_cast<size_t>(pos) >= m_handPool.size()) return nullptr;
+    CardSprite* card = m_handPool[static_cast<size_t>(pos)].get();
+    return card->getParent() == m_handArea[0] && m_handArea[0] ? card : nullptr;
+}
+
 void GameMain::moveCardTo(int pos, float y, bool animated) {
-    Node* card = m_handArea[0] ? m_handArea[0]->getChildByTag(kTagHandCard + pos) : nullptr;
+    CardSprite* card = handCard(pos);
     if (!card) return;
     card->stopActionByTag(kCardMoveTag);
     if (!animated) {
@@ -268,7 +275,7 @@ void GameMain::moveCardTo(int pos, float y, bool animated) {
     }
     auto move = engine::MoveTo::create(0.1f, {card->getPositionX(), y});
     move->setTag(kCardMoveTag);
-    static_cast<CardSprite*>(card)->run(std::move(move));
+    card->run(std::move(move));
 }
 
 void GameMain::raiseCard(int pos, bool animated) { moveCardTo(pos, whole(m_handAnchors[0].y) + kRaise, animated); }
@@ -283,7 +290,7 @@ void GameMain::recordPlayedFrom(const bool* selected) {
     const int n = m_vPersonPokes[0].size();
     for (int i = 0; i < n && i < 20; ++i) {
         if (!selected[i]) continue;
-        if (Node* card = m_handArea[0]->getChildByTag(kTagHandCard + i)) m_playedFrom.push_back(card->getPosition());
+        if (Node* card = handCard(i)) m_playedFrom.push_back(card->getPosition());
     }
 }
 
@@ -295,14 +302,14 @@ int GameMain::cardAt(Vec2 p) const {
     if (!area) return -1;
     const int n = m_vPersonPokes[0].size();
     for (int i = 0; i < n && i < 20; ++i) {
-        Node* card = area->getChildByTag(kTagHandCard + i);
+        Node* card = handCard(i);
         if (!card) continue;
         const float x = card->getPositionX();
         bool inStrip;
         if (i == n - 1) {
             inStrip = p.x > x;
         } else {
-            Node* next = area->getChildByTag(kTagHandCard + i + 1);
+            Node* next = handCard(i + 1);
             inStrip = p.x >= x && (!next || p.x < next->getPositionX());
         }
         if (inStrip && card->getBoundingBox().containsPoint(p)) return i;
@@ -311,8 +318,7 @@ int GameMain::cardAt(Vec2 p) const {
 }
 
 void GameMain::tintCard(int pos, bool highlighted) {
-    Node* card = m_handArea[0] ? m_handArea[0]->getChildByTag(kTagHandCard + pos) : nullptr;
-    if (card) card->setColor(highlighted ? engine::Color3B(100, 100, 100) : engine::Color3B(255, 255, 255));
+    if (Node* card = handCard(pos)) card->setColor(highlighted ? engine::Color3B(100, 100, 100) : engine::Color3B(255, 255, 255));
 }
 
 bool GameMain::onTouchBegan(engine::Touch& touch) {

@@ -36,6 +36,10 @@ public:
         m_scene->addChild(m_table, 0);
         m_table->setShowAll(true);
         m_table->setEvents(this);
+        m_ready = m_table->getNodeByCSB(10085);
+        m_noBid = m_table->getNodeByCSB(10018);
+        m_hint = m_table->getNodeByCSB(10024);
+        m_play = m_table->getNodeByCSB(10025);
     }
     ~TableDriver() override {
         if (m_table) m_table->setEvents(nullptr);
@@ -63,7 +67,7 @@ public:
         if (!m_table) return fail("the table layer could not be built");
         m_target = m_ended + games;
         if (games <= 0) return true;
-        if (m_table->m_bReadyShown) tap(m_table->getNodeByCSB(10085));
+        if (m_table->m_bReadyShown) tap(m_ready);
         int steps = 0;
         int gameAtStep = m_summary.games;
         for (;;) {
@@ -111,14 +115,14 @@ private:
                 tap(dialog->continueButton());
                 if (t.resultDialog() == dialog) return fail("the result dialog refused its continue");
                 if (m_ended >= m_target) return true;
-                tap(t.getNodeByCSB(10085));
+                tap(m_ready);
                 continue;
             }
-            if (shown(t.getNodeByCSB(10018)) && t.m_nCurrentPerson == 0) {
+            if (shown(m_noBid) && t.m_nCurrentPerson == 0) {
                 if (!seat0Bids()) return false;
                 continue;
             }
-            if (shown(t.getNodeByCSB(10025)) && t.m_nCurrentPerson == 0 && t.m_nGameState == 0) {
+            if (shown(m_play) && t.m_nCurrentPerson == 0 && t.m_nGameState == 0) {
                 if (!seat0Plays()) return false;
                 continue;
             }
@@ -131,20 +135,20 @@ private:
         GameMain& t = *m_table;
         const int bid = selfplay::seat0Bid(t.m_vPersonPokes[0], t.scoreButtonsHighest());
         tap(t.getNodeByCSB(10018 + bid));
-        if (shown(t.getNodeByCSB(10018)) && t.m_nCurrentPerson == 0 && t.m_nGameState == -1)
+        if (shown(m_noBid) && t.m_nCurrentPerson == 0 && t.m_nGameState == -1)
             return fail("the table refused seat 0's bid");
         return true;
     }
 
     bool seat0Plays() {
         GameMain& t = *m_table;
-        tap(t.getNodeByCSB(10024));
+        tap(m_hint);
         if (t.m_nCurrentPerson != 0 || t.m_nGameState != 0) return true;  // the hint passed
         bool raised = false;
         for (bool f : t.m_selectFlags) raised = raised || f;
         if (!raised) return fail("the hint neither raised cards nor passed");
-        tap(t.getNodeByCSB(10025));
-        if (t.m_nCurrentPerson == 0 && t.m_nGameState == 0 && shown(t.getNodeByCSB(10025)))
+        tap(m_play);
+        if (t.m_nCurrentPerson == 0 && t.m_nGameState == 0 && shown(m_play))
             return fail("the table refused the play the hint raised");
         return true;
     }
@@ -201,6 +205,10 @@ private:
     engine::VirtualClock m_clock;
     engine::Ptr<engine::Scene> m_scene;
     engine::Ptr<GameMain> m_table;
+    engine::Node* m_ready = nullptr;  // the table's buttons seat 0 presses
+    engine::Node* m_noBid = nullptr;
+    engine::Node* m_hint = nullptr;
+    engine::Node* m_play = nullptr;
     TableEvents* m_events = nullptr;
     selfplay::Summary m_summary;
     std::string m_error;

@@ -1,6 +1,9 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -13,6 +16,63 @@ namespace {
 bool takesPart(const EventListener& l) {
     const Node* n = l.node();
     return l.isEnabled() && n && n->isRunning() && !n->isPaused() && n->isVisibleInTree();
+}
+
+// A node's place in drawing order as a sort key, found without walking the tree: the (z,
+// arrival) of each node on its path below the root, then (0, 0) for the node itself, which
+// sorts after its children of negative z and before the others (arrivals start at 1). Keys
+// compare lexicographically, a prefix first.
+struct DrawKey {
+    static constexpr int kMax = 32;
+    struct Step {
+        int z;
+        uint64_t arrival;
+        friend bool operator<(const Step& a, const Step& b) {
+            return a.z != b.z ? a.z < b.z : a.arrival < b.arrival;
+        }
+    };
+    Step e[kMax];  // the first `len` are set
+    int len = 0;
+    bool exact = true;
+
+    explicit DrawKey(const Node* n) {
+        const Node* path[kMax];
+        int depth = 0;
+        for (; n && n->getParent(); n = n->getParent()) {
+            if (depth == kMax - 1) {
+                exact = false;
+                break;
+            }
+            path[depth++] = n;
+        }
+        for (int i = depth; i-- > 0;) e[len++] = {path[i]->getLocalZOrder(), path[i]->arrivalOrder()};
+        e[len++] = {0, 0};
+    }
+    friend bool operator<(const DrawKey& a, const DrawKey& b) {
+        return std::lexicographical_compare(a.e, a.e + a.len, b.e, b.e + b.len);
+    }
+};
+
+// Whether `a` is drawn after `b`, both in the same tree, for nodes nested deeper than a key
+// holds: below their lowest common ancestor the two branches are ordered as siblings draw (z,
+// then arrival); when one is the other's ancestor, the descendant is drawn first exactly when
+// its branch has a negative z.
+bool drawnAfter(const Node* a, const Node* b) {
+    if (a == b) return false;
+    std::vector<const Node*> pa, pb;
+    for (const Node* n = a; n; n = n->getParent()) pa.push_back(n);
+    for (const Node* n = b; n; n = n->getParent()) pb.push_back(n);
+    size_t i = pa.size() - 1, j = pb.size() - 1;
+    while (i > 0 && j > 0 && pa[i - 1] == pb[j - 1]) {
+        --i;
+        --j;
+    }
+    if (i == 0) return pb[j - 1]->getLocalZOrder() < 0;   // a is an ancestor of b
+    if (j == 0) return pa[i - 1]->getLocalZOrder() >= 0;  // b is an ancestor of a
+    const Node* ca = pa[i - 1];
+    const Node* cb = pb[j - 1];
+    if (ca->getLocalZOrder() != cb->getLocalZOrder()) return ca->getLocalZOrder() > cb->getLocalZOrder();
+    return ca->arrivalOrder() > cb->arrivalOrder();
 }
 
 }  // namespace
@@ -84,15 +144,27 @@ std::vector<L*> EventDispatcher::activeInOrder() const {
     for (const auto& l : m_listeners)
         if (l->m_registered && takesPart(*l))
             if (auto* typed = dynamic_cast<L*>(l.get())) out.push_back(typed);
-    if (out.empty()) return out;
-    if (Scene* scene = Director::instance().getRunningScene()) {
-        uint64_t counter = 0;
-        scene->assignDrawOrder(counter);
+    if (out.size() < 2) return out;
+    std::vector<DrawKey> keys;
+    keys.reserve(out.size());
+    bool exact = true;
+    for (L* l : out) {
+        keys.emplace_back(l->node());
+        exact = exact && keys.back().exact;
     }
-    std::stable_sort(out.begin(), out.end(), [](const L* a, const L* b) {
-        if (a->node()->drawOrder() != b->node()->drawOrder()) return a->node()->drawOrder() > b->node()->drawOrder();
-        return a->m_serial < b->m_serial;
+    std::vector<uint32_t> order(out.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    // Front-most first; for one node, the listener registered first.
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const L* la = out[a];
+        const L* lb = out[b];
+        if (la->node() == lb->node()) return la->m_serial < lb->m_serial;
+        if (!exact) return drawnAfter(la->node(), lb->node());
+        return keys[b] < keys[a];
     });
+    std::vector<L*> sorted(out.size());
+    for (size_t i = 0; i < order.size(); ++i) sorted[i] = out[order[i]];
+    out.swap(sorted);
     return out;
 }
 

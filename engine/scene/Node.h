@@ -62,6 +62,8 @@ public:
 
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return m_localZ; }
+    // Orders siblings of equal z: later arrivals draw later.
+    uint64_t arrivalOrder() const { return m_arrival; }
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
     void setName(const std::string& name) { m_name = name; }

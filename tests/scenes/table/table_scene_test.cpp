@@ -303,6 +303,44 @@ TEST_F(TableTest, SpringWaitsLongerBehindARunningAnimation) {
     EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
 }
 
+// ---- Props at the table --------------------------------------------------------------------------
+
+TEST_F(TableTest, RedealDuringTheDealDropsTheFlyingCardsAndDealsAgain) {
+    pressReady();
+    advance(1.0);
+    ASSERT_EQ(table().m_nGameState, -2);
+    table().showSpecialTypeAnimation(HandType::Bomb);
+    ASSERT_TRUE(table().usePropsById(TableGame::kPropRedeal));
+    EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(table().m_vPersonPokes[s].size(), 0) << s;
+    const double t0 = now();
+    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }, 10));
+    EXPECT_NEAR(now() - t0, 2.6, 1e-6) << "the new deal runs its full course";
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(table().m_vPersonPokes[s].size(), 17) << s;
+    EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 0) << "the abandoned game is not settled";
+}
+
+TEST_F(TableTest, CardCounterPanelCountsTheUnseenCards) {
+    pressReady();
+    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
+    ASSERT_TRUE(table().usePropsById(TableGame::kPropCardCounter));
+    EXPECT_TRUE(node(10040)->isVisible());
+    EXPECT_TRUE(node(10012, 10075)->isVisible());
+    int total = 0;
+    for (int row = 0; row < 15; ++row) {
+        auto* label = dynamic_cast<engine::Text*>(node(10040, 10041 + row));
+        ASSERT_NE(label, nullptr);
+        total += std::stoi(label->getString());
+    }
+    EXPECT_EQ(total, 37) << "two hands of 17 and the bottom cards while bidding";
+    table().setShowAll(false);
+    TableDriver::tap(node(10027, 10079));  // the card counter button hides the panel
+    EXPECT_TRUE(node(10040)->isVisible()) << "the menu buttons wait for the table to be shown";
+    table().setShowAll(true);
+    TableDriver::tap(node(10027, 10079));
+    EXPECT_FALSE(node(10040)->isVisible());
+}
+
 // ---- Result dialog ------------------------------------------------------------------------------------
 
 TEST_F(TableTest, ResultDialogCreditsTheGoldOnceAndContinueReturnsToReady) {
