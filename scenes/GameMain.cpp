@@ -177,12 +177,12 @@ void GameMain::cacheNodes() {
         m_heads[s] = getNodeByCSB(10012 + s);
         m_roles[s] = getNodeByCSB(10087 + s);
     }
-    for (int i = 0; i < 4; ++i) m_scoreBtn[i] = getNodeByCSB(10018 + i);
-    m_passBtn = getNodeByCSB(10022);
-    m_reselectBtn = getNodeByCSB(10023);
-    m_hintBtn = getNodeByCSB(10024);
-    m_playBtn = getNodeByCSB(10025);
-    m_readyBtn = getNodeByCSB(10085);
+    for (int i = 0; i < 4; ++i) m_scoreBtn[i] = widgetAt(10018 + i);
+    m_passBtn = widgetAt(10022);
+    m_reselectBtn = widgetAt(10023);
+    m_hintBtn = widgetAt(10024);
+    m_playBtn = widgetAt(10025);
+    m_readyBtn = widgetAt(10085);
     m_cardCount[1].bind(getNodeByCSB(10013, 10008, 10009));
     m_cardCount[2].bind(getNodeByCSB(10014, 10010, 10011));
     m_turnMarker[1] = getNodeByCSB(10013, 10077);
@@ -418,20 +418,26 @@ void GameMain::setButtonEnabled(Node* node, bool enabled) {
     if (auto* widget = dynamic_cast<engine::Widget*>(node)) widget->setEnabled(enabled);
 }
 
+void GameMain::setButtonEnabled(engine::Widget* widget, bool enabled) {
+    if (widget) widget->setEnabled(enabled);
+}
+
+engine::Widget* GameMain::widgetAt(int a, int b) const { return dynamic_cast<engine::Widget*>(getNodeByCSB(a, b)); }
+
 void GameMain::displayScoreBtn(int highest) {
     if (highest < 0) {
-        for (Node* b : m_scoreBtn) setButtonShown(b, false);
+        for (engine::Widget* b : m_scoreBtn) setButtonShown(b, false);
         setButtonEnabled(m_scoreBtn[1], true);
         setButtonEnabled(m_scoreBtn[2], true);
         return;
     }
-    for (Node* b : m_scoreBtn) setButtonShown(b, true);
+    for (engine::Widget* b : m_scoreBtn) setButtonShown(b, true);
     setButtonEnabled(m_scoreBtn[1], highest <= 0);
     setButtonEnabled(m_scoreBtn[2], highest < 2);
 }
 
 void GameMain::displayPlayBtn(bool shown) {
-    for (Node* b : {m_passBtn, m_reselectBtn, m_hintBtn, m_playBtn}) setButtonShown(b, shown);
+    for (engine::Widget* b : {m_passBtn, m_reselectBtn, m_hintBtn, m_playBtn}) setButtonShown(b, shown);
     setButtonEnabled(m_passBtn, m_nCurrentCircle != 0);
 }
 

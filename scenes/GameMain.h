@@ -19,6 +19,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Timeline.h"
 #include "host/HostGame.h"
 #include "table/HandView.h"
 #include "table/TableGame.h"
@@ -192,9 +193,13 @@ private:
     void wireButton(engine::Node* node, std::function<void()> onEnded);
     void setButtonShown(engine::Node* node, bool shown);
     void setButtonEnabled(engine::Node* node, bool enabled);
+    static void setButtonEnabled(engine::Widget* widget, bool enabled);
+    engine::Widget* widgetAt(int a, int b = -1) const;
 
     // Hand display (GameMainHands.cpp).
     void clearArea(engine::Node* area);
+    bool keepsSprites(const engine::Node* area) const;
+    std::vector<engine::Ptr<CardSprite>>* poolOf(const engine::Node* area);
     void showCards(engine::Node* area, std::vector<engine::Ptr<CardSprite>>& pool, int n, int tag0);
     void paintHuman();
     void paintComputer(int seat);
@@ -219,12 +224,12 @@ private:
     engine::Node* m_playArea[3] = {};
     engine::Node* m_heads[3] = {};
     engine::Node* m_roles[3] = {};
-    engine::Node* m_scoreBtn[4] = {};
-    engine::Node* m_passBtn = nullptr;
-    engine::Node* m_reselectBtn = nullptr;
-    engine::Node* m_hintBtn = nullptr;
-    engine::Node* m_playBtn = nullptr;
-    engine::Node* m_readyBtn = nullptr;
+    engine::Widget* m_scoreBtn[4] = {};
+    engine::Widget* m_passBtn = nullptr;
+    engine::Widget* m_reselectBtn = nullptr;
+    engine::Widget* m_hintBtn = nullptr;
+    engine::Widget* m_playBtn = nullptr;
+    engine::Widget* m_readyBtn = nullptr;
     TextSlot m_cardCount[3];
     engine::Node* m_turnMarker[3] = {};
     engine::Node* m_jpqPanel = nullptr;
@@ -269,6 +274,7 @@ private:
     std::vector<engine::Ptr<CardSprite>> m_handPool;
     std::vector<engine::Ptr<CardSprite>> m_seatPool[3];
     std::vector<engine::Ptr<CardSprite>> m_playPool[3];
+    engine::Ptr<engine::SkeletonAnimation> m_straight;
     engine::Ptr<engine::Sprite> m_handMark;  // the landlord mark on the hand's last card
     engine::Ptr<engine::Sprite> m_playMark[3];
 

@@ -278,8 +278,12 @@ void GameMain::showSpecialTypeAnimation(int handType) {
     using engine::Sequence;
     switch (handType) {
     case HandType::Straight: {
-        engine::Ptr<engine::SkeletonAnimation> straight = engine::SkeletonAnimation::create(
-            "action_straight/skeleton.json", "action_straight/skeleton.atlas", 1.0f);
+        // Read once: the same skeleton node plays every straight.
+        if (!m_straight)
+            m_straight = engine::SkeletonAnimation::create("action_straight/skeleton.json",
+                                                           "action_straight/skeleton.atlas", 1.0f);
+        engine::Ptr<engine::SkeletonAnimation> straight = m_straight;
+        if (straight->getParent()) straight->getParent()->removeChild(straight.get(), true);
         straight->setPosition(W / 2, H / 2);
         engine::SkeletonAnimation* raw = straight.get();
         runSpecial(straight, Sequence::create(DelayTime::create(d), engine::CallFunc::create([this, raw] {

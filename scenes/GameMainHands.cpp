@@ -28,9 +28,6 @@ const std::string kPlayAnimation = "Animation1";
 
 float whole(float v) { return static_cast<float>(static_cast<int>(v)); }
 
-// Our sprites in an area have tags below the layout's (which start at 10000).
-bool ours(const Node* n) { return n->getTag() < 10000; }
-
 // Position of card i of n in a computer seat's rows (hand at the end, and plays).
 Vec2 seatRowPosition(int seat, int i, int n, const Vec2* m) {
     const Vec2 a = m[0], b = m[1], c = m[2];
@@ -79,18 +76,23 @@ private:
 // ---- Sprites and areas -----------------------------------------------------------------------
 
 // Makes `area` show the first `n` sprites of `pool` in order, with tags `tag0` + i: the ones it
-// shows already stay where they are (reset to a fresh card), the others are added, and any
-// further ones it showed leave it. Repaints thus move no node in or out of the scene graph
-// but the cards that came or went.
+// holds already stay where they are (reset to a fresh card), the others are added. The human
+// hand lets its further sprites go; the play areas and the computer hands keep them, hidden,
+// so that a play moves no node in or out of the scene graph.
 void GameMain::showCards(Node* area, std::vector<engine::Ptr<CardSprite>>& pool, int n, int tag0) {
     while (pool.size() < static_cast<size_t>(n)) pool.push_back(CardSprite::create());
+    const bool keep = keepsSprites(area);
     for (size_t i = 0; i < pool.size(); ++i) {
         CardSprite* card = pool[i].get();
         const bool here = card->getParent() == area;
         if (static_cast<int>(i) >= n) {
-            if (!here) break;  // the area shows a prefix of its pool
+            if (!here) break;  // the area holds a prefix of its pool
+            if (!card->isVisible()) continue;  // hidden, and reset when it was hidden
             card->reset();
-            area->removeChild(card, false);
+            if (keep)
+                card->setVisible(false);
+            else
+                area->removeChild(card, false);
             continue;
         }
         card->reset();
@@ -103,18 +105,32 @@ void GameMain::showCards(Node* area, std::vector<engine::Ptr<CardSprite>>& pool,
     }
 }
 
+bool GameMain::keepsSprites(const Node* area) const { return area && area != m_handArea[0]; }
+
+std::vector<engine::Ptr<CardSprite>>* GameMain::poolOf(const Node* area) {
+    if (!area) return nullptr;
+    if (area == m_handArea[0]) return &m_handPool;
+    for (int s = 0; s < 3; ++s) {
+        if (area == m_playArea[s]) return &m_playPool[s];
+        if (s > 0 && area == m_handArea[s]) return &m_seatPool[s];
+    }
+    return nullptr;
+}
+
+// Empties an area of the cards the table put there: the human hand lets them go, the other
+// areas hide them.
 void GameMain::clearArea(Node* area) {
-    if (!area) return;
-    // From the back: removing one child does not move the ones before it.
-    const std::vector<engine::Ptr<Node>>& children = area->getChildren();
-    for (size_t i = children.size(); i-- > 0;) {
-        Node* child = children[i].get();
-        if (!ours(child)) continue;
-        if (auto* card = dynamic_cast<CardSprite*>(child))
-            card->reset();
+    std::vector<engine::Ptr<CardSprite>>* pool = poolOf(area);
+    if (!pool) return;
+    const bool keep = keepsSprites(area);
+    for (size_t i = pool->size(); i-- > 0;) {
+        CardSprite* card = (*pool)[i].get();
+        if (card->getParent() != area || !card->isVisible()) continue;
+        card->reset();
+        if (keep)
+            card->setVisible(false);
         else
-            child->stopAllActions();
-        area->removeChild(child, false);
+            area->removeChild(card, false);
     }
 }
 

@@ -22,6 +22,7 @@ void Scheduler::schedule(const void* target, std::string key, Callback callback,
                                            delay.us > 0 ? delay : interval, {}, {}, repeat,
                                            m_nextSerial++});
     e->fresh = m_inUpdate || m_holdNew;
+    e->paused = isTargetPaused(target);
     m_entries.push_back(std::move(e));
     if (!m_inUpdate) compact();
 }
@@ -45,7 +46,7 @@ void Scheduler::unscheduleAll(const void* target) {
 
 void Scheduler::forgetTarget(const void* target) {
     unscheduleAll(target);
-    m_paused.erase(target);
+    resumeTarget(target);
 }
 
 void Scheduler::unscheduleEverything() {
@@ -59,9 +60,18 @@ bool Scheduler::isScheduled(const void* target, std::string_view key) const {
     return find(target, key) != nullptr;
 }
 
-void Scheduler::pauseTarget(const void* target) { m_paused.insert(target); }
+// The entries keep their target's paused mark, so that a step need not look each one up.
+void Scheduler::pauseTarget(const void* target) {
+    m_paused.insert(target);
+    for (auto& e : m_entries)
+        if (e->target == target) e->paused = true;
+}
 
-void Scheduler::resumeTarget(const void* target) { m_paused.erase(target); }
+void Scheduler::resumeTarget(const void* target) {
+    m_paused.erase(target);
+    for (auto& e : m_entries)
+        if (e->target == target) e->paused = false;
+}
 
 bool Scheduler::isTargetPaused(const void* target) const {
     return !m_paused.empty() && m_paused.count(target) != 0;
@@ -81,7 +91,7 @@ void Scheduler::compact() {
 // Fires the entry once for every due time its elapsed time has passed. An entry is marked dead
 // before its last call so that the callback may re-arm itself under the same key.
 void Scheduler::fireDue(Entry& e) {
-    while (e.alive && !isTargetPaused(e.target) && e.elapsed >= e.nextDue) {
+    while (e.alive && !e.paused && e.elapsed >= e.nextDue) {
         bool last = e.remaining == 0;
         float dt = static_cast<float>((e.nextDue - e.lastFire).toSeconds());
         e.lastFire = e.nextDue;
@@ -102,7 +112,7 @@ void Scheduler::update(Duration dt) {
     size_t count = m_entries.size();  // entries added during the pass wait for the next step
     for (size_t i = 0; i < count; ++i) {
         Entry& e = *m_entries[i];
-        if (!e.alive || e.fresh || isTargetPaused(e.target)) continue;
+        if (!e.alive || e.fresh || e.paused) continue;
         e.elapsed = e.elapsed + dt;
         if (e.interval.us == 0 && e.nextDue.us == 0) {
             // Once per step: the callback gets the step's length.
@@ -129,7 +139,7 @@ void Scheduler::update(Duration dt) {
 std::optional<Duration> Scheduler::timeToNextDue() const {
     std::optional<Duration> best;
     for (const auto& e : m_entries) {
-        if (!e->alive || isTargetPaused(e->target)) continue;
+        if (!e->alive || e->paused) continue;
         Duration left = e->nextDue - e->elapsed;
         if (left.us < 0 || (e->interval.us == 0 && e->nextDue.us == 0)) left = {};
         if (!best || left < *best) best = left;

@@ -75,6 +75,7 @@ private:
         uint64_t serial;    // scheduling order, for a stable order within a step
         bool alive = true;
         bool fresh = true;  // added during the current pass: skipped until the next step
+        bool paused = false;  // the target is paused (kept in step with m_paused)
     };
 
     Entry* find(const void* target, std::string_view key) const;

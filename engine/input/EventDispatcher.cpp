@@ -23,7 +23,7 @@ bool takesPart(const EventListener& l) {
 // sorts after its children of negative z and before the others (arrivals start at 1). Keys
 // compare lexicographically, a prefix first.
 struct DrawKey {
-    static constexpr int kMax = 32;
+    static constexpr int kMax = 12;  // deeper nodes compare by their paths
     struct Step {
         int z;
         uint64_t arrival;
@@ -141,6 +141,7 @@ void EventDispatcher::compact() {
 template <class L>
 std::vector<L*> EventDispatcher::activeInOrder() const {
     std::vector<L*> out;
+    out.reserve(m_listeners.size());
     for (const auto& l : m_listeners)
         if (l->m_registered && takesPart(*l))
             if (auto* typed = dynamic_cast<L*>(l.get())) out.push_back(typed);
@@ -152,9 +153,9 @@ std::vector<L*> EventDispatcher::activeInOrder() const {
         keys.emplace_back(l->node());
         exact = exact && keys.back().exact;
     }
+    // Front-most first; for one node, the listener registered first.
     std::vector<uint32_t> order(out.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    // Front-most first; for one node, the listener registered first.
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         const L* la = out[a];
         const L* lb = out[b];
@@ -164,8 +165,7 @@ std::vector<L*> EventDispatcher::activeInOrder() const {
     });
     std::vector<L*> sorted(out.size());
     for (size_t i = 0; i < order.size(); ++i) sorted[i] = out[order[i]];
-    out.swap(sorted);
-    return out;
+    return sorted;
 }
 
 void EventDispatcher::touchBegan(Vec2 p) {

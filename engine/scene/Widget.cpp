@@ -35,8 +35,19 @@ bool Widget::hitTest(Vec2 world) const {
     return Rect(0, 0, s.width, s.height).containsPoint(p);
 }
 
+void Widget::setTouchEnabled(bool enabled) {
+    m_touchEnabled = enabled;
+    if (enabled && isRunning()) listen();
+}
+
 void Widget::onEnter() {
     Node::onEnter();
+    // A widget that has never taken touches (a label) costs the dispatcher nothing; it starts
+    // listening when it is first made touch-enabled.
+    if (m_touchEnabled) listen();
+}
+
+void Widget::listen() {
     if (m_listener) return;
     auto l = std::make_unique<TouchListener>();
     l->setSwallowTouches(m_swallow);

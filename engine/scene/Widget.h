@@ -26,7 +26,7 @@ public:
 
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
-    void setTouchEnabled(bool enabled) { m_touchEnabled = enabled; }
+    void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return m_touchEnabled; }
     void setSwallowTouches(bool swallow);
     bool isHighlighted() const { return m_highlighted; }
@@ -57,6 +57,7 @@ private:
     void touchEnded(Touch& t);
     void touchCancelled(Touch& t);
     void report(TouchEventType type);
+    void listen();
 
     TouchListener* m_listener = nullptr;
     bool m_swallow = true;

@@ -103,9 +103,13 @@ TEST_F(TableTest, GamesFollowOneAnotherOnOneLayer) {
     EXPECT_TRUE(table().m_bReadyShown);
     EXPECT_TRUE(node(10085)->isVisible());
     EXPECT_EQ(table().resultDialog(), nullptr);
-    // Every card sprite is back in a pool: the areas are empty at the ready state.
+    // The areas show no card at the ready state.
     for (int tag : {10068, 10070, 10072, 10069, 10071, 10073})
-        for (const auto& child : node(tag)->getChildren()) EXPECT_GE(child->getTag(), 10000) << tag;
+        for (const auto& child : node(tag)->getChildren())
+            if (dynamic_cast<CardSprite*>(child.get())) {
+                EXPECT_FALSE(child->isVisible()) << tag;
+            }
+    EXPECT_EQ(node(10068)->getChildByTag(GameMain::kTagHandCard), nullptr);
 }
 
 TEST_F(TableTest, PausingTheLayerPausesTheGame) {
