@@ -17,10 +17,17 @@ Action* ActionManager::addAction(ActionPtr action, Node* target, bool paused) {
     if (!action || !target) return nullptr;
     Slot* slot = slotOf(target);
     if (!slot) {
-        m_slots.push_back(std::make_unique<Slot>());
+        // Slots are reused: nodes get and lose actions all the time (a card's flight).
+        if (m_spare.empty()) {
+            m_slots.push_back(std::make_unique<Slot>());
+        } else {
+            m_slots.push_back(std::move(m_spare.back()));
+            m_spare.pop_back();
+        }
         slot = m_slots.back().get();
         slot->target = target;
         slot->paused = paused;
+        slot->live = 0;
         m_index[target] = slot;
     }
     Action* raw = action.get();
@@ -122,12 +129,18 @@ void ActionManager::compact() {
     if (!m_needsCompact) return;
     for (auto& slot : m_slots)
         std::erase_if(slot->actions, [](const ActionPtr& a) { return !a; });
-    std::erase_if(m_slots, [this](const std::unique_ptr<Slot>& slot) {
-        if (!slot->actions.empty()) return false;
+    size_t kept = 0;
+    for (auto& slot : m_slots) {
+        if (!slot->actions.empty()) {
+            m_slots[kept++] = std::move(slot);
+            continue;
+        }
         auto it = m_index.find(slot->target);
         if (it != m_index.end() && it->second == slot.get()) m_index.erase(it);
-        return true;
-    });
+        slot->target = nullptr;
+        m_spare.push_back(std::move(slot));
+    }
+    m_slots.resize(kept);
     m_needsCompact = false;
 }
 

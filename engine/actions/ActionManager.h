@@ -50,6 +50,7 @@ private:
     void compact();
 
     std::vector<std::unique_ptr<Slot>> m_slots;
+    std::vector<std::unique_ptr<Slot>> m_spare;  // emptied slots, kept for reuse
     std::unordered_map<const Node*, Slot*> m_index;
     std::vector<ActionPtr> m_retired;  // removed during a pass; destroyed after it
     bool m_inUpdate = false;

@@ -146,15 +146,17 @@ std::vector<L*> EventDispatcher::activeInOrder() const {
         if (l->m_registered && takesPart(*l))
             if (auto* typed = dynamic_cast<L*>(l.get())) out.push_back(typed);
     if (out.size() < 2) return out;
-    std::vector<DrawKey> keys;
-    keys.reserve(out.size());
+    // Scratch kept between calls: the ordering calls no handler, so nothing re-enters it.
+    static thread_local std::vector<DrawKey> keys;
+    static thread_local std::vector<uint32_t> order;
+    keys.clear();
     bool exact = true;
     for (L* l : out) {
         keys.emplace_back(l->node());
         exact = exact && keys.back().exact;
     }
     // Front-most first; for one node, the listener registered first.
-    std::vector<uint32_t> order(out.size());
+    order.resize(out.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         const L* la = out[a];
