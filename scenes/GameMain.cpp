@@ -176,6 +176,7 @@ void GameMain::cacheNodes() {
         m_playArea[s] = getNodeByCSB(10069 + 2 * s);
         m_heads[s] = getNodeByCSB(10012 + s);
         m_roles[s] = getNodeByCSB(10087 + s);
+        m_roleTimelines[s] = engine::Timeline::of(m_roles[s]);
     }
     for (int i = 0; i < 4; ++i) m_scoreBtn[i] = widgetAt(10018 + i);
     m_passBtn = widgetAt(10022);

@@ -224,6 +224,7 @@ private:
     engine::Node* m_playArea[3] = {};
     engine::Node* m_heads[3] = {};
     engine::Node* m_roles[3] = {};
+    engine::Timeline* m_roleTimelines[3] = {};  // the characters' "Animation1", owned by their nodes
     engine::Widget* m_scoreBtn[4] = {};
     engine::Widget* m_passBtn = nullptr;
     engine::Widget* m_reselectBtn = nullptr;

@@ -32,14 +32,29 @@ const std::string kBack = "backbig.png";
 constexpr int kDealTag = 0xdea1;
 constexpr const char* kScoreFont = "font/shuzi2.fnt";
 
-std::vector<std::string> frameNames(const char* pattern, int count) {
+// The frame names of an animation, built once per pattern (the patterns are literals).
+const std::vector<std::string>& frameNames(const char* pattern, int count) {
+    static std::vector<std::pair<const char*, std::vector<std::string>>> built;
+    for (const auto& [p, names] : built)
+        if (p == pattern) return names;
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, pattern, i);
         names.push_back(name);
     }
-    return names;
+    built.emplace_back(pattern, std::move(names));
+    return built.back().second;
+}
+
+// "card<code>.png", the small pictures of the bottom cards.
+const std::string& smallCardFrame(int code) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (int i = 0; i < 54; ++i) out.push_back("card" + std::to_string(i) + ".png");
+        return out;
+    }();
+    return names[static_cast<size_t>(code < 0 || code > 53 ? 0 : code)];
 }
 
 // The frames as an animation of `count` × `delay` seconds per pass; without the atlas (a
@@ -236,9 +251,7 @@ void GameMain::delayShowThreeSmall(Node*) {
     for (int j = 0; j < 3; ++j) {
         Node* slot = m_bottomSlots[j];
         if (!slot) continue;
-        char frame[16];
-        std::snprintf(frame, sizeof frame, "card%d.png", m_nTopThreeCards[j]);
-        setFrame(slot, frame);
+        setFrame(slot, smallCardFrame(m_nTopThreeCards[j]));
         slot->setVisible(true);
     }
 }

@@ -242,8 +242,7 @@ void GameMain::displayPersonPokes(int seat) {
     if (seat == 0) std::memset(m_selectFlags, 0, sizeof m_selectFlags);
     if (seat != 0) clearArea(m_handArea[seat]);
     paintPlay(seat);
-    if (m_roles[seat])
-        if (engine::Timeline* t = engine::Timeline::of(m_roles[seat])) t->play(kPlayAnimation, false);
+    if (m_roleTimelines[seat]) m_roleTimelines[seat]->play(kPlayAnimation, false);
     if (seat == 0)
         paintHuman();
     else

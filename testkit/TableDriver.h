@@ -90,10 +90,9 @@ public:
         engine::Duration next{-1};
         for (const auto& due : {timer, action})
             if (due && due->us > 0 && (next.us < 0 || *due < next)) next = *due;
-        if (next.us > 0)
-            d.advance(next);
-        else
-            d.stepFrame({});  // only instant work is waiting
+        // One frame of exactly that length lands on the event (the director would find the
+        // same step itself, asking the managers again).
+        d.stepFrame(next.us > 0 ? next : engine::Duration{});
     }
 
     // Taps the centre of a node as a finger would; false for a missing node.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -138,13 +140,15 @@ void EventDispatcher::compact() {
 
 // The listeners of type L that take part, front-most node first; for one node, the listener
 // registered first goes first.
+// Listener kinds are told apart by their exact type, which is enough because they are final.
+static_assert(std::is_final_v<TouchListener> && std::is_final_v<KeyboardListener>);
+
 template <class L>
 std::vector<L*> EventDispatcher::activeInOrder() const {
     std::vector<L*> out;
     out.reserve(m_listeners.size());
     for (const auto& l : m_listeners)
-        if (l->m_registered && takesPart(*l))
-            if (auto* typed = dynamic_cast<L*>(l.get())) out.push_back(typed);
+        if (l->m_registered && typeid(*l) == typeid(L) && takesPart(*l)) out.push_back(static_cast<L*>(l.get()));
     if (out.size() < 2) return out;
     // Scratch kept between calls: the ordering calls no handler, so nothing re-enters it.
     static thread_local std::vector<DrawKey> keys;
