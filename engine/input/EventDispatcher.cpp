@@ -26,29 +26,27 @@ bool takesPart(const EventListener& l) {
 // compare lexicographically, a prefix first.
 struct DrawKey {
     static constexpr int kMax = 12;  // deeper nodes compare by their paths
-    struct Step {
-        int z;
-        uint64_t arrival;
-        friend bool operator<(const Step& a, const Step& b) {
-            return a.z != b.z ? a.z < b.z : a.arrival < b.arrival;
-        }
-    };
-    Step e[kMax];  // the first `len` are set
+    // One step packed as (z with its sign bit flipped, arrival): unsigned order is (z, arrival)
+    // order while the arrival fits in 32 bits.
+    uint64_t e[kMax];  // the first `len` are set
     int len = 0;
     bool exact = true;
 
+    static uint64_t pack(int z, uint64_t arrival) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(z) ^ 0x80000000u) << 32) | arrival;
+    }
     explicit DrawKey(const Node* n) {
         const Node* path[kMax];
         int depth = 0;
         for (; n && n->getParent(); n = n->getParent()) {
-            if (depth == kMax - 1) {
+            if (depth == kMax - 1 || n->arrivalOrder() > 0xffffffffu) {
                 exact = false;
-                break;
+                return;
             }
             path[depth++] = n;
         }
-        for (int i = depth; i-- > 0;) e[len++] = {path[i]->getLocalZOrder(), path[i]->arrivalOrder()};
-        e[len++] = {0, 0};
+        for (int i = depth; i-- > 0;) e[len++] = pack(path[i]->getLocalZOrder(), path[i]->arrivalOrder());
+        e[len++] = pack(0, 0);
     }
     friend bool operator<(const DrawKey& a, const DrawKey& b) {
         return std::lexicographical_compare(a.e, a.e + a.len, b.e, b.e + b.len);

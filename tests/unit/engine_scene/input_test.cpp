@@ -2,6 +2,7 @@
 
 #include "engine/input/EventDispatcher.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,32 @@ TEST_F(Input, FrontMostNodeFirstAndSwallowingStopsTheRest) {
     tap();
     EXPECT_EQ(log, (std::vector<std::string>{"front.began", "behindFront.began", "back.began", "front.moved",
                                              "back.moved", "front.ended", "back.ended"}));
+}
+
+TEST_F(Input, ListenersHearInReverseDrawingOrderThroughNestingAndNegativeZ) {
+    // A random tree with negative and repeated z, re-ordered siblings and deep nesting: the
+    // listeners must hear front-most first, exactly the reverse of the order nodes draw in.
+    std::vector<Ptr<Node>> nodes{scene};
+    uint64_t seed = 7;
+    auto next = [&seed](uint64_t n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (seed >> 33) % n;
+    };
+    for (int i = 0; i < 60; ++i) {
+        Node* parent = nodes[next(nodes.size())].get();
+        nodes.push_back(child(parent, static_cast<int>(next(5)) - 2));
+    }
+    for (int i = 0; i < 10; ++i) nodes[1 + next(nodes.size() - 1)]->setLocalZOrder(static_cast<int>(next(5)) - 2);
+    for (size_t i = 1; i < nodes.size(); ++i) listen(nodes[i].get(), std::to_string(i), false, false);
+    uint64_t counter = 0;
+    scene->assignDrawOrder(counter);
+    std::vector<size_t> expected;
+    for (size_t i = 1; i < nodes.size(); ++i) expected.push_back(i);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](size_t a, size_t b) { return nodes[a]->drawOrder() > nodes[b]->drawOrder(); });
+    input().touchBegan({1, 1});
+    ASSERT_EQ(log.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log[i], std::to_string(expected[i]) + ".began") << i;
 }
 
 TEST_F(Input, PausedOrDetachedNodesHearNothing) {
