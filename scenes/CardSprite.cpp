@@ -43,15 +43,17 @@ void CardSprite::run(std::unique_ptr<engine::Action> action) {
     runAction(std::move(action));
 }
 
-void CardSprite::reset() {
+void CardSprite::reset(engine::Vec2 anchor) {
     if (m_animated) {
         stopAllActions();
         m_animated = false;
     }
+    // Only what differs: a repaint resets every card of a hand.
     if (getChildrenCount() > 0) removeAllChildren();
-    setColor({255, 255, 255});
-    setScale(1);
-    setVisible(true);
-    setOpacity(255);
-    setAnchorPoint({0.5f, 0.5f});
+    const engine::Color3B white{255, 255, 255};
+    if (getColor() != white) setColor(white);
+    if (getScaleX() != 1 || getScaleY() != 1) setScale(1);
+    if (!isVisible()) setVisible(true);
+    if (getOpacity() != 255) setOpacity(255);
+    if (getAnchorPoint() != anchor) setAnchorPoint(anchor);
 }

@@ -4,7 +4,7 @@
 // geometry and its touch areas.
 //
 // Card sprites are reused from game to game by the table: reset() brings one back to a fresh
-// card's state (no actions, no children, untinted, unscaled, visible).
+// card's state (no actions, no children, untinted, unscaled, visible, the given anchor).
 
 #include <memory>
 #include <string>
@@ -25,7 +25,7 @@ public:
     int code() const { return m_code; }
     const std::string& faceName() const { return faceFrame(m_code); }
 
-    void reset();
+    void reset(engine::Vec2 anchor = {0.5f, 0.5f});
     // Runs an action that reset() must stop; cheaper than asking the action manager.
     void run(std::unique_ptr<engine::Action> action);
 

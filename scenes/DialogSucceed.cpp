@@ -59,6 +59,11 @@ bool DialogSucceed::isShown() const { return m_dim && m_dim->isVisible(); }
 
 void DialogSucceed::show(bool landlordWon, int* record, int boss, int /*bombs*/, int /*spring*/,
                          const char* /*name0*/, const char* /*name1*/, const char* /*name2*/) {
+    // A dialog shown again starts over: above the window, the dim layer down.
+    const engine::Size win = engine::Director::instance().getWinSize();
+    m_root->stopAllActions();
+    m_root->setPosition(0, win.height);
+    m_dim->setVisible(false);
     const bool humanBoss = boss == 0;
     m_humanWon = landlordWon == humanBoss;
     if (landlordWon)
@@ -72,7 +77,7 @@ void DialogSucceed::show(bool landlordWon, int* record, int boss, int /*bombs*/,
     // The one credit of the game's gold; the table refreshes its badge and gold display.
     m_goldCredited = m_table.creditResultGold();
 
-    const float h = engine::Director::instance().getWinSize().height;
+    const float h = win.height;
     m_root->runAction(engine::Sequence::create(
         engine::DelayTime::create(4.0f), engine::CallFunc::create([this] { showLayer(); }),
         engine::MoveBy::create(0.15f, {0, -h}), engine::MoveBy::create(0.05f, {0, -h / 10}),
@@ -89,6 +94,6 @@ void DialogSucceed::_GoOnCallBack() {
     engine::Ptr<DialogSucceed> keep(this);  // the table lets go of the dialog below
     m_table.showReadyBtn(true);
     m_table.dialogClosed(this);
-    removeFromParent();
+    removeFromParent(false);  // kept for the next game
     engine::soundEngine().resumeBackgroundMusic();
 }

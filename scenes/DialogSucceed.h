@@ -8,7 +8,8 @@
 // the continue button. The figures, the count-up and the win and lose animations belong to its
 // full look.
 //
-// Ownership: added to the table as a child (z order 99); the table outlives it.
+// Ownership: added to the table as a child (z order 99) for each game's result; the table keeps
+// it between games and outlives it. show() may be called again for the next game.
 
 #include <string>
 

@@ -30,6 +30,7 @@ class Button;
 class LoadingBar;
 class Text;
 class TextAtlas;
+class TextBMFont;
 class Sprite;
 class Touch;
 class Widget;
@@ -200,7 +201,8 @@ private:
     void clearArea(engine::Node* area);
     bool keepsSprites(const engine::Node* area) const;
     std::vector<engine::Ptr<CardSprite>>* poolOf(const engine::Node* area);
-    void showCards(engine::Node* area, std::vector<engine::Ptr<CardSprite>>& pool, int n, int tag0);
+    void showCards(engine::Node* area, std::vector<engine::Ptr<CardSprite>>& pool, int n, int tag0,
+                   engine::Vec2 anchor = {0.5f, 0.5f});
     void paintHuman();
     void paintComputer(int seat);
     void paintPlay(int seat);
@@ -279,6 +281,8 @@ private:
     engine::Ptr<engine::Sprite> m_handMark;  // the landlord mark on the hand's last card
     engine::Ptr<engine::Sprite> m_playMark[3];
 
-    DialogSucceed* m_dialog = nullptr;  // owned by the layer as its child
+    DialogSucceed* m_dialog = nullptr;  // the dialog on the table, or null
+    engine::Ptr<DialogSucceed> m_dialogKept;
+    engine::Ptr<engine::TextBMFont> m_scoreLabels[3];
     host::TableRegistration m_hostRegistration{*this};
 };

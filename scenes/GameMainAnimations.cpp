@@ -374,9 +374,11 @@ void GameMain::showScoreLabel(int seat, int amount) {
     if (seat < 0 || seat > 2 || !m_heads[seat]) return;
     char text[24];
     std::snprintf(text, sizeof text, "%s%d", amount > 0 ? "+" : "", amount);
-    engine::Ptr<engine::TextBMFont> label = m_scoreFontFound ? engine::TextBMFont::create(text, kScoreFont)
-                                                             : engine::TextBMFont::create();
-    if (!m_scoreFontFound) label->setString(text);
+    // One label per seat, reused from game to game.
+    engine::Ptr<engine::TextBMFont>& label = m_scoreLabels[seat];
+    if (!label) label = m_scoreFontFound ? engine::TextBMFont::create(text, kScoreFont) : engine::TextBMFont::create();
+    if (label->getParent()) label->getParent()->removeChild(label.get(), true);
+    label->setString(text);
     const Vec2 head = m_heads[seat]->getPosition() + m_layoutOffset;
     const engine::Size size = m_heads[seat]->getContentSize();
     const Vec2 at = seat == 0   ? Vec2{head.x + 1.7f * size.width, head.y}
@@ -410,16 +412,17 @@ void GameMain::showResultDialog(const GameResult& result) {
     if (m_dialog) {
         DialogSucceed* old = m_dialog;
         m_dialog = nullptr;
-        old->removeFromParent();
+        old->removeFromParent(false);
     }
-    engine::Ptr<DialogSucceed> dialog = DialogSucceed::create(*this);
-    m_dialog = dialog.get();
-    addChild(dialog, 99);
+    // One dialog serves every game; it is built the first time.
+    if (!m_dialogKept) m_dialogKept = DialogSucceed::create(*this);
+    m_dialog = m_dialogKept.get();
+    addChild(m_dialogKept, 99);
     const int spring = result.spring ? 1 : 0;
     int record[7];
     for (int i = 0; i < 7; ++i) record[i] = result.record[i];
-    dialog->show(result.landlordWon, record, result.boss, result.bombs, spring, m_person[0].name.c_str(),
-                 m_person[1].name.c_str(), m_person[2].name.c_str());
+    m_dialog->show(result.landlordWon, record, result.boss, result.bombs, spring, m_person[0].name.c_str(),
+                   m_person[1].name.c_str(), m_person[2].name.c_str());
 }
 
 void GameMain::dialogClosed(DialogSucceed* dialog) {

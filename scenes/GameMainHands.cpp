@@ -79,7 +79,7 @@ private:
 // holds already stay where they are (reset to a fresh card), the others are added. The human
 // hand lets its further sprites go; the play areas and the computer hands keep them, hidden,
 // so that a play moves no node in or out of the scene graph.
-void GameMain::showCards(Node* area, std::vector<engine::Ptr<CardSprite>>& pool, int n, int tag0) {
+void GameMain::showCards(Node* area, std::vector<engine::Ptr<CardSprite>>& pool, int n, int tag0, Vec2 anchor) {
     while (pool.size() < static_cast<size_t>(n)) pool.push_back(CardSprite::create());
     const bool keep = keepsSprites(area);
     for (size_t i = 0; i < pool.size(); ++i) {
@@ -95,7 +95,7 @@ void GameMain::showCards(Node* area, std::vector<engine::Ptr<CardSprite>>& pool,
                 area->removeChild(card, false);
             continue;
         }
-        card->reset();
+        card->reset(anchor);
         if (here) {
             card->setTag(tag0 + static_cast<int>(i));
             continue;
@@ -148,7 +148,7 @@ void GameMain::paintHuman() {
     if (!area) return;
     const PokeList& hand = m_vPersonPokes[0];
     const int n = hand.size();
-    showCards(area, m_handPool, n, kTagHandCard);
+    showCards(area, m_handPool, n, kTagHandCard, {0, 0.5f});
     const bool compact = n < 12;
     const Vec2 A0 = m_handAnchors[0], A1 = m_handAnchors[1], A2 = m_handAnchors[2], A3 = m_handAnchors[3];
     const Vec2 a = compact ? Vec2{(A2.x + A3.x) / 2, A2.y} : A0;
@@ -169,7 +169,6 @@ void GameMain::paintHuman() {
         }
         CardSprite* card = m_handPool[static_cast<size_t>(i)].get();
         card->setCard(hand[i], m_cardSize);
-        card->setAnchorPoint({0, 0.5f});
         card->setPosition(whole(x), y);
         if (m_nBoss == 0 && i == n - 1) addBossMark(card, m_handMark);
     }

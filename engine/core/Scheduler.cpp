@@ -10,7 +10,7 @@ Scheduler::Entry* Scheduler::find(const void* target, std::string_view key) cons
     return nullptr;
 }
 
-void Scheduler::schedule(const void* target, std::string key, Callback callback, Duration interval,
+void Scheduler::schedule(const void* target, std::string_view key, Callback callback, Duration interval,
                          unsigned repeat, Duration delay) {
     if (interval.us < 0) interval = {};
     if (delay.us < 0) delay = {};
@@ -18,9 +18,23 @@ void Scheduler::schedule(const void* target, std::string key, Callback callback,
         old->alive = false;
         m_needsCompact = true;
     }
-    auto e = std::make_unique<Entry>(Entry{target, std::move(key), std::move(callback), interval,
-                                           delay.us > 0 ? delay : interval, {}, {}, repeat,
-                                           m_nextSerial++});
+    std::unique_ptr<Entry> e;
+    if (m_spare.empty()) {
+        e = std::make_unique<Entry>();
+    } else {
+        e = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    e->target = target;
+    e->key.assign(key);
+    e->callback = std::move(callback);
+    e->interval = interval;
+    e->nextDue = delay.us > 0 ? delay : interval;
+    e->elapsed = {};
+    e->lastFire = {};
+    e->remaining = repeat;
+    e->serial = m_nextSerial++;
+    e->alive = true;
     e->fresh = m_inUpdate || m_holdNew;
     e->paused = isTargetPaused(target);
     m_entries.push_back(std::move(e));
@@ -84,7 +98,16 @@ size_t Scheduler::size() const {
 
 void Scheduler::compact() {
     if (!m_needsCompact) return;
-    std::erase_if(m_entries, [](const auto& e) { return !e->alive; });
+    size_t kept = 0;
+    for (auto& e : m_entries) {
+        if (e->alive) {
+            m_entries[kept++] = std::move(e);
+            continue;
+        }
+        e->callback = nullptr;  // what it captured goes now, as if the entry were destroyed
+        if (m_spare.size() < kMaxSpare) m_spare.push_back(std::move(e));
+    }
+    m_entries.resize(kept);
     m_needsCompact = false;
 }
 

@@ -31,11 +31,11 @@ public:
     // Calls `callback` first after `delay` (or after `interval` when delay is zero), then every
     // `interval`, `repeat` more times (kRepeatForever: until unscheduled). An interval of zero
     // means once per step. Scheduling an existing (target, key) replaces it.
-    void schedule(const void* target, std::string key, Callback callback, Duration interval,
+    void schedule(const void* target, std::string_view key, Callback callback, Duration interval,
                   unsigned repeat = kRepeatForever, Duration delay = {});
     // Calls `callback` once after `delay`.
-    void scheduleOnce(const void* target, std::string key, Callback callback, Duration delay) {
-        schedule(target, std::move(key), std::move(callback), delay, 0, {});
+    void scheduleOnce(const void* target, std::string_view key, Callback callback, Duration delay) {
+        schedule(target, key, std::move(callback), delay, 0, {});
     }
 
     void unschedule(const void* target, std::string_view key);
@@ -81,10 +81,13 @@ private:
     Entry* find(const void* target, std::string_view key) const;
     void fireDue(Entry& e);
     void compact();
+    static constexpr size_t kMaxSpare = 64;
 
     // In scheduling order. Entries are boxed so that a callback running from one stays put
     // while other callbacks add entries.
     std::vector<std::unique_ptr<Entry>> m_entries;
+    // Finished entries kept for reuse (their callbacks dropped): a game arms hundreds of timers.
+    std::vector<std::unique_ptr<Entry>> m_spare;
     std::unordered_set<const void*> m_paused;
     uint64_t m_nextSerial = 0;
     bool m_inUpdate = false;
