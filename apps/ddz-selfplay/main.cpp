@@ -11,7 +11,9 @@
 #include "apps/ddz-selfplay/GameLog.h"
 #include "apps/ddz-selfplay/SelfPlay.h"
 #include "engine/core/Log.h"
+#include "engine/core/Files.h"
 #include "engine/core/Store.h"
+#include "testkit/TableDriver.h"
 
 namespace {
 
@@ -89,15 +91,30 @@ int main(int argc, char** argv) {
 
     const int64_t start =
         args.start >= 0 ? args.start : engine::RealClock().now().wholeSeconds();
-    // Until the table layer exists the non-bare mode runs the game alone as well.
-    selfplay::Runner runner(start);
     selfplay::FileSink sink(logFile ? logFile : stdout);
     selfplay::GameLog gameLog(sink);
-    if (logFile) runner.setEvents(&gameLog);
-
-    const auto t0 = std::chrono::steady_clock::now();
-    const bool ok = runner.play(args.games);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    bool ok = false;
+    double seconds = 0;
+    selfplay::Summary summary;
+    std::string error;
+    {
+        // The real table layer, or with --bare the game alone; the same games either way.
+        std::unique_ptr<selfplay::Runner> bare;
+        std::unique_ptr<testkit::TableDriver> table;
+        if (args.bare) {
+            bare = std::make_unique<selfplay::Runner>(start);
+            if (logFile) bare->setEvents(&gameLog);
+        } else {
+            engine::FileUtils::instance().addSearchPath(DDZ_DATA_DIR);
+            table = std::make_unique<testkit::TableDriver>(start);
+            if (logFile) table->setEvents(&gameLog);
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        ok = bare ? bare->play(args.games) : table->play(args.games);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        summary = bare ? bare->summary() : table->summary();
+        error = bare ? bare->error() : table->error();
+    }
 
     int status = 0;
     if (logFile && logFile != stdout && std::fclose(logFile) != 0) status = 1;
@@ -106,12 +123,12 @@ int main(int argc, char** argv) {
     if (status) std::fprintf(stderr, "ddz-selfplay: the log %s could not be written in full\n", args.log.c_str());
     engine::Store::setCurrent(nullptr);
 
-    const selfplay::Summary& s = runner.summary();
+    const selfplay::Summary& s = summary;
     std::fprintf(summaryOut, "%d games, %d won by seat 0, %d landlord wins, %d springs, %d bombs, %.1f games/s\n",
                  s.games, s.seat0Wins, s.landlordWins, s.springs, s.bombs,
                  seconds > 0 ? s.games / seconds : 0.0);
     if (!ok) {
-        std::fprintf(stderr, "ddz-selfplay: %s\n", runner.error().c_str());
+        std::fprintf(stderr, "ddz-selfplay: %s\n", error.c_str());
         return 1;
     }
     return status;
