@@ -20,14 +20,19 @@ public:
     // The face frame name of a card code, 0..53.
     static const std::string& faceFrame(int code);
 
-    // Shows `code`; `fallback` is the size kept when the atlas lacks the frame.
-    void setCard(int code, engine::Size fallback);
+    // Shows `code` with its face frame (looked up by the caller; null when the atlas lacks it,
+    // and then the card keeps the size `fallback`).
+    void setCard(int code, const engine::SpriteFrame* face, engine::Size fallback);
+    void setCard(int code, engine::Size fallback) {
+        setCard(code, engine::SpriteFrameCache::instance().getSpriteFrameByName(faceFrame(code)), fallback);
+    }
     int code() const { return m_code; }
     const std::string& faceName() const { return faceFrame(m_code); }
 
     void reset(engine::Vec2 anchor = {0.5f, 0.5f});
-    // Runs an action that reset() must stop; cheaper than asking the action manager.
-    void run(std::unique_ptr<engine::Action> action);
+    // Moves the card to `to` over `seconds`, scaling it to `scale` on the way (a negative scale
+    // keeps it). reset() stops a flight still under way. Returns the action, for its tag.
+    engine::Action* fly(float seconds, engine::Vec2 to, float scale = -1);
 
     CardSprite() = default;
 
@@ -35,6 +40,7 @@ protected:
     ~CardSprite() override = default;
 
 private:
+    friend class CardFlight;
     int m_code = -1;
-    bool m_animated = false;
+    int m_flying = 0;  // flights under way
 };

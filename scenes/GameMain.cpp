@@ -130,6 +130,7 @@ bool GameMain::init() {
     g_instance = this;
     toolsAN::ShowBanner();
     for (const char* atlas : kAtlases) (void)engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas);
+    lookUpFaces();
     m_win = engine::Director::instance().getWinSize();
     const float W = m_win.width;
     const float H = m_win.height;

@@ -25,6 +25,7 @@
 #include "table/TableGame.h"
 
 namespace engine {
+struct SpriteFrame;
 class Action;
 class Button;
 class LoadingBar;
@@ -277,6 +278,11 @@ private:
     std::vector<engine::Ptr<CardSprite>> m_handPool;
     std::vector<engine::Ptr<CardSprite>> m_seatPool[3];
     std::vector<engine::Ptr<CardSprite>> m_playPool[3];
+    // The card faces of the loaded atlas by code (null where it lacks one), looked up at each
+    // deal: a repaint names every card it draws.
+    const engine::SpriteFrame* m_faceFrames[54] = {};
+    void lookUpFaces();
+    const engine::SpriteFrame* faceOf(int code) const { return code >= 0 && code < 54 ? m_faceFrames[code] : nullptr; }
     engine::Ptr<engine::SkeletonAnimation> m_straight;
     engine::Ptr<engine::Sprite> m_handMark;  // the landlord mark on the hand's last card
     engine::Ptr<engine::Sprite> m_playMark[3];

@@ -166,8 +166,14 @@ void GameMain::clearTableForDeal() {
 
 // The 54 card backs stay children of the table from the first deal on; a card that has landed
 // (or a bottom card that has reached the top bar) is hidden until the next deal lays the fan.
+void GameMain::lookUpFaces() {
+    for (int code = 0; code < 54; ++code)
+        m_faceFrames[code] = engine::SpriteFrameCache::instance().getSpriteFrameByName(CardSprite::faceFrame(code));
+}
+
 void GameMain::sendCardAction() {
     clearTableForDeal();
+    lookUpFaces();
     const float W = m_win.width;
     const float H = m_win.height;
     const engine::SpriteFrame* back = engine::SpriteFrameCache::instance().getSpriteFrameByName(kBack);

@@ -46,31 +46,6 @@ Vec2 seatRowPosition(int seat, int i, int n, const Vec2* m) {
     return {c.x + static_cast<float>(i - 16) * kRowStep, c.y};
 }
 
-// A played card's flight: moves to its place and scales to its size in one action.
-class CardFlight final : public engine::IntervalAction {
-public:
-    static std::unique_ptr<CardFlight> create(float seconds, Vec2 to, float scale) {
-        return std::unique_ptr<CardFlight>(new CardFlight(seconds, to, scale));
-    }
-    void startWithTarget(Node* target) override {
-        IntervalAction::startWithTarget(target);
-        m_from = target->getPosition();
-        m_fromScale = target->getScaleX();
-    }
-    engine::ActionPtr clone() const override {
-        return create(static_cast<float>(m_duration.toSeconds()), m_to, m_scale);
-    }
-
-private:
-    CardFlight(float seconds, Vec2 to, float scale) : IntervalAction(seconds), m_to(to), m_scale(scale) {}
-    void update(float t) override {
-        m_target->setPosition(m_from + (m_to - m_from) * t);
-        m_target->setScale(m_fromScale + (m_scale - m_fromScale) * t);
-    }
-    Vec2 m_to, m_from;
-    float m_scale, m_fromScale = 1;
-};
-
 }  // namespace
 
 // ---- Sprites and areas -----------------------------------------------------------------------
@@ -168,7 +143,7 @@ void GameMain::paintHuman() {
             x = i < h ? b.x - static_cast<float>(h - i - 1) * s : c.x + static_cast<float>(i - h) * s;
         }
         CardSprite* card = m_handPool[static_cast<size_t>(i)].get();
-        card->setCard(hand[i], m_cardSize);
+        card->setCard(hand[i], faceOf(hand[i]), m_cardSize);
         card->setPosition(whole(x), y);
         if (m_nBoss == 0 && i == n - 1) addBossMark(card, m_handMark);
     }
@@ -186,7 +161,7 @@ void GameMain::paintComputer(int seat) {
     showCards(area, m_seatPool[seat], n, 0);
     for (int i = 0; i < n; ++i) {
         CardSprite* card = m_seatPool[seat][static_cast<size_t>(i)].get();
-        card->setCard(m_vPersonPokes[seat][i], m_cardSize);
+        card->setCard(m_vPersonPokes[seat][i], faceOf(m_vPersonPokes[seat][i]), m_cardSize);
         const Vec2 p = seatRowPosition(seat, i, n, markers);
         card->setPosition(whole(p.x), whole(p.y));
         card->setScale(kSmall);
@@ -228,10 +203,10 @@ void GameMain::paintPlay(int seat) {
             target = seatRowPosition(seat, i, n, m);
         }
         CardSprite* card = m_playPool[seat][static_cast<size_t>(i)].get();
-        card->setCard(cards[i], m_cardSize);
+        card->setCard(cards[i], faceOf(cards[i]), m_cardSize);
         card->setPosition(start);
         if (seat != 0) card->setScale(0);
-        card->run(CardFlight::create(0.2f, {whole(target.x), whole(target.y)}, kSmall));
+        card->fly(0.2f, {whole(target.x), whole(target.y)}, kSmall);
         if (seat == m_nBoss && i == n - 1) addBossMark(card, m_playMark[seat]);
     }
 }
@@ -287,9 +262,7 @@ void GameMain::moveCardTo(int pos, float y, bool animated) {
         card->setPositionY(y);
         return;
     }
-    auto move = engine::MoveTo::create(0.1f, {card->getPositionX(), y});
-    move->setTag(kCardMoveTag);
-    card->run(std::move(move));
+    if (engine::Action* move = card->fly(0.1f, {card->getPositionX(), y})) move->setTag(kCardMoveTag);
 }
 
 void GameMain::raiseCard(int pos, bool animated) { moveCardTo(pos, whole(m_handAnchors[0].y) + kRaise, animated); }
