@@ -25,9 +25,12 @@ namespace testkit {
 
 class TableDriver : private TableEvents {
 public:
-    explicit TableDriver(int64_t startSeconds) : m_clock(engine::TimePoint::fromSeconds(startSeconds)) {
+    // `window` is the design size of the screen the table is laid out on.
+    explicit TableDriver(int64_t startSeconds, engine::Size window = {1125, 750})
+        : m_clock(engine::TimePoint::fromSeconds(startSeconds)) {
         engine::Director& d = director();
         d.reset();
+        d.setDesignResolutionSize(window.width, window.height);
         d.setVirtualClock(&m_clock);
         m_scene = engine::Scene::create();
         d.runWithScene(m_scene);

@@ -63,6 +63,53 @@ TEST_F(TableTest, HandAnchorsSpanTheWindow) {
     EXPECT_FLOAT_EQ(table().uiScale(), 0.9f);  // 3:2 counts as wide
 }
 
+TEST(TableScreens, WideAndNarrowScreensPinTheEdgeGroups) {
+    SourceResources resources;
+    struct Case {
+        engine::Size window;
+        engine::Vec2 offset;
+        float uiScale;
+    };
+    // 1920 x 1080 widens the design to 1333.3 x 750; 4:3 heightens it to 1125 x 843.75.
+    const Case cases[] = {{{750.0f * 16 / 9, 750}, {104.1667f, 0}, 0.9f},
+                          {{1125, 843.75f}, {0, 46.875f}, 1.0f}};
+    for (const Case& c : cases) {
+        Profile profile;
+        TableDriver driver(kStart, c.window);
+        ASSERT_TRUE(driver.ok());
+        GameMain& t = driver.table();
+        EXPECT_NEAR(t.layoutOffset().x, c.offset.x, 1e-3);
+        EXPECT_NEAR(t.layoutOffset().y, c.offset.y, 1e-3);
+        EXPECT_FLOAT_EQ(t.uiScale(), c.uiScale);
+        const float ox = c.offset.x, oy = c.offset.y;
+        // Layout places (see res/GameMainScene.csb) moved out to the screen's edges.
+        EXPECT_NEAR(t.getNodeByCSB(10013)->getPositionX(), 1055 + ox, 1e-3);
+        EXPECT_NEAR(t.getNodeByCSB(10014)->getPositionX(), 70 - ox, 1e-3);
+        EXPECT_NEAR(t.getNodeByCSB(10013)->getPositionY(), 560 + oy, 1e-3);
+        EXPECT_NEAR(t.getNodeByCSB(10000)->getPositionY(), 700 + oy, 1e-3);
+        EXPECT_NEAR(t.getNodeByCSB(10068, 10056)->getPositionY(), 110 - oy, 1e-3);
+        EXPECT_NEAR(t.getNodeByCSB(10012)->getPositionY(), 330, 1e-3) << "the human's head stays";
+        // The hand spans the window whatever its width.
+        EXPECT_NEAR(t.handAnchor(0).x, 20 - c.window.width / 2, 1e-3);
+        EXPECT_NEAR(t.handAnchor(1).x, c.window.width / 2 - 20 - 120, 1e-3);
+        ASSERT_TRUE(driver.play(2)) << driver.error();
+    }
+}
+
+TEST_F(TableTest, HomeSlidesThePausedTableOffToTheRight) {
+    const float x0 = table().getPositionX();
+    TableDriver::tap(node(10027, 10080));
+    EXPECT_TRUE(table().isPaused());
+    EXPECT_FALSE(table().showAll());
+    advance(0.15);
+    EXPECT_NEAR(table().getPositionX(), x0 + 0.6f * table().bgWidth(), 0.5);
+    advance(0.2);
+    EXPECT_NEAR(table().getPositionX(), x0 + 1.2f * table().bgWidth(), 1e-3);
+    TableDriver::tap(node(10027, 10080));  // no longer shown: the menu refuses
+    advance(0.3);
+    EXPECT_NEAR(table().getPositionX(), x0 + 1.2f * table().bgWidth(), 1e-3);
+}
+
 // ---- Whole games -------------------------------------------------------------------------------
 
 TEST(TableGames, RealTableLogEqualsTheBareTableLog) {
@@ -305,6 +352,80 @@ TEST_F(TableTest, SpringWaitsLongerBehindARunningAnimation) {
     EXPECT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr);
     advance(0.6);
     EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
+}
+
+// ---- Bubbles, labels and the rating reward ----------------------------------------------------------
+
+TEST_F(TableTest, BidBubblesShowUntilTheLandlordIsSetAndASecondPasses) {
+    pressReady();
+    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
+    const int opener = table().m_nCurrentPerson;
+    auto bubble = [this](int seat) { return node(10012 + seat, 10062 + 2 * seat); };
+    ASSERT_TRUE(runUntil([&] {
+        if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
+        return bubble(opener)->isVisible();
+    }, 5));
+    ASSERT_TRUE(runUntil([this] { return table().m_bBossSelected; }, 20));
+    advance(0.999);
+    bool anyShown = false;
+    for (int s = 0; s < 3; ++s) anyShown = anyShown || bubble(s)->isVisible();
+    EXPECT_TRUE(anyShown) << "the bids stay up for a second after the landlord is set";
+    advance(0.002);
+    for (int s = 0; s < 3; ++s) EXPECT_FALSE(bubble(s)->isVisible()) << s;
+}
+
+TEST_F(TableTest, ScoreLabelsFloatUpAndLeave) {
+    pressReady();
+    ASSERT_TRUE(runUntil([this] {
+        if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
+        if (TableDriver::shown(node(10025)) && table().m_nCurrentPerson == 0) {
+            TableDriver::tap(node(10024));
+            if (table().m_nCurrentPerson == 0) TableDriver::tap(node(10025));
+        }
+        return table().m_nGameState == 1;
+    }, 600));
+    auto labels = [this] {
+        std::vector<engine::TextBMFont*> out;
+        for (const auto& child : table().getChildren())
+            if (auto* l = dynamic_cast<engine::TextBMFont*>(child.get())) out.push_back(l);
+        return out;
+    };
+    ASSERT_EQ(labels().size(), 3u);
+    const GameResult& r = table().lastResult();
+    std::multiset<std::string> shown;
+    for (auto* l : labels()) {
+        EXPECT_FLOAT_EQ(l->getScale(), 0) << "they wait 1.5 s";
+        shown.insert(l->getString());
+    }
+    auto text = [](int v) { return (v > 0 ? "+" : "") + std::to_string(v); };
+    EXPECT_EQ(shown, (std::multiset<std::string>{text(r.record[2]), text(r.record[3]), text(r.record[4])}));
+    engine::Ptr<engine::TextBMFont> first(labels()[0]);
+    const float y0 = first->getPositionY();
+    advance(1.51);
+    EXPECT_FLOAT_EQ(first->getScale(), 1);
+    advance(2.0);
+    EXPECT_NEAR(first->getPositionY(), y0 + 50, 1e-3);
+    advance(0.01);
+    EXPECT_TRUE(labels().empty());
+}
+
+TEST_F(TableTest, RatingRewardCreditsFiveHundredAndShowsIt) {
+    const int gold = PlayerInfo::getGold();
+    table().receiveRateGold();
+    advance(1.999);
+    EXPECT_EQ(PlayerInfo::getGold(), gold);
+    advance(0.002);
+    EXPECT_EQ(PlayerInfo::getGold(), gold + 500);
+    engine::TextBMFont* label = nullptr;
+    for (const auto& child : table().getChildren())
+        if (auto* l = dynamic_cast<engine::TextBMFont*>(child.get())) label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "+500") << "the label shows the amount credited";
+    advance(1.21);
+    for (const auto& child : table().getChildren()) EXPECT_EQ(dynamic_cast<engine::TextBMFont*>(child.get()), nullptr);
+    auto* goldLabel = dynamic_cast<engine::TextAtlas*>(node(10000, 10028));
+    ASSERT_NE(goldLabel, nullptr);
+    EXPECT_EQ(goldLabel->getString(), std::to_string(gold + 500));
 }
 
 // ---- Props at the table --------------------------------------------------------------------------
