@@ -107,11 +107,6 @@ int classifyLong(const int* begin, const int* end, const ValueCounts& counts) {
 
 }  // namespace
 
-int AIUtil::getPokeValue(int code) {
-    if (code >= 0 && code < 54) return value(code);
-    return code / 4 + 3;
-}
-
 void AIUtil::sort(int* begin, int* end) {
     // Descending code order. An insertion sort gives the same list as any other sort of plain
     // integers and costs one pass over a hand that is already in order, which hands nearly

@@ -19,7 +19,7 @@ public:
     // ---- Card rules (rules/AIUtil.cpp) -------------------------------------------------
 
     // Poke value of one card: three..ace 3..14, two 15, small joker 16, big joker 17.
-    static int getPokeValue(int code);
+    static int getPokeValue(int code) { return code == 52 ? 16 : code == 53 ? 17 : code / 4 + 3; }
     // Sorts the range in place into hand order (descending card code).
     static void sort(int* begin, int* end);
     // True when the range is a descending run of consecutive values below the two.

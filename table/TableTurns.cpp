@@ -70,7 +70,8 @@ bool TableGame::mayBeOnePlay(const PokeList& hand) {
     int most = 0;
     for (int v = 0; v < 15; ++v) {
         const uint64_t bits = v < 13 ? (cards >> (4 * v)) & 0xF : (cards >> (52 + v - 13)) & 1;
-        const int n = std::popcount(bits);
+        constexpr unsigned char kCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        const int n = kCount[bits];
         if (n == 0) continue;
         ++values;
         fewest = n < fewest ? n : fewest;
