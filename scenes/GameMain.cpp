@@ -221,7 +221,7 @@ void GameMain::onExit() {
 
 void GameMain::suitScreenPosition(Vec2 offset) {
     m_uiScale = 1.0f;
-    auto move = [this](Node* n, Vec2 by) {
+    auto move = [](Node* n, Vec2 by) {
         if (n) n->setPosition(n->getPosition() + by);
     };
     const float ox = offset.x;

@@ -146,7 +146,8 @@ std::vector<L*> EventDispatcher::activeInOrder() const {
     std::vector<L*> out;
     out.reserve(m_listeners.size());
     for (const auto& l : m_listeners)
-        if (l->m_registered && typeid(*l) == typeid(L) && takesPart(*l)) out.push_back(static_cast<L*>(l.get()));
+        if (const EventListener& listener = *l; listener.m_registered && typeid(listener) == typeid(L) && takesPart(listener))
+            out.push_back(static_cast<L*>(l.get()));
     if (out.size() < 2) return out;
     // Scratch kept between calls: the ordering calls no handler, so nothing re-enters it.
     static thread_local std::vector<DrawKey> keys;
