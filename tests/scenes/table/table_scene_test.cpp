@@ -231,6 +231,43 @@ TEST_F(TableTest, HumanHandSpreadsAcrossTheWindowAndCompactsBelowTwelve) {
     }
 }
 
+TEST_F(TableTest, ComputerPlaysAndHandsLieInRowsOfEight) {
+    // Seat 1's rows end at its markers (x 870 + 0 in the play area), 35 apart, growing left;
+    // seat 2's start at its markers and grow right.
+    PokeList twenty;
+    for (int c = 53; twenty.size() < 20; --c) twenty.push_back(c);
+    table().m_person[1].card.pokes = twenty;
+    table().m_person[1].card.personID = 1;
+    table().displayPersonPokes(1);
+    advance(0.2);
+    std::vector<engine::Vec2> at;
+    for (const auto& child : node(10071)->getChildren())
+        if (dynamic_cast<CardSprite*>(child.get()) && child->isVisible()) at.push_back(child->getPosition());
+    ASSERT_EQ(at.size(), 20u);
+    const engine::Vec2 a = node(10071, 10037)->getPosition(), b = node(10071, 10038)->getPosition(),
+                       c = node(10071, 10039)->getPosition();
+    for (int i = 0; i < 20; ++i) {
+        const engine::Vec2 want = i < 8    ? engine::Vec2{b.x - (7 - i) * 35.0f, a.y}
+                                  : i < 16 ? engine::Vec2{b.x - (15 - i) * 35.0f, b.y}
+                                           : engine::Vec2{c.x - (19 - i) * 35.0f, c.y};
+        EXPECT_EQ(at[static_cast<size_t>(i)], want) << i;
+    }
+    // At the end of a game the computer hands lie face up the same way, at scale 0.6.
+    table().m_nGameState = 1;
+    table().m_vPersonPokes[2] = PokeList{40, 30, 20, 10};
+    table().displayPersonPokes();
+    std::vector<engine::Node*> shown;
+    for (const auto& child : node(10072)->getChildren())
+        if (dynamic_cast<CardSprite*>(child.get()) && child->isVisible()) shown.push_back(child.get());
+    ASSERT_EQ(shown.size(), 4u);
+    const engine::Vec2 b2 = node(10073, 10035)->getPosition(), a2 = node(10073, 10034)->getPosition();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(shown[static_cast<size_t>(i)]->getPosition(), engine::Vec2(b2.x + 35.0f * i, a2.y)) << i;
+        EXPECT_FLOAT_EQ(shown[static_cast<size_t>(i)]->getScale(), 0.6f);
+        EXPECT_EQ(dynamic_cast<CardSprite*>(shown[static_cast<size_t>(i)])->code(), table().m_vPersonPokes[2][i]);
+    }
+}
+
 TEST_F(TableTest, RaisedCardsMoveFortyUnitsInATenthOfASecond) {
     pressReady();
     ASSERT_TRUE(untilHumanPlays());
