@@ -38,6 +38,11 @@ public:
     // Time until this action next does something discrete: finishes, or moves on to its next
     // part. The director fast-forwards the virtual clock to such moments.
     virtual Duration timeToNextEvent() const = 0;
+    // Whether the director must land on that moment. A lone interval action only moves, scales,
+    // fades or shows its node, and lands exactly on its end at any later step (actions step
+    // before timers, so no callback sees it unfinished); one that calls something, or goes on
+    // to a next part, must be landed on.
+    virtual bool needsLanding() const { return true; }
 
     Node* getTarget() const { return m_target; }
     void setTag(int tag) { m_tag = tag; }
@@ -58,6 +63,7 @@ public:
     std::optional<Duration> step(Duration dt) override;
     Duration duration() const override { return m_duration; }
     Duration timeToNextEvent() const override { return m_duration - m_elapsed; }
+    bool needsLanding() const override { return false; }
     Duration elapsed() const { return m_elapsed; }
 
 protected:

@@ -169,7 +169,8 @@ void ActionManager::update(Duration dt) {
     }
 }
 
-// The nearest event still ahead; zero only when nothing but instant work is waiting. An action
+// The nearest event still ahead that must be landed on; zero only when nothing but instant work
+// is waiting. An action
 // at zero (just started, or between two parts) runs at the start of the next step whatever its
 // length, so it must not hide the other actions' events from the director.
 std::optional<Duration> ActionManager::timeToNextEvent() const {
@@ -178,7 +179,7 @@ std::optional<Duration> ActionManager::timeToNextEvent() const {
     for (const auto& slot : m_slots) {
         if (slot->paused) continue;
         for (const ActionPtr& a : slot->actions) {
-            if (!a) continue;
+            if (!a || !a->needsLanding()) continue;
             Duration t = a->timeToNextEvent();
             if (t.us <= 0) {
                 zero = true;

@@ -33,8 +33,8 @@ public:
     void resumeTarget(const Node* target);
 
     void update(Duration dt);
-    // Time to the nearest end or change of part among running actions that lies ahead; zero
-    // when only instant work is waiting.
+    // Time to the nearest end or change of part among running actions that lies ahead and must
+    // be landed on (see Action::needsLanding); zero when only instant work is waiting.
     std::optional<Duration> timeToNextEvent() const;
 
 private:

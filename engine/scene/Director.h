@@ -3,7 +3,8 @@
 //
 // Time. The director reads a Clock. On the real clock a frame's dt is the wall time since the
 // previous frame. On a virtual clock nothing moves until advance() is called, and advance()
-// runs from event to event (the next due timer, the next action end) so that a long advance
+// runs from event to event (the next due timer, the next action end or change of part that
+// calls something; a lone move or fade lands exactly at any later step) so that a long advance
 // gives exactly the same callbacks, in the same order and at the same times, as many small
 // frames. Installing a virtual clock also makes it the game clock, so everything that reads
 // the time through gameClock() sees the director's time.

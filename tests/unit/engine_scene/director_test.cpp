@@ -72,6 +72,27 @@ TEST_F(DirectorTest, AnActionJustStartedDoesNotHideOtherEvents) {
     EXPECT_EQ(log, (std::vector<std::string>{"b@100", "a@300", "timer@500"}));
 }
 
+TEST_F(DirectorTest, ALoneMoveNeedsNoStopYetEveryCallbackSeesItDone) {
+    Ptr<Node> n = Node::create();
+    scene->addChild(n);
+    Node* raw = n.get();
+    std::vector<std::string> log;
+    raw->runAction(MoveTo::create(0.3f, {30, 0}));
+    raw->scheduleOnce("check", 0.5f, [&, raw](float) {
+        log.push_back("timer@" + std::to_string(director().totalTime().us / 1000) + " x=" +
+                      std::to_string(static_cast<int>(raw->getPositionX())));
+    });
+    Ptr<Node> m = Node::create();
+    scene->addChild(m);
+    m->runAction(Sequence::create(MoveBy::create(0.2f, {1, 0}), CallFunc::create([&] {
+        log.push_back("called@" + std::to_string(director().totalTime().us / 1000));
+    })));
+    const uint64_t frames = director().frameCount();
+    director().advance(1.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"called@200", "timer@500 x=30"}));
+    EXPECT_EQ(director().frameCount() - frames, 3u) << "stops at 0.2 and 0.5, then the rest";
+}
+
 TEST_F(DirectorTest, GameClockFollowsTheVirtualClock) {
     TimePoint start = gameClock().now();
     EXPECT_EQ(start, clock.now());
