@@ -13,7 +13,56 @@ Duration saturatingAdd(Duration a, Duration b) {
 
 Duration atLeastZero(Duration d) { return d.us < 0 ? Duration{} : d; }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DDZ_ACTION_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DDZ_ACTION_HEAP 1
+#endif
+#endif
+
+// Free lists by size, in steps of 16 bytes up to 256; larger actions use the heap. Blocks are
+// never returned to the heap: the lists hold at most what was live at the busiest moment.
+constexpr size_t kGrain = 16;
+constexpr size_t kClasses = 16;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+thread_local FreeBlock* t_free[kClasses] = {};
+
+size_t sizeClass(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+
 }  // namespace
+
+void* Action::operator new(size_t size) {
+#ifndef DDZ_ACTION_HEAP
+    const size_t c = sizeClass(size);
+    if (c < kClasses) {
+        if (FreeBlock* b = t_free[c]) {
+            t_free[c] = b->next;
+            return b;
+        }
+        return ::operator new((c + 1) * kGrain);
+    }
+#endif
+    return ::operator new(size);
+}
+
+void Action::operator delete(void* p, size_t size) noexcept {
+    if (!p) return;
+#ifndef DDZ_ACTION_HEAP
+    const size_t c = sizeClass(size);
+    if (c < kClasses) {
+        auto* b = static_cast<FreeBlock*>(p);
+        b->next = t_free[c];
+        t_free[c] = b;
+        return;
+    }
+#endif
+    ::operator delete(p, size);
+}
 
 void Action::startWithTarget(Node* target) {
     m_target = target;

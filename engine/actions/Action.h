@@ -6,6 +6,7 @@
 // Actions are owned: runAction() takes a unique_ptr, composites own their parts. The float
 // overloads of create() take seconds, as the game writes them.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,12 @@ public:
     static constexpr Duration kForever{INT64_MAX};
 
     virtual ~Action() = default;
+
+    // Actions come and go by the hundred a second (every move, wait and call is one): they take
+    // their memory from per-size free lists instead of the general heap. Sanitizer builds use
+    // the heap, so that a use after free is still caught.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
     // Binds the action to a node and rewinds it.
     virtual void startWithTarget(Node* target);
