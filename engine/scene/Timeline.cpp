@@ -15,8 +15,10 @@ namespace {
 // Plays one clip's keys on the node.
 class KeyframeAction final : public IntervalAction {
 public:
-    explicit KeyframeAction(const Timeline::Clip& clip) : IntervalAction(clip.duration), m_clip(clip) {}
-    ActionPtr clone() const override { return std::make_unique<KeyframeAction>(m_clip); }
+    // The clip stays in its timeline, which the action keeps alive: playing copies nothing.
+    KeyframeAction(Ptr<Timeline> owner, const Timeline::Clip& clip)
+        : IntervalAction(clip.duration), m_owner(std::move(owner)), m_clip(clip) {}
+    ActionPtr clone() const override { return std::make_unique<KeyframeAction>(m_owner, m_clip); }
 
 private:
     void update(float t) override {
@@ -46,7 +48,8 @@ private:
         if (a->visible) m_target->setVisible(*a->visible);
     }
 
-    Timeline::Clip m_clip;
+    Ptr<Timeline> m_owner;
+    const Timeline::Clip& m_clip;
 };
 
 // Largest "time" number anywhere in a JSON value.
@@ -96,9 +99,9 @@ bool Timeline::play(const std::string& name, bool loop) {
     m_current = name;
     ActionPtr action;
     if (loop) {
-        action = RepeatForever::create(std::make_unique<KeyframeAction>(*c));
+        action = RepeatForever::create(std::make_unique<KeyframeAction>(Ptr<Timeline>(this), *c));
     } else {
-        action = Sequence::create(std::make_unique<KeyframeAction>(*c), CallFunc::create([this] {
+        action = Sequence::create(std::make_unique<KeyframeAction>(Ptr<Timeline>(this), *c), CallFunc::create([this] {
                                       m_current.clear();
                                       if (m_onEnd) {
                                           auto cb = m_onEnd;
