@@ -21,6 +21,7 @@ Duration atLeastZero(Duration d) { return d.us < 0 ? Duration{} : d; }
 #endif
 #endif
 
+#ifndef DDZ_ACTION_HEAP
 // Free lists by size, in steps of 16 bytes up to 256; larger actions use the heap. Blocks are
 // never returned to the heap: the lists hold at most what was live at the busiest moment.
 constexpr size_t kGrain = 16;
@@ -33,6 +34,7 @@ struct FreeBlock {
 thread_local FreeBlock* t_free[kClasses] = {};
 
 size_t sizeClass(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+#endif
 
 }  // namespace
 
