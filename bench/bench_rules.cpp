@@ -88,8 +88,9 @@ void BM_ClassifyAndRank(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassifyAndRank);
 
-void BM_FullAnalysis17(benchmark::State& state) {
-    const std::vector<PokeList> hands = dealtHands(4096, 17);
+// A full analysis of dealt hands of state.range(0) cards, sort included.
+void BM_FullAnalysis(benchmark::State& state) {
+    const std::vector<PokeList> hands = dealtHands(4096, static_cast<int>(state.range(0)));
     size_t i = 0;
     PokeList hand;
     for (auto _ : state) {
@@ -100,21 +101,7 @@ void BM_FullAnalysis17(benchmark::State& state) {
         if (++i == hands.size()) i = 0;
     }
 }
-BENCHMARK(BM_FullAnalysis17);
-
-void BM_FullAnalysis20(benchmark::State& state) {
-    const std::vector<PokeList> hands = dealtHands(4096, 20);
-    size_t i = 0;
-    PokeList hand;
-    for (auto _ : state) {
-        hand = hands[i];
-        AnalyzePoke a;
-        a.setPokes(&hand);
-        benchmark::DoNotOptimize(a.remainCount());
-        if (++i == hands.size()) i = 0;
-    }
-}
-BENCHMARK(BM_FullAnalysis20);
+BENCHMARK(BM_FullAnalysis)->Arg(17)->Arg(20);
 
 }  // namespace
 

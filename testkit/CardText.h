@@ -38,9 +38,8 @@ inline PokeList cards(const std::string& text) {
     return out;
 }
 
-// The same cards in hand order (descending code).
-inline PokeList hand(const std::string& text) {
-    PokeList h = cards(text);
+// A list in hand order (descending code), sorted here rather than by the rules under test.
+inline PokeList inHandOrder(PokeList h) {
     for (int i = 0; i < h.size(); ++i)
         for (int j = i + 1; j < h.size(); ++j)
             if (h[j] > h[i]) {
@@ -50,6 +49,9 @@ inline PokeList hand(const std::string& text) {
             }
     return h;
 }
+
+// The same cards in hand order (descending code).
+inline PokeList hand(const std::string& text) { return inHandOrder(cards(text)); }
 
 // Poke values of a list, as text: "14 14 5" — readable failure messages.
 inline std::string values(const PokeList& list) {

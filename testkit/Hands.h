@@ -79,16 +79,7 @@ struct Deck {
     }
     PokeList bottom() const { return PokeList(cards + 51, cards + 54); }
 
-    static PokeList sorted(PokeList h) {
-        for (int i = 0; i < h.size(); ++i)
-            for (int j = i + 1; j < h.size(); ++j)
-                if (h[j] > h[i]) {
-                    const int t = h[i];
-                    h[i] = h[j];
-                    h[j] = t;
-                }
-        return h;
-    }
+    static PokeList sorted(PokeList h) { return inHandOrder(h); }
 };
 
 }  // namespace testkit
