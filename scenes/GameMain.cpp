@@ -170,7 +170,6 @@ bool GameMain::init() {
 }
 
 void GameMain::cacheNodes() {
-    m_root = getChildByTag(kTagLayout);
     m_topBar = getNodeByCSB(10000);
     for (int s = 0; s < 3; ++s) {
         m_handArea[s] = getNodeByCSB(10068 + 2 * s);

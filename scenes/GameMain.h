@@ -221,7 +221,6 @@ private:
     engine::Node* talkBubble(int seat) const;
 
     // Layout lookups made once.
-    engine::Node* m_root = nullptr;
     engine::Node* m_topBar = nullptr;
     engine::Node* m_handArea[3] = {};
     engine::Node* m_playArea[3] = {};
