@@ -63,7 +63,7 @@ void Action::operator delete(void* p, size_t size) noexcept {
         return;
     }
 #endif
-    ::operator delete(p, size);
+    ::operator delete(p);
 }
 
 void Action::startWithTarget(Node* target) {
