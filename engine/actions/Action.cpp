@@ -52,7 +52,7 @@ void* Action::operator new(size_t size) {
     return ::operator new(size);
 }
 
-void Action::operator delete(void* p, size_t size) noexcept {
+void Action::operator delete(void* p, [[maybe_unused]] size_t size) noexcept {
     if (!p) return;
 #ifndef DDZ_ACTION_HEAP
     const size_t c = sizeClass(size);
