@@ -93,16 +93,23 @@ protected:
     virtual void fire() = 0;
 };
 
+// The parts of a sequence or spawn, in the order given.
+template <class... A>
+std::vector<ActionPtr> actionList(ActionPtr first, A&&... rest) {
+    std::vector<ActionPtr> parts;
+    parts.reserve(1 + sizeof...(rest));
+    parts.push_back(std::move(first));
+    (parts.push_back(std::forward<A>(rest)), ...);
+    return parts;
+}
+
 // Runs its parts one after the other.
 class Sequence final : public Action {
 public:
     static std::unique_ptr<Sequence> create(std::vector<ActionPtr> parts);
     template <class... A>
     static std::unique_ptr<Sequence> create(ActionPtr first, A&&... rest) {
-        std::vector<ActionPtr> parts;
-        parts.push_back(std::move(first));
-        (parts.push_back(std::forward<A>(rest)), ...);
-        return create(std::move(parts));
+        return create(actionList(std::move(first), std::forward<A>(rest)...));
     }
 
     void startWithTarget(Node* target) override;
@@ -123,10 +130,7 @@ public:
     static std::unique_ptr<Spawn> create(std::vector<ActionPtr> parts);
     template <class... A>
     static std::unique_ptr<Spawn> create(ActionPtr first, A&&... rest) {
-        std::vector<ActionPtr> parts;
-        parts.push_back(std::move(first));
-        (parts.push_back(std::forward<A>(rest)), ...);
-        return create(std::move(parts));
+        return create(actionList(std::move(first), std::forward<A>(rest)...));
     }
 
     void startWithTarget(Node* target) override;

@@ -229,9 +229,9 @@ constexpr int kSelf = 1;
 constexpr int kDown = 2;
 
 // A neighbour's hand: card text, or "#n" for n cards with no bomb.
-PokeList seatHand(const char* spec) {
-    if (spec[0] == '#') return testkit::filler(std::atoi(spec + 1));
-    return hand(spec);
+PokeList seatHand(const char* text) {
+    if (text[0] == '#') return testkit::filler(std::atoi(text + 1));
+    return hand(text);
 }
 
 struct DecisionCase {
