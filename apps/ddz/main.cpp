@@ -16,7 +16,6 @@
 #include "apps/ddz/Script.h"
 #include "apps/ddz/ScriptRunner.h"
 #include "apps/ddz/Session.h"
-#include "apps/ddz/Startup.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/backends/sdl2/SdlPlatform.h"
 #include "engine/backends/sdl2/SdlSound.h"
@@ -26,9 +25,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
 #include "engine/scene/Director.h"
+#include "scenes/AppDelegate.h"
 #include "table/GameLog.h"
 
 namespace {
+
+constexpr const char* kWindowTitle = "ddz · 斗地主";
 
 struct Args {
     std::string size;
@@ -199,7 +201,7 @@ int main(int argc, char** argv) {
         engine::Director& director = engine::Director::instance();
         engine::VirtualClock clock(engine::TimePoint::fromSeconds(
             args.start >= 0 ? args.start : engine::RealClock().now().wholeSeconds()));
-        GameApp game;
+        AppDelegate game;  // the start-up sequence and the home screen
         if (headless) {
             director.setVirtualClock(&clock);
             director.setFrameSize(platform->frameSize());
