@@ -6,10 +6,12 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -67,12 +69,26 @@ bool parseSize(const std::string& s, int& w, int& h) {
     return number(s.substr(0, x), w) && number(s.substr(x + 1), h);
 }
 
-// Generated resources in the build tree first, then the hand-written ones of the source tree.
+// Generated resources in the build tree first, then the hand-written ones of the source tree;
+// DDZ_RESOURCE_PATH (folders separated by colons) names others instead.
 void addSearchPaths() {
     engine::FileUtils& files = engine::FileUtils::instance();
-    for (const char* root : {DDZ_BUILD_DIR, DDZ_DATA_DIR}) {
+    std::vector<std::string> roots;
+    if (const char* env = std::getenv("DDZ_RESOURCE_PATH")) {
+        std::string list = env;
+        for (size_t start = 0; start <= list.size();) {
+            size_t colon = list.find(':', start);
+            std::string dir = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+            if (!dir.empty()) roots.push_back(dir);
+            if (colon == std::string::npos) break;
+            start = colon + 1;
+        }
+    } else {
+        roots = {DDZ_BUILD_DIR, DDZ_DATA_DIR};
+    }
+    for (const std::string& root : roots) {
         files.addSearchPath(root);
-        files.addSearchPath(std::string(root) + "/res");
+        files.addSearchPath(root + "/res");
     }
 }
 
