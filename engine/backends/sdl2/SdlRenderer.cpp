@@ -98,9 +98,12 @@ const SdlRenderer::Loaded& SdlRenderer::texture(const std::string& path) {
         l.width = static_cast<float>(s->w);
         l.height = static_cast<float>(s->h);
         SDL_FreeSurface(s);
-        if (l.texture) SDL_SetTextureBlendMode(l.texture, l.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (l.texture && l.opaque) m_opaqueTextures.insert(l.texture);
-        else log("picture %s: %s", path.c_str(), SDL_GetError());
+        if (!l.texture) {
+            log("picture %s: %s", path.c_str(), SDL_GetError());
+        } else {
+            SDL_SetTextureBlendMode(l.texture, l.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            if (l.opaque) m_opaqueTextures.insert(l.texture);
+        }
     } else {
         log("cannot decode picture %s: %s", path.c_str(), IMG_GetError());
     }
