@@ -205,6 +205,8 @@ int main(int argc, char** argv) {
             platform = engine::SdlPlatform::openOffscreen(width, height, &why);
             if (!platform) return fail(why);
         }
+        engine::log("%s %dx%d, renderer %s", platform->offscreen() ? "off screen" : "window", width, height,
+                    platform->rendererName().c_str());
         // Texts that name no font of ours are drawn in the CJK fallback.
         std::string font = engine::findDefaultCjkFont();
         if (font.empty()) return fail("no CJK TrueType font found (install fonts-wqy-microhei)");
