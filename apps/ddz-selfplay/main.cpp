@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Files.h"
 #include "engine/core/Store.h"
+#include "host/FrameHooks.h"
 #include "testkit/TableDriver.h"
 
 namespace {
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
             if (logFile) bare->setEvents(&gameLog);
         } else {
             engine::FileUtils::instance().addSearchPath(DDZ_DATA_DIR);
+            host::attachToDirector();
             table = std::make_unique<testkit::TableDriver>(start);
             if (logFile) table->setEvents(&gameLog);
         }
@@ -121,6 +123,11 @@ int main(int argc, char** argv) {
     if (logFile == stdout) std::fflush(stdout);
     if (sink.failed()) status = 1;
     if (status) std::fprintf(stderr, "ddz-selfplay: the log %s could not be written in full\n", args.log.c_str());
+    if (!store->finish()) {
+        std::fprintf(stderr, "ddz-selfplay: %zu changes to the profile in %s could not be written (%s); they are lost\n",
+                     store->unsaved(), args.profile.c_str(), store->writeError().c_str());
+        status = 1;
+    }
     engine::Store::setCurrent(nullptr);
 
     const selfplay::Summary& s = summary;
