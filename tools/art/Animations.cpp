@@ -1,0 +1,2 @@
+#include "tools/art/Art.h"
+namespace art { void addAnimations(Generator&) {} }
