@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
     app.add_option("--profile", args.profile, "folder of the settings store (default: in memory)");
     app.add_option("--log", args.log, "game log as JSON Lines; - is standard output");
     app.add_flag("--bare", args.bare, "the game alone, without the table's scene graph");
+    std::string level;
+    app.add_option("--level", level, "computer seats: normal or hard (default: the profile's level)")
+        ->check(CLI::IsMember({"normal", "hard"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -104,10 +107,12 @@ int main(int argc, char** argv) {
         if (args.bare) {
             bare = std::make_unique<selfplay::Runner>(start);
             if (logFile) bare->setEvents(&gameLog);
+            if (!level.empty()) bare->table().setComputerLevel(level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
         } else {
             engine::FileUtils::instance().addSearchPath(DDZ_DATA_DIR);
             table = std::make_unique<testkit::TableDriver>(start);
             if (logFile) table->setEvents(&gameLog);
+            if (!level.empty()) table->table().setComputerLevel(level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
         }
         const auto t0 = std::chrono::steady_clock::now();
         ok = bare ? bare->play(args.games) : table->play(args.games);
