@@ -285,10 +285,13 @@ TEST_F(Resources, EverySoundTheAudioCodeCanAskForExists) {
 // The layouts of the source tree load with every picture, frame and font they name, once the
 // atlases their screens load are loaded.
 TEST_F(Resources, LayoutsFindEveryPictureTheyName) {
-    for (const char* atlas : {"res/Resources/game_scene_btn/game_scene_btn0.plist",
-                              "res/Resources/game_scene_spr/game_scene_spr0.plist", "cardList.plist",
-                              "action_wind_leaf/action_wind_leaf.plist"})
-        ASSERT_TRUE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas)) << atlas;
+    // Every atlas made, whichever screen loads it.
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(kGenerated))
+        if (e.path().extension() == ".plist") {
+            std::string name = fs::relative(e.path(), kGenerated).string();
+            if (name.rfind("Resources/", 0) == 0) name = "res/" + name;
+            ASSERT_TRUE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile(name)) << name;
+        }
     int layouts = 0;
     for (const fs::directory_entry& e : fs::directory_iterator(kSource + "/res")) {
         if (e.path().extension() != ".csb") continue;
@@ -323,6 +326,21 @@ TEST_F(Resources, TableGamesAskForNothingMissing) {
                          HandType::Rocket, HandType::Spring}) {
             runner.table().showSpecialTypeAnimation(type);
             for (int k = 0; k < 400 && runner.table().getChildByTag(8); ++k) runner.step();
+        }
+        // The dialogs the table opens, one at a time, each closed again by removing it.
+        const int dialogButtons[][2] = {{10015, -1}, {10026, -1}, {10030, 10033}, {10027, 10079}};
+        for (const auto& path : dialogButtons) {
+            std::vector<engine::Node*> before;
+            for (const auto& c : runner.table().getChildren()) before.push_back(c.get());
+            engine::Node* button = runner.table().getNodeByCSB(path[0], path[1]);
+            ASSERT_NE(button, nullptr) << path[0] << "/" << path[1];
+            if (!TableRunner::shown(button) || !TableRunner::tap(button)) continue;
+            for (int k = 0; k < 20; ++k) runner.step();
+            std::vector<engine::Ptr<engine::Node>> opened;
+            for (const auto& c : runner.table().getChildren())
+                if (std::find(before.begin(), before.end(), c.get()) == before.end()) opened.push_back(c);
+            for (const auto& d : opened) d->removeFromParent();
+            runner.table().resume();
         }
         // Every face and small card frame the code names.
         for (int code = 0; code < 54; ++code) {
