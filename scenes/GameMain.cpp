@@ -126,12 +126,13 @@ Node* GameMain::getNodeByCSB(int a, int b, int c) const {
 
 bool GameMain::init() {
     if (!Layer::init()) return false;
+    // The atlases first: the layout's card sprites name frames of the card atlas.
+    for (const char* atlas : kAtlases) (void)engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas);
     engine::LayoutResult layout = engine::loadLayout(kLayoutFile);
     if (!layout) return false;
 
     g_instance = this;
     toolsAN::ShowBanner();
-    for (const char* atlas : kAtlases) (void)engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas);
     lookUpFaces();
     m_win = engine::Director::instance().getWinSize();
     const float W = m_win.width;
