@@ -26,6 +26,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
 #include "engine/scene/Director.h"
+#include "host/FrameHooks.h"
 #include "table/GameLog.h"
 
 namespace {
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
         engine::ScopedSoundEngine useSound(sound);
 
         engine::Director& director = engine::Director::instance();
+        host::attachToDirector();  // the host's callbacks and the store's retries, once a frame
         engine::VirtualClock clock(engine::TimePoint::fromSeconds(
             args.start >= 0 ? args.start : engine::RealClock().now().wholeSeconds()));
         GameApp game;
@@ -244,6 +246,11 @@ int main(int argc, char** argv) {
     if (logFile == stdout) std::fflush(stdout);
     if (sink.failed()) {
         std::fprintf(stderr, "ddz: the log %s could not be written in full\n", args.log.c_str());
+        if (!status) status = 1;
+    }
+    if (!store->finish()) {
+        std::fprintf(stderr, "ddz: %zu changes to the profile could not be written (%s); they are lost\n",
+                     store->unsaved(), store->writeError().c_str());
         if (!status) status = 1;
     }
     engine::Store::setCurrent(nullptr);
