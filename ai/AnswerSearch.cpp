@@ -75,10 +75,13 @@ PokeList sameType(const Target& t, const AnalyzePoke& a, const PokeList& hand, i
     }
 }
 
+thread_local BombSource t_source;
+
 // At 90 or above always; below, one draw of the generator freshly seeded from the clock in
 // whole seconds, so two draws in the same second agree.
 bool drawBomb(int urgency) {
     if (urgency >= 90) return true;
+    if (t_source.draw) return t_source.draw(t_source.state) % 100 < static_cast<int>(urgency * 0.2);
     const int64_t now = TimeUtil::millisecondNow();
     srand48(static_cast<long>(now & 0xffffffff));
     const long draw = lrand48();
@@ -86,6 +89,12 @@ bool drawBomb(int urgency) {
 }
 
 }  // namespace
+
+BombSource setThreadBombDraw(BombSource source) {
+    const BombSource previous = t_source;
+    t_source = source;
+    return previous;
+}
 
 PokeList answerSearch(const Target& t, const AnalyzePoke& a, const PokeList& hand, int urgency) {
     PokeList found = sameType(t, a, hand, urgency);

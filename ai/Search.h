@@ -47,6 +47,18 @@ PokeList tripleWithPairAnswer(const AnalyzePoke& a, const Target& t, int handSiz
 // `urgency` (may draw from the random generator, seeded from the clock).
 PokeList answerSearch(const Target& t, const AnalyzePoke& a, const PokeList& hand, int urgency);
 
+// Where the bomb step's random draw comes from. By default it is the process-wide generator,
+// freshly seeded from the clock. A thread may install its own source for the games it plays
+// (playouts, the arena), so that they are reproducible and threads share no generator;
+// `draw(state)` returns a non-negative number. A null draw restores the default. Returns the
+// source that was installed before.
+using BombDraw = long (*)(void* state);
+struct BombSource {
+    BombDraw draw = nullptr;
+    void* state = nullptr;
+};
+BombSource setThreadBombDraw(BombSource source);
+
 // A seat seen through a possibly null pointer: no seat has id -1 and no cards.
 inline int seatId(const Person* p) { return p ? p->id : -1; }
 inline int seatCount(const Person* p) { return p ? p->count() : 0; }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ai/Person.h"
 #include "engine/core/Scheduler.h"
@@ -108,7 +109,7 @@ public:
     // The result dialog's gold credit: adds the gold won (record index 6) to the profile once
     // per game, later calls do nothing. Returns the amount credited.
     int creditResultGold();
-    // The host reports that the player rated the game: 500 gold, 2.0 s later.
+    // The host reports that the player rated the game: 500 gold, 2.0 s later, for every report.
     void receiveRateGold();
 
     // ---- Props -----------------------------------------------------------------------------
@@ -309,6 +310,9 @@ private:
     PokeList m_onePlayHand;  // the hand the last one-play count was made for
     int m_nOnePlayCount = -1;
     GameResult m_result;
+    // The rating rewards still waiting for their delay, by timer key.
+    std::vector<std::string> m_rateKeys;
+    int m_nRateReports = 0;
 };
 
 template <void (TableGame::*Fn)()>

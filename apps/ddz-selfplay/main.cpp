@@ -8,12 +8,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "apps/ddz-selfplay/GameLog.h"
 #include "apps/ddz-selfplay/SelfPlay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Files.h"
 #include "engine/core/Store.h"
-#include "testkit/TableDriver.h"
+#include "host/FrameHooks.h"
+#include "scenes/TableRunner.h"
+#include "table/GameLog.h"
 
 namespace {
 
@@ -91,8 +92,8 @@ int main(int argc, char** argv) {
 
     const int64_t start =
         args.start >= 0 ? args.start : engine::RealClock().now().wholeSeconds();
-    selfplay::FileSink sink(logFile ? logFile : stdout);
-    selfplay::GameLog gameLog(sink);
+    gamelog::FileSink sink(logFile ? logFile : stdout);
+    gamelog::GameLog gameLog(sink);
     bool ok = false;
     double seconds = 0;
     selfplay::Summary summary;
@@ -100,13 +101,14 @@ int main(int argc, char** argv) {
     {
         // The real table layer, or with --bare the game alone; the same games either way.
         std::unique_ptr<selfplay::Runner> bare;
-        std::unique_ptr<testkit::TableDriver> table;
+        std::unique_ptr<TableRunner> table;
         if (args.bare) {
             bare = std::make_unique<selfplay::Runner>(start);
             if (logFile) bare->setEvents(&gameLog);
         } else {
             engine::FileUtils::instance().addSearchPath(DDZ_DATA_DIR);
-            table = std::make_unique<testkit::TableDriver>(start);
+            host::attachToDirector();
+            table = std::make_unique<TableRunner>(start);
             if (logFile) table->setEvents(&gameLog);
         }
         const auto t0 = std::chrono::steady_clock::now();
@@ -121,6 +123,11 @@ int main(int argc, char** argv) {
     if (logFile == stdout) std::fflush(stdout);
     if (sink.failed()) status = 1;
     if (status) std::fprintf(stderr, "ddz-selfplay: the log %s could not be written in full\n", args.log.c_str());
+    if (!store->finish()) {
+        std::fprintf(stderr, "ddz-selfplay: %zu changes to the profile in %s could not be written (%s); they are lost\n",
+                     store->unsaved(), args.profile.c_str(), store->writeError().c_str());
+        status = 1;
+    }
     engine::Store::setCurrent(nullptr);
 
     const selfplay::Summary& s = summary;

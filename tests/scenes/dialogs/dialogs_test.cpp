@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/ddz-selfplay/GameLog.h"
+#include "table/GameLog.h"
 #include "apps/ddz-selfplay/SelfPlay.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/input/EventDispatcher.h"
@@ -512,8 +512,8 @@ TEST(DialogGames, ReducedMotionLeavesTheGamesAsTheyWere) {
     for (bool motion : {false, true}) {
         Profile profile;
         PlayerInfo::setReducedMotion(motion);
-        selfplay::StringSink sink;
-        selfplay::GameLog log(sink);
+        gamelog::StringSink sink;
+        gamelog::GameLog log(sink);
         TableDriver driver(kStart);
         ASSERT_TRUE(driver.ok());
         driver.setEvents(&log);

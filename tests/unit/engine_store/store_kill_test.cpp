@@ -58,6 +58,10 @@ TEST(StoreKill, EveryValueIsOldOrNewAfterAKillAtAnyMoment) {
     const int rounds = 100;
     const int kOpeningRounds = 10;
     int64_t confirmed = 0;  // highest step any writer reported
+    // What the last reopen read. Each writer starts from it, so a round can add at most one
+    // unreported step to it or to what its own writer reported (the kill may land between a
+    // commit and its report in every round, opening rounds included).
+    int64_t previous = 0;
     int roundsWithProgress = 0;
 
     for (int round = 0; round < rounds; ++round) {
@@ -101,13 +105,17 @@ TEST(StoreKill, EveryValueIsOldOrNewAfterAKillAtAnyMoment) {
         // Nothing reported as written is lost; at most the step in flight is extra.
         confirmed = std::max(confirmed, reported);
         EXPECT_GE(a, confirmed);
-        EXPECT_LE(a, confirmed + 1);
+        EXPECT_GE(a, previous);
+        EXPECT_LE(a, std::max(previous, reported) + 1) << "previous reopen read " << previous;
+        previous = a;
         EXPECT_GE(solo, confirmed);
         if (reported > 0) ++roundsWithProgress;
         if (::testing::Test::HasFailure()) break;
     }
     EXPECT_GE(roundsWithProgress, rounds - kOpeningRounds);
-    EXPECT_GT(confirmed, rounds);
+    // Every later round waits for a report, so each adds at least one step however slow the
+    // machine is.
+    EXPECT_GE(confirmed, rounds - kOpeningRounds);
 }
 
 }  // namespace
