@@ -22,7 +22,6 @@ namespace {
 
 const std::string kCountKey = "updataScore";
 constexpr const char* kLeafAtlas = "action_wind_leaf/action_wind_leaf.plist";
-constexpr const char* kTitleAtlas = "account/account0.plist";  // the four outcome titles
 
 std::vector<std::string> leafFrames() {
     std::vector<std::string> names;
@@ -46,7 +45,6 @@ int DialogSucceed::countStep(int target) {
 
 bool DialogSucceed::init() {
     (void)engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kLeafAtlas);
-    (void)engine::SpriteFrameCache::instance().addSpriteFramesWithFile(kTitleAtlas);
     Options options;
     options.layoutFile = kLayoutFile;
     if (!initDialog(options)) return false;

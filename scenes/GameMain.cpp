@@ -166,6 +166,7 @@ bool GameMain::init() {
     listener->onTouchMoved = [this](engine::Touch& t) { onTouchMoved(t); };
     listener->onTouchEnded = [this](engine::Touch& t) { onTouchEnded(t); };
     engine::Director::instance().getEventDispatcher().addTouchListener(std::move(listener), this);
+    drawDesktopExtras();
 
     m_scoreFontFound = static_cast<bool>(engine::loadBitmapFont(kScoreFont));
     for (int k = 0; k < 54; ++k) m_deck[k] = engine::Sprite::createWithSpriteFrameName("backbig.png");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "engine/input/Events.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Timeline.h"
 #include "host/HostGame.h"
@@ -121,6 +122,13 @@ public:
     void showSpecialTypeAnimation(int handType) override;
     void delayToShowAction();
     void delayRemoveAnimationSpr(engine::Node* node);
+
+    // ---- Desktop extras (GameMainDesktop.cpp) -------------------------------------------------
+    // The table's keys press the buttons shown: H hint, Space or Return play, P pass,
+    // R reselect, 0 to 3 bid. They answer while the table is shown, as its buttons do.
+    void onKeyReleased(engine::KeyCode key);
+    // The line that names the keys, or null.
+    engine::Node* helpLine() const;
 
     // ---- Host --------------------------------------------------------------------------------
     void updataGold() override;
@@ -232,6 +240,10 @@ private:
     void tintCard(int pos, bool highlighted);
     void addBossMark(engine::Node* card, engine::Ptr<engine::Sprite>& mark);
     void refreshButtonsAfterTouch();
+
+    // Desktop extras (GameMainDesktop.cpp).
+    void drawDesktopExtras();
+    static bool pressable(const engine::Widget* button);
 
     // Animations (GameMainAnimations.cpp).
     void cardArrived(int seat, engine::Node* sprite, int deal);

@@ -1,20 +1,11 @@
 #pragma once
 // The game's start-up and life cycle as the engine calls them: the launch sequence (screen
-// adaptation, host bridge, sound with the stored volumes, the first screen), going to the
-// background and coming back.
+// adaptation, host bridge, sound with the stored volumes, the home screen), going to the
+// background and coming back. They live with the screens (scenes/AppDelegate.h).
 
-#include "engine/scene/Platform.h"
-
-namespace engine {
-class Scene;
-}
+#include "scenes/AppDelegate.h"
 
 // The desktop window's title.
 inline constexpr const char* kWindowTitle = "ddz · 斗地主";
 
-class GameApp final : public engine::AppDelegate {
-public:
-    bool applicationDidFinishLaunching() override;
-    void applicationDidEnterBackground() override;
-    void applicationWillEnterForeground() override;
-};
+using GameApp = AppDelegate;

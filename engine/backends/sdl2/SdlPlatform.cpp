@@ -23,7 +23,10 @@ KeyCode gameKey(SDL_Keycode k) {
         case SDLK_RIGHT: return KeyCode::Right;
         case SDLK_UP: return KeyCode::Up;
         case SDLK_DOWN: return KeyCode::Down;
-        default: return KeyCode::Unknown;
+        default:
+            if (k >= SDLK_a && k <= SDLK_z) return keyForChar(static_cast<char>('a' + (k - SDLK_a)));
+            if (k >= SDLK_0 && k <= SDLK_9) return keyForChar(static_cast<char>('0' + (k - SDLK_0)));
+            return KeyCode::Unknown;
     }
 }
 

@@ -90,7 +90,23 @@ void SdlRenderer::quad(SDL_Texture* tex, const Vec2 corners[4], const SDL_FPoint
     int base = static_cast<int>(m_vertices.size());
     SDL_Color c = sdlColor(color);
     for (int i = 0; i < 4; ++i) m_vertices.push_back({toPixels(corners[i]), c, uv[i]});
-    for (int i : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + i);
+    // SDL's software renderer draws a pair of triangles that makes an upright rectangle as a
+    // plain copy, which loses a quarter turn of the picture inside it. A quad whose edges are
+    // not upright in both spaces alike goes out as four triangles around its centre instead,
+    // which no renderer takes for a rectangle.
+    bool sidesSwap = std::fabs(corners[1].x - corners[0].x) < std::fabs(corners[1].y - corners[0].y);
+    bool uvSwap = std::fabs(uv[1].x - uv[0].x) < std::fabs(uv[1].y - uv[0].y);
+    if (sidesSwap != uvSwap && tex) {
+        SDL_Vertex centre;
+        centre.position = {(m_vertices[base].position.x + m_vertices[base + 2].position.x) / 2,
+                           (m_vertices[base].position.y + m_vertices[base + 2].position.y) / 2};
+        centre.color = c;
+        centre.tex_coord = {(uv[0].x + uv[2].x) / 2, (uv[0].y + uv[2].y) / 2};
+        m_vertices.push_back(centre);
+        for (int i : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}) m_indices.push_back(base + i);
+    } else {
+        for (int i : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + i);
+    }
     ++m_stats.quads;
 }
 

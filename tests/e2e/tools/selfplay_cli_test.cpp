@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/core/Store.h"
 
 #include "tests/e2e/tools/Run.h"
@@ -61,16 +63,97 @@ TEST(SelfplayCli, TheProfileCarriesOverFromRunToRun) {
 }
 
 TEST(SelfplayCli, BadArgumentsAreUsageErrors) {
-    for (const char* args : {"", "--games", "--games x", "--games 0", "--games 3 --start -5", "--games 3 --frobnicate",
-                             "--games 3 extra"}) {
-        const e2e::Result r = e2e::run(kSelfplay + " " + args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_EQ(countLines(r.err, "\n"), 1) << args << ": " << r.err;
-        EXPECT_TRUE(r.out.empty()) << args;
+    struct Case {
+        const char* args;
+        const char* says;  // part of the one line on standard error
+    };
+    const Case cases[] = {
+        {"", "--games is required"},
+        {"--games", "--games"},
+        {"--games x", "'x' is not a whole number"},
+        {"--games 0", "must be from 1 to 1000000000, not 0"},
+        {"--games 0x10", "'0x10' is not a whole number"},
+        {"--games ' 5'", "' 5' is not a whole number"},
+        {"--games '5 '", "'5 ' is not a whole number"},
+        {"--games +3", "'+3' is not a whole number"},
+        {"--games 1e2", "'1e2' is not a whole number"},
+        {"--games 99999999999999999999", "is not a whole number"},
+        {"--games 3 --start -5", "--start: must be from 0 to 9000000000000, not -5"},
+        // Beyond what the microsecond clock holds.
+        {"--games 3 --start 9223372036854775807", "--start: must be from 0 to 9000000000000"},
+        {"--games 3 --start 9000000000001", "--start: must be from 0 to 9000000000000"},
+        {"--games 3 --profile ''", "--profile: needs a name, not an empty string"},
+        {"--games 3 --log ''", "--log: needs a name, not an empty string"},
+        {"--games=3 --log=", "--log"},
+        {"--version=3", "--version takes no value"},
+        {"--games 3 --bare=1", "--bare takes no value"},
+        {"--games 3 --frobnicate", "frobnicate"},
+        {"--games 3 extra", "extra"},
+    };
+    for (const Case& c : cases) {
+        const e2e::Result r = e2e::run(kSelfplay + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(countLines(r.err, "\n"), 1) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.args;
     }
+    const e2e::Result leadingZero = e2e::run(kSelfplay + " --games 010 --bare --start 1700000000");
+    EXPECT_EQ(leadingZero.status, 0) << leadingZero.err;
+    EXPECT_EQ(leadingZero.out.find("10 games, "), 0u) << leadingZero.out;  // decimal, not octal
     const e2e::Result help = e2e::run(kSelfplay + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--games"), std::string::npos);
+}
+
+TEST(SelfplayCli, NoOutputIsTheStore) {
+    // Through the same name, a link, a second name for the same file, or a companion file of
+    // the store: refused, and the profile is left as it was.
+    const e2e::TempDir dir("selfplay-store-log");
+    ASSERT_EQ(e2e::run(kSelfplay + " --games 3 --bare --start 1700000000 --profile " + dir).status, 0);
+    const std::string store = dir + "/ddz.db";
+    ASSERT_EQ(::symlink(store.c_str(), (dir + "/link").c_str()), 0);
+    ASSERT_EQ(::link(store.c_str(), (dir + "/hard").c_str()), 0);
+    const std::string before = e2e::readFile(store);
+    ASSERT_FALSE(before.empty());
+    for (const std::string& log : {store, dir + "/link", dir + "/hard", dir + "/./ddz.db", dir + "/ddz.db-wal"}) {
+        const e2e::Result r = e2e::run(kSelfplay + " --games 3 --bare --profile " + dir + " --log " + log);
+        EXPECT_EQ(r.status, 1) << log;
+        EXPECT_NE(r.err.find("would overwrite the profile's store"), std::string::npos) << log << ": " << r.err;
+        EXPECT_EQ(e2e::readFile(store), before) << log;
+    }
+    // Standard output appended to the store: the summary is not written into it.
+    const e2e::Result r = e2e::run(kSelfplay + " --games 3 --bare --profile " + dir + " >> " + store);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("standard output is the profile's store"), std::string::npos) << r.err;
+    EXPECT_EQ(e2e::readFile(store), before);
+    // Another file in the same folder is fine.
+    EXPECT_EQ(e2e::run(kSelfplay + " --games 3 --bare --profile " + dir + " --log " + dir + "/games.jsonl").status, 0);
+}
+
+TEST(SelfplayCli, OutputThatIsLostIsAnError) {
+    struct Case {
+        const char* redirect;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"> /dev/full", "cannot write to standard output: No space left on device"},
+        {">&-", "cannot write to standard output"},
+        {"--log - >&-", "cannot write to standard output"},
+        {"--log /dev/full", "the log /dev/full could not be written in full"},
+    };
+    for (const Case& c : cases) {
+        const e2e::Result r = e2e::run(kSelfplay + " --games 3 --bare --start 1700000000 " + c.redirect);
+        EXPECT_EQ(r.status, 1) << c.redirect;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.redirect << ": " << r.err;
+    }
+    const e2e::Result help = e2e::run(kSelfplay + " --help > /dev/full");
+    EXPECT_EQ(help.status, 1);
+    // With standard output closed, a log file opened later does not take its place.
+    const e2e::TempDir dir("selfplay-closed-out");
+    const e2e::Result r = e2e::run(kSelfplay + " --games 2 --bare --start 1700000000 --log " + dir + "/g.jsonl >&-");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(e2e::readFile(dir + "/g.jsonl").find("games, "), std::string::npos);
+    EXPECT_EQ(e2e::readFile(dir + "/g.jsonl").find("{\"event\":\"game\""), 0u);
 }
 
 TEST(SelfplayCli, AnUnwritableLogIsAnError) {
