@@ -85,6 +85,8 @@ void DialogPerson::showHuman() {
 }
 
 void DialogPerson::showPersona(int persona) {
+    // The prop rows are the human's: a computer persona owns no props.
+    for (int tag : {kTagJPQDays, kTagDoubleDays, kTagLucky}) setShown(getNodeByCSB(kTagPanel, tag), false);
     setText(getNodeByCSB(kTagPanel, kTagInfo), StringUtil::getString(keyOf("introduce_", persona)));
     setText(getNodeByCSB(kTagPanel, kTagScore), StringUtil::getString(keyOf("score_", persona)));
     // The rate's atlas draws its percent sign for ".".

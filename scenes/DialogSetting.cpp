@@ -55,6 +55,7 @@ void DialogSetting::drawButton() {
     }
     wire(getNodeByCSB(kTagPanel, kTagVoiceSet), [this] { _VoiceSet(); });
     wire(getNodeByCSB(kTagPanel, kTagReducedMotion), [this] { _ReducedMotion(); });
+    wire(getNodeByCSB(kTagPanel, kTagComputerLevel), [this] { _ComputerLevel(); });
     drawSwitches();
 }
 
@@ -63,6 +64,8 @@ void DialogSetting::drawSwitches() {
         b->setTitleText(PlayerInfo::getVoiceSet() == 0 ? "男声" : "女声");
     if (auto* b = dynamic_cast<engine::Button*>(getNodeByCSB(kTagPanel, kTagReducedMotion)))
         b->setTitleText(PlayerInfo::getReducedMotion() ? "开" : "关");
+    if (auto* b = dynamic_cast<engine::Button*>(getNodeByCSB(kTagPanel, kTagComputerLevel)))
+        b->setTitleText(PlayerInfo::getComputerLevel() == TableGame::kLevelHard ? "困难" : "普通");
 }
 
 void DialogSetting::_SliderMusic(engine::Widget* sender, engine::TouchEventType) {
@@ -89,6 +92,12 @@ void DialogSetting::_VoiceSet() {
 
 void DialogSetting::_ReducedMotion() {
     PlayerInfo::setReducedMotion(!PlayerInfo::getReducedMotion());
+    drawSwitches();
+}
+
+void DialogSetting::_ComputerLevel() {
+    PlayerInfo::setComputerLevel(PlayerInfo::getComputerLevel() == TableGame::kLevelHard ? TableGame::kLevelNormal
+                                                                                        : TableGame::kLevelHard);
     drawSwitches();
 }
 

@@ -31,6 +31,7 @@ public:
     static constexpr int kTagClose = 10007;
     static constexpr int kTagVoiceSet = 10008;
     static constexpr int kTagReducedMotion = 10009;
+    static constexpr int kTagComputerLevel = 10010;
 
     static engine::Ptr<DialogSetting> create(GameMain& table);
 
@@ -42,6 +43,7 @@ public:
     void _closeSetUp() { close(); }
     void _VoiceSet();
     void _ReducedMotion();
+    void _ComputerLevel();
 
     void onExit() override;
 

@@ -113,7 +113,7 @@ TEST(DialogLayouts, EveryTagTheDialogsReachIsThereWithItsKind) {
         {"res/GameSetting.csb",
          {{kPanel, 10001, Slider}, {kPanel, 10002, Slider}, {kPanel, 10003, Button}, {kPanel, 10004, Button},
           {kPanel, 10005, Button}, {kPanel, 10006, Button}, {kPanel, 10007, Button}, {kPanel, 10008, Button},
-          {kPanel, 10009, Button}}},
+          {kPanel, 10009, Button}, {kPanel, 10010, Button}}},
         {"res/GameAccount.csb",
          {{90002, -1, Any},  {10001, -1, Any},   {10002, -1, Button}, {10003, -1, Button}, {10004, -1, Atlas},
           {10005, -1, Atlas}, {10006, -1, Atlas}, {10007, -1, Atlas},  {10008, -1, Atlas},  {10009, -1, Atlas},
@@ -439,6 +439,8 @@ TEST_F(Dialogs, ComputerHeadsShowTheirPairOfPersonas) {
         std::string rate = StringUtil::getString("win_" + n);
         std::replace(rate.begin(), rate.end(), '%', '.');
         EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, DialogPerson::kTagRate)), rate);
+        for (int tag : {DialogPerson::kTagJPQDays, DialogPerson::kTagDoubleDays, DialogPerson::kTagLucky})
+            EXPECT_FALSE(TableDriver::shown(d->getNodeByCSB(kPanel, tag))) << "a persona owns no props";
         d->_closeSetUp();
     }
 }
@@ -476,7 +478,7 @@ TEST_F(Dialogs, SlidersSetTheVolumesLiveAndClosingStoresThem) {
     EXPECT_TRUE(PlayerInfo::getVibratorOn());
 }
 
-TEST_F(Dialogs, VoiceSetAndReducedMotionSwitchesAreStoredAndReachTheTable) {
+TEST_F(Dialogs, VoiceSetReducedMotionAndLevelSwitchesAreStoredAndReachTheTable) {
     EXPECT_EQ(PlayerInfo::getVoiceSet(), 0);
     EXPECT_FALSE(PlayerInfo::getReducedMotion());
     DialogSetting* d = openSettings();
@@ -491,6 +493,14 @@ TEST_F(Dialogs, VoiceSetAndReducedMotionSwitchesAreStoredAndReachTheTable) {
     TableDriver::tap(d->getNodeByCSB(kPanel, DialogSetting::kTagReducedMotion));
     EXPECT_TRUE(PlayerInfo::getReducedMotion());
     EXPECT_NE(title(DialogSetting::kTagReducedMotion), off);
+    const std::string normal = title(DialogSetting::kTagComputerLevel);
+    TableDriver::tap(d->getNodeByCSB(kPanel, DialogSetting::kTagComputerLevel));
+    EXPECT_EQ(PlayerInfo::getComputerLevel(), TableGame::kLevelHard);
+    EXPECT_EQ(table().computerLevel(), TableGame::kLevelHard);
+    EXPECT_NE(title(DialogSetting::kTagComputerLevel), normal);
+    TableDriver::tap(d->getNodeByCSB(kPanel, DialogSetting::kTagComputerLevel));
+    EXPECT_EQ(table().computerLevel(), TableGame::kLevelNormal);
+    EXPECT_EQ(title(DialogSetting::kTagComputerLevel), normal);
     d->_closeSetUp();
 
     // A bomb's picture is cut short with reduced motion.
