@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "apps/ddz-selfplay/GameLog.h"
+#include "table/GameLog.h"
 #include "apps/ddz-selfplay/SelfPlay.h"
 #include "engine/core/Files.h"
 #include "engine/core/Store.h"
@@ -21,8 +21,8 @@ void playGames(benchmark::State& state, selfplay::Runner::TimerKind timers, bool
     auto store = engine::Store::inMemory();
     engine::Store::setCurrent(store.get());
     {
-        selfplay::HashSink sink;
-        selfplay::GameLog gameLog(sink);
+        gamelog::HashSink sink;
+        gamelog::GameLog gameLog(sink);
         selfplay::Runner runner(1700000000, timers);
         if (log) runner.setEvents(&gameLog);
         for (auto _ : state) {
@@ -62,8 +62,8 @@ void playTableGames(benchmark::State& state, bool log) {
     auto store = engine::Store::inMemory();
     engine::Store::setCurrent(store.get());
     {
-        selfplay::HashSink sink;
-        selfplay::GameLog gameLog(sink);
+        gamelog::HashSink sink;
+        gamelog::GameLog gameLog(sink);
         testkit::TableDriver driver(1700000000);
         if (!driver.ok()) state.SkipWithError("res/GameMainScene.csb not found");
         if (log) driver.setEvents(&gameLog);

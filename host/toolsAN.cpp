@@ -93,13 +93,14 @@ int toolsAN::OrderSuccess(const std::string& code) {
     bool first = PlayerInfo::isGoldPackNeverBought(pack);
     if (first) gold *= 2;
     // The flag and the gold go to disk together: a crash never credits a pack twice at the
-    // doubled price, nor flags it without the gold.
+    // doubled price, nor flags it without the gold. A file that cannot take them now gets them
+    // later (the store keeps them); a process killed before that loses the credit.
     bool stored = PlayerInfo::transaction([&] {
         if (first) PlayerInfo::setGoldPackNeverBought(pack, false);
         PlayerInfo::setGold(profile::addSaturating(PlayerInfo::getGold(), gold));
     });
     if (!stored) {
-        engine::log("OrderSuccess: purchase %s could not be stored", code.c_str());
+        engine::log("OrderSuccess: purchase %s could not be credited", code.c_str());
         return 0;
     }
     if (host::TableCallbacks* t = host::table()) t->updataGold();

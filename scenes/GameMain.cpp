@@ -1,5 +1,5 @@
-// The table layer as a screen: creation, the layout and its fit to the window, the top bar,
-// the buttons and their states, the wall clock, and the menu buttons.
+// The table layer's life: creation, the layout and its fit to the window, the completion when it
+// first shows, and the menu buttons (player info, settings, props, card counter, home).
 
 #include "scenes/GameMain.h"
 
@@ -27,9 +27,11 @@
 #include "rules/AIUtil.h"
 #include "scenes/CardSprite.h"
 #include "scenes/DialogSucceed.h"
+#include "scenes/GameMainSceneTags.h"
 
 using engine::Node;
 using engine::Vec2;
+namespace T = tags::table;
 
 namespace {
 
@@ -170,44 +172,45 @@ bool GameMain::init() {
 }
 
 void GameMain::cacheNodes() {
-    m_topBar = getNodeByCSB(10000);
+    m_topBar = getNodeByCSB(T::TopBar);
     for (int s = 0; s < 3; ++s) {
-        m_handArea[s] = getNodeByCSB(10068 + 2 * s);
-        m_playArea[s] = getNodeByCSB(10069 + 2 * s);
-        m_heads[s] = getNodeByCSB(10012 + s);
-        m_roles[s] = getNodeByCSB(10087 + s);
+        m_handArea[s] = getNodeByCSB(T::handArea(s));
+        m_playArea[s] = getNodeByCSB(T::playArea(s));
+        m_heads[s] = getNodeByCSB(T::head(s));
+        m_roles[s] = getNodeByCSB(T::character(s));
         m_roleTimelines[s] = engine::Timeline::of(m_roles[s]);
     }
-    for (int i = 0; i < 4; ++i) m_scoreBtn[i] = widgetAt(10018 + i);
-    m_passBtn = widgetAt(10022);
-    m_reselectBtn = widgetAt(10023);
-    m_hintBtn = widgetAt(10024);
-    m_playBtn = widgetAt(10025);
-    m_readyBtn = widgetAt(10085);
-    m_cardCount[1].bind(getNodeByCSB(10013, 10008, 10009));
-    m_cardCount[2].bind(getNodeByCSB(10014, 10010, 10011));
-    m_turnMarker[1] = getNodeByCSB(10013, 10077);
-    m_turnMarker[2] = getNodeByCSB(10014, 10078);
-    m_jpqPanel = getNodeByCSB(10040);
-    for (int i = 0; i < 15; ++i) m_jpqLabels[i].bind(m_jpqPanel ? m_jpqPanel->getChildByTag(10041 + i) : nullptr);
-    m_winLabel.bind(getNodeByCSB(10000, 10001));
-    m_loseLabel.bind(getNodeByCSB(10000, 10002));
-    m_baseLabel.bind(getNodeByCSB(10000, 10003));
-    m_multipleLabel.bind(getNodeByCSB(10000, 10004));
-    m_goldLabel.bind(getNodeByCSB(10000, 10028));
-    m_levelText.bind(getNodeByCSB(10000, 10084));
-    m_clockLabel.bind(getNodeByCSB(10000, 10031));
-    m_goldUnit = getNodeByCSB(10000, 10090);
-    m_levelBadge = dynamic_cast<engine::Sprite*>(getNodeByCSB(10000, 10082));
-    m_levelBar = dynamic_cast<engine::LoadingBar*>(getNodeByCSB(10000, 10083));
-    m_clockDot = getNodeByCSB(10000, 10032);
-    m_noBigger[0] = getNodeByCSB(10060);
-    m_noBigger[1] = getNodeByCSB(10061);
+    for (int i = 0; i < 4; ++i) m_scoreBtn[i] = widgetAt(T::bid(i));
+    m_passBtn = widgetAt(T::Pass);
+    m_reselectBtn = widgetAt(T::Reselect);
+    m_hintBtn = widgetAt(T::Hint);
+    m_playBtn = widgetAt(T::Play);
+    m_readyBtn = widgetAt(T::Ready);
+    for (int s = 1; s < 3; ++s) {
+        m_cardCount[s].bind(getNodeByCSB(T::head(s), T::cardCountGroup(s), T::cardCount(s)));
+        m_turnMarker[s] = getNodeByCSB(T::head(s), T::turnMarker(s));
+    }
+    m_jpqPanel = getNodeByCSB(T::CounterPanel);
+    for (int i = 0; i < 15; ++i)
+        m_jpqLabels[i].bind(m_jpqPanel ? m_jpqPanel->getChildByTag(T::CounterLabel0 + i) : nullptr);
+    m_winLabel.bind(getNodeByCSB(T::TopBar, T::WinCount));
+    m_loseLabel.bind(getNodeByCSB(T::TopBar, T::LoseCount));
+    m_baseLabel.bind(getNodeByCSB(T::TopBar, T::BaseScore));
+    m_multipleLabel.bind(getNodeByCSB(T::TopBar, T::Multiple));
+    m_goldLabel.bind(getNodeByCSB(T::TopBar, T::Gold));
+    m_levelText.bind(getNodeByCSB(T::TopBar, T::LevelText));
+    m_clockLabel.bind(getNodeByCSB(T::TopBar, T::Clock));
+    m_goldUnit = getNodeByCSB(T::TopBar, T::GoldUnit);
+    m_levelBadge = dynamic_cast<engine::Sprite*>(getNodeByCSB(T::TopBar, T::LevelBadge));
+    m_levelBar = dynamic_cast<engine::LoadingBar*>(getNodeByCSB(T::TopBar, T::LevelBar));
+    m_clockDot = getNodeByCSB(T::TopBar, T::ClockDot);
+    m_noBigger[0] = getNodeByCSB(T::NoBiggerBar);
+    m_noBigger[1] = getNodeByCSB(T::NoBigger);
     for (int i = 0; i < 3; ++i) {
-        m_badges[i] = getNodeByCSB(10012, 10074 + i);
-        m_bottomSlots[i] = getNodeByCSB(10000, 10005 + i);
-        m_bubbles[i] = getNodeByCSB(10012 + i, 10062 + 2 * i);
-        m_bubblePictures[i] = dynamic_cast<engine::Sprite*>(getNodeByCSB(10012 + i, 10062 + 2 * i, 10063 + 2 * i));
+        m_badges[i] = getNodeByCSB(T::head(0), T::DoubleBadge + i);
+        m_bottomSlots[i] = getNodeByCSB(T::TopBar, T::BottomSmall0 + i);
+        m_bubbles[i] = getNodeByCSB(T::head(i), T::bubble(i));
+        m_bubblePictures[i] = dynamic_cast<engine::Sprite*>(getNodeByCSB(T::head(i), T::bubble(i), T::bubblePicture(i)));
     }
 }
 
@@ -226,19 +229,23 @@ void GameMain::suitScreenPosition(Vec2 offset) {
     const float ox = offset.x;
     const float oy = offset.y;
     if (oy == 0) {
-        const int right[] = {10013, 10016, 10026, 10030, 10070, 10071, 10088};
-        const int left[] = {10012, 10014, 10015, 10017, 10027, 10072, 10073, 10089};
+        const int right[] = {T::head(1), T::playerInfo(1), T::Props, T::SettingsGroup,
+                             T::handArea(1), T::playArea(1), T::character(1)};
+        const int left[] = {T::head(0), T::head(2), T::playerInfo(0), T::playerInfo(2), T::CounterGroup,
+                            T::handArea(2), T::playArea(2), T::character(2)};
         for (int tag : right) move(getNodeByCSB(tag), {ox, 0});
         for (int tag : left) move(getNodeByCSB(tag), {-ox, 0});
         m_uiScale = 0.9f;
         return;
     }
-    const int up[] = {10000, 10013, 10014, 10016, 10017, 10026};
+    const int up[] = {T::TopBar, T::head(1), T::head(2), T::playerInfo(1), T::playerInfo(2), T::Props};
     for (int tag : up) move(getNodeByCSB(tag), {0, oy});
-    const int down[][2] = {{10027, -1}, {10030, -1}, {10040, -1}, {10068, 10056}, {10068, 10057},
-                           {10069, 10058}, {10069, 10059}, {10087, -1}};
+    const int down[][2] = {{T::CounterGroup, -1},          {T::SettingsGroup, -1},
+                           {T::CounterPanel, -1},          {T::handArea(0), T::TemplateCard},
+                           {T::handArea(0), T::MarkGroup}, {T::playArea(0), T::HumanPlayLeft},
+                           {T::playArea(0), T::HumanPlayRight}, {T::character(0), -1}};
     for (const auto& path : down) move(getNodeByCSB(path[0], path[1]), {0, -oy});
-    move(getNodeByCSB(10030), {5, 0});
+    move(getNodeByCSB(T::SettingsGroup), {5, 0});
 }
 
 // ---- Completing the table when it is first shown ---------------------------------------------
@@ -246,7 +253,7 @@ void GameMain::suitScreenPosition(Vec2 offset) {
 void GameMain::onEnterTransitionDidFinish() {
     if (!m_completed) {
         m_completed = true;
-        if (Node* card = getNodeByCSB(10068, 10056)) {
+        if (Node* card = getNodeByCSB(T::handArea(0), T::TemplateCard)) {
             m_cardSize = card->getContentSize();
             m_cardWidth = m_cardSize.width;
             const float y = card->getPositionY();
@@ -261,13 +268,13 @@ void GameMain::onEnterTransitionDidFinish() {
             Node* n = getNodeByCSB(a, b, c);
             return n ? n->getPosition() : Vec2{};
         };
-        m_humanMarkers[0] = pos(10069, 10058);
-        m_humanMarkers[1] = pos(10069, 10059);
+        m_humanMarkers[0] = pos(T::playArea(0), T::HumanPlayLeft);
+        m_humanMarkers[1] = pos(T::playArea(0), T::HumanPlayRight);
         for (int i = 0; i < 3; ++i) {
-            m_seat1Markers[i] = pos(10071, 10037 + i);
-            m_seat2Markers[i] = pos(10073, 10034 + i);
+            m_seat1Markers[i] = pos(T::playArea(1), T::Seat1Row0 + i);
+            m_seat2Markers[i] = pos(T::playArea(2), T::Seat2Row0 + i);
         }
-        m_extraMarker = pos(10068, 10057, 10086);
+        m_extraMarker = pos(T::handArea(0), T::MarkGroup, T::MarkPlace);
 
         const host::DeviceField fields[] = {
             host::DeviceField::NopID,     host::DeviceField::SystemVersion, host::DeviceField::MechineType,
@@ -287,220 +294,13 @@ void GameMain::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
 }
 
-// ---- Top bar ---------------------------------------------------------------------------------
-
-void GameMain::drawDecorate() {
-    drawWinLose(PlayerInfo::getWinCount(), PlayerInfo::getLoseCount());
-    const int64_t now = TimeUtil::millisecondNow();
-    if (now < PlayerInfo::getDoubleTime()) showDoubleState();
-    if (now < PlayerInfo::getJPQTime()) showJPQState();
-    if (Node* bar = getNodeByCSB(10060); bar && bar->getContentSize().width > 0)
-        bar->setScaleX(m_win.width / bar->getContentSize().width);
-    if (Node* n = getNodeByCSB(10000, 10032)) n->setVisible(false);
-    if (Node* n = getNodeByCSB(10000, 90031)) n->setVisible(false);
-    if (m_jpqPanel) m_jpqPanel->setLocalZOrder(100);
-    updataScoreLevel();
-    updataGold();
-}
-
-void GameMain::drawWinLose(int win, int lose) {
-    m_winLabel.set(win);
-    m_loseLabel.set(lose);
-}
-
-void GameMain::drawMultiple(int shown) { m_multipleLabel.set(shown); }
-
-void GameMain::drawBaseScore(int value) { m_baseLabel.set(value); }
-
-void GameMain::updataGold() {
-    const GoldDisplay shown = goldDisplay(PlayerInfo::getGold());
-    Node* label = m_goldLabel.node();
-    m_goldLabel.set(static_cast<int>(shown.shown));
-    if (Node* unit = m_goldUnit) {
-        unit->setVisible(shown.tenThousandUnit);
-        if (shown.tenThousandUnit && label) {
-            const engine::Rect box = label->getBoundingBox();
-            unit->setPositionX(box.maxX() + 5 + unit->getAnchorPoint().x * unit->getContentSize().width);
-        }
-    }
-}
-
-void GameMain::updataScoreLevel() {
-    const int score = PlayerInfo::getScore();
-    const ScoreLevel level = currentScoreLevel();
-    if (m_levelBadge && level.level != m_levelShown) {
-        m_levelShown = level.level;
-        engine::Sprite* badge = m_levelBadge;
-        char frame[40];
-        std::snprintf(frame, sizeof frame, "spr_socre_level_%d.png", level.level);
-        changeSpriteImg(*badge, frame);
-    }
-    engine::LoadingBar* bar = m_levelBar;
-    if (level.level == kScoreLevels) {
-        m_levelText.set(std::string("MAX"));
-        if (bar) bar->setPercent(100);
-        return;
-    }
-    char shown[48];
-    std::snprintf(shown, sizeof shown, "%d/%lld", score, static_cast<long long>(level.threshold));
-    m_levelText.set(std::string(shown));
-    if (bar) bar->setPercent(scoreLevelPercent(score, level));
-}
-
-void GameMain::changeSpriteImg(engine::Sprite& sprite, const std::string& frame) {
-    (void)sprite.setSpriteFrame(frame);
-}
-
-std::string GameMain::getNowTime() {
-    const std::time_t now = static_cast<std::time_t>(TimeUtil::millisecondNow());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour % 24, local.tm_min % 60);
-    return text;
-}
-
-void GameMain::updataClock(float) {
-    m_clockLabel.set(getNowTime());
-    if (m_clockDot) m_clockDot->setScaleX(0);
-    engine::log("clock effect is %f", static_cast<double>(engine::soundEngine().effectsVolume()));
-}
-
-// ---- Buttons ---------------------------------------------------------------------------------
-
-void GameMain::wireButton(Node* node, std::function<void()> onEnded) {
-    auto* widget = dynamic_cast<engine::Widget*>(node);
-    if (!widget) return;
-    widget->addTouchEventListener([fn = std::move(onEnded)](engine::Widget*, engine::TouchEventType type) {
-        if (ended(type)) fn();
-    });
-}
-
-void GameMain::wireButton(Node* node, void (GameMain::*handler)(engine::Widget*, engine::TouchEventType)) {
-    auto* widget = dynamic_cast<engine::Widget*>(node);
-    if (!widget) return;
-    widget->addTouchEventListener(
-        [this, handler](engine::Widget* sender, engine::TouchEventType type) { (this->*handler)(sender, type); });
-}
-
-void GameMain::drawButton() {
-    for (int tag = 10015; tag <= 10017; ++tag) wireButton(getNodeByCSB(tag), &GameMain::_ShowPlayerInfo);
-    for (int i = 0; i < 4; ++i) wireButton(m_scoreBtn[i], [this, i] { _CallScore(i); });
-    wireButton(m_passBtn, [this] { _GiveUpNowTurn(kTagPass); });
-    wireButton(m_reselectBtn, [this] { _GiveUpNowTurn(kTagReselect); });
-    wireButton(m_hintBtn, [this] { _PromptSendCard(); });
-    wireButton(m_playBtn, [this] { _SendCard(); });
-    if (Node* settings = getNodeByCSB(10030, 10033)) {
-        wireButton(settings, &GameMain::_GameSetUp);
-        settings->setPositionX(settings->getPositionX() - 40);
-    }
-    if (Node* community = getNodeByCSB(10030, 10081)) {
-        community->setVisible(false);
-        setButtonEnabled(community, false);
-    }
-    wireButton(getNodeByCSB(10026), &GameMain::_GameProp);
-    if (Node* gold = getNodeByCSB(10000, 10029)) gold->setVisible(false);
-    wireButton(getNodeByCSB(10027, 10079), &GameMain::_ShowJpq);
-    wireButton(getNodeByCSB(10027, 10080), &GameMain::_GoHome);
-    wireButton(m_readyBtn, [this] { _GameReady(); });
-
-    engine::Ptr<engine::Button> guard = engine::Button::create("btn_transparent.png");
-    guard->setOpacity(0);
-    guard->setPosition(m_win.width / 2, guard->getContentSize().height / 2);
-    guard->addTouchEventListener([this](engine::Widget* w, engine::TouchEventType t) { _BannerClick(w, t); });
-    addChild(guard, 30001);
-}
-
-void GameMain::setButtonShown(Node* node, bool shown) {
-    if (node) node->setVisible(shown);
-}
-
-void GameMain::setButtonEnabled(Node* node, bool enabled) {
-    if (auto* widget = dynamic_cast<engine::Widget*>(node)) widget->setEnabled(enabled);
-}
-
-void GameMain::setButtonEnabled(engine::Widget* widget, bool enabled) {
-    if (widget) widget->setEnabled(enabled);
-}
-
-engine::Widget* GameMain::widgetAt(int a, int b) const { return dynamic_cast<engine::Widget*>(getNodeByCSB(a, b)); }
-
-void GameMain::displayScoreBtn(int highest) {
-    if (highest < 0) {
-        for (engine::Widget* b : m_scoreBtn) setButtonShown(b, false);
-        setButtonEnabled(m_scoreBtn[1], true);
-        setButtonEnabled(m_scoreBtn[2], true);
-        return;
-    }
-    for (engine::Widget* b : m_scoreBtn) setButtonShown(b, true);
-    setButtonEnabled(m_scoreBtn[1], highest <= 0);
-    setButtonEnabled(m_scoreBtn[2], highest < 2);
-}
-
-void GameMain::displayPlayBtn(bool shown) {
-    for (engine::Widget* b : {m_passBtn, m_reselectBtn, m_hintBtn, m_playBtn}) setButtonShown(b, shown);
-    setButtonEnabled(m_passBtn, m_nCurrentCircle != 0);
-}
-
-void GameMain::setPassBtnEnable(bool enabled) { setButtonEnabled(m_passBtn, enabled); }
-
-void GameMain::setReselectEnable(const bool* selected) {
-    if (!m_reselectBtn || !m_reselectBtn->isVisible()) return;
-    bool any = false;
-    for (int i = 0; i < 20; ++i) any = any || selected[i];
-    setButtonEnabled(m_reselectBtn, any);
-}
-
-void GameMain::setBtnSendCardEnable(const bool* selected) {
-    if (!m_playBtn || !m_playBtn->isVisible()) return;
-    setButtonEnabled(m_playBtn, m_person[0].enableChupai(m_cCurrentCard, selected));
-}
-
-void GameMain::showNoBigger(bool shown) {
-    setButtonShown(m_noBigger[0], shown);
-    setButtonShown(m_noBigger[1], shown);
-}
-
-void GameMain::updataPlayerCardCount(int seat, int count) {
-    if (seat < 1 || seat > 2) return;
-    m_cardCount[seat].set(count);
-}
-
-void GameMain::showDoubleState() { setButtonShown(m_badges[0], true); }
-void GameMain::showJPQState() { setButtonShown(m_badges[1], true); }
-void GameMain::showLuckyState(bool shown) { setButtonShown(m_badges[2], shown); }
-
-void GameMain::showTurnMarker(int seat) {
-    setButtonShown(m_turnMarker[1], seat == 1);
-    setButtonShown(m_turnMarker[2], seat == 2);
-}
-
-void GameMain::drawHeadPictures(int boss) {
-    for (int s = 0; s < 3; ++s) {
-        auto* head = dynamic_cast<engine::Sprite*>(m_heads[s]);
-        if (!head) continue;
-        if (s == boss)
-            changeSpriteImg(*head, s == 1 ? "spr_head_LL_1.png" : "spr_head_LL.png");
-        else
-            changeSpriteImg(*head, s == 1 ? "spr_head_FR_1.png" : "spr_head_FR.png");
-    }
-}
-
-// ---- Card counter ----------------------------------------------------------------------------
-
-void GameMain::showJPQPanel(bool shown) { setButtonShown(m_jpqPanel, shown); }
-
-void GameMain::drawJPQCount(int row, int count) {
-    if (row >= 0 && row < 15) m_jpqLabels[row].set(count);
-}
-
 // ---- Menu buttons ----------------------------------------------------------------------------
 // The player-info, settings and props dialogs are built with the dialogs; until then these
 // buttons make their requests to the host and log that the dialog is not there.
 
 void GameMain::_ShowPlayerInfo(engine::Widget* sender, engine::TouchEventType type) {
     if (!ended(type) || !m_showAll || !sender) return;
-    const int i = sender->getTag() - 10015;
+    const int i = sender->getTag() - T::PlayerInfo0;
     const int persona = i == 0 ? 0 : i + 2 * m_personaPair;
     engine::log("player info dialog for persona %d is not built yet", persona);
 }
@@ -538,20 +338,3 @@ void GameMain::_GoHome(engine::Widget*, engine::TouchEventType type) {
 }
 
 void GameMain::_BannerClick(engine::Widget*, engine::TouchEventType) {}
-
-// ---- After the game --------------------------------------------------------------------------
-
-void GameMain::delayShowAd(Node*) { TableGame::delayShowAd(); }
-
-void GameMain::askChatForGame() { toolsAN::askChatForGame(); }
-void GameMain::askInterstitial() { toolsAN::askInterstitial(); }
-void GameMain::goShockPhone() { toolsAN::goShockPhone(); }
-void GameMain::showCharReward() { toolsAN::showCharReward(); }
-
-void GameMain::soundCard(int type, int value, int voice, int left, bool leading) {
-    AudioUtil::soundCard(type, value, voice, left, leading);
-}
-void GameMain::soundQDZ(int bid, int voice) { AudioUtil::soundQDZ(bid, voice); }
-void GameMain::soundBuYao(int voice) { AudioUtil::soundBuYao(voice); }
-void GameMain::soundControl(int which) { AudioUtil::soundControl(which); }
-void GameMain::soundLast(int cards, int voice) { AudioUtil::soundLast(cards, voice); }

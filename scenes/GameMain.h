@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Timeline.h"
 #include "host/HostGame.h"
+#include "scenes/GameMainSceneTags.h"
 #include "table/HandView.h"
 #include "table/TableGame.h"
 
@@ -62,12 +63,12 @@ class GameMain : public engine::Layer, public TableGame, private HandView, publi
 public:
     static constexpr const char* kLayoutFile = "res/GameMainScene.csb";
     // Layer children by tag.
-    static constexpr int kTagLayout = 0;
-    static constexpr int kTagBackground = 68;
-    static constexpr int kTagSpecial = 8;
-    static constexpr int kTagDeck = 14;  // deck sprites 14..67; 14, 15, 16 are the bottom cards
-    // Card sprites of the human hand are children of 10068 with tags 103 + position.
-    static constexpr int kTagHandCard = 103;
+    static constexpr int kTagLayout = tags::table::LayerLayout;
+    static constexpr int kTagBackground = tags::table::LayerBackground;
+    static constexpr int kTagSpecial = tags::table::LayerSpecial;
+    static constexpr int kTagDeck = tags::table::LayerDeck;  // deck sprites 14..67; 14, 15, 16 are the bottom cards
+    // Card sprites of the human hand are children of its hand area with tags 103 + position.
+    static constexpr int kTagHandCard = tags::table::HandCard0;
     static constexpr float kRaise = 40;  // a raised card sits this much above the baseline
 
     // Null when the layer cannot be built (its layout is missing or malformed).

@@ -22,6 +22,7 @@
 #include "scenes/CardSprite.h"
 #include "scenes/DialogSucceed.h"
 #include "scenes/GameMain.h"
+#include "scenes/GameMainSceneTags.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -405,7 +406,7 @@ void GameMain::showRewardGold(int amount) {
     if (!m_scoreFontFound) label->setString(text);
     label->setAnchorPoint({0, 0.5f});
     Vec2 at = m_layoutOffset;
-    if (Node* gold = getNodeByCSB(10000, 10028)) at = convertToNodeSpace(gold->convertToWorldSpaceAR({}));
+    if (Node* gold = getNodeByCSB(tags::table::TopBar, tags::table::Gold)) at = convertToNodeSpace(gold->convertToWorldSpaceAR({}));
     at.y -= 1.2f * label->getContentSize().height;
     label->setPosition(at);
     addChild(label, 20);

@@ -94,11 +94,13 @@ bool PropsShop::use(int prop) {
         engine::log("_UseRedeal");
         break;
     }
-    // The effect's writes (an expiry) and the count go together.
+    // The count is spent first and the prop acts only once the store has taken it; the effect's
+    // writes (an expiry) go in the same group, so that a crash keeps both or neither.
     bool used = false;
     PlayerInfo::transaction([&] {
+        setCount(prop, b.count - 1);
+        if (count(prop) != b.count - 1) return false;
         used = m_table.usePropsById(prop);
-        if (used) setCount(prop, b.count - 1);
         return used;
     });
     PlayerInfo::flush();

@@ -1,6 +1,9 @@
 // The end of a game: who won, spring and anti-spring, the score changes, the profile, the
 // result dialog and what follows it; and the reward for rating the game.
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "profile/PlayerInfo.h"
 #include "profile/Saturating.h"
@@ -73,12 +76,14 @@ void TableGame::settle(bool landlordWon) {
     m_result.spring = m_bSpring;
     m_bResultGoldDue = true;
 
+    record[5] = addSaturating(PlayerInfo::getScore(), humanChange);
+
     // The counts, the score and the dialog's gold credit are one group of writes: a crash
-    // leaves the game either wholly settled or not at all.
+    // leaves the game either wholly settled or not at all. The figures above and the dialog do
+    // not wait for the file: a group it cannot take now is kept and written later.
     const bool saved = PlayerInfo::transaction([&] {
         PlayerInfo::setWinCount(win);
         PlayerInfo::setLoseCount(lose);
-        record[5] = addSaturating(PlayerInfo::getScore(), humanChange);
         PlayerInfo::setScore(record[5]);
         showResultDialog(m_result);
     });
@@ -115,7 +120,15 @@ void TableGame::delayShowAd() {
     }
 }
 
-void TableGame::receiveRateGold() { arm<&TableGame::delayGetRataGold>(kDelayGetRataGold, 2.0f); }
+// Every report runs its own delay and reward: two reports close together pay twice.
+void TableGame::receiveRateGold() {
+    std::string key = kDelayGetRataGold + "#" + std::to_string(m_nRateReports++);
+    m_rateKeys.push_back(key);
+    m_timers.scheduleOnce(key, 2.0f, [this, key](float) {
+        std::erase(m_rateKeys, key);
+        delayGetRataGold();
+    });
+}
 
 void TableGame::delayGetRataGold() {
     PlayerInfo::setGold(addSaturating(PlayerInfo::getGold(), kRateReward));

@@ -29,7 +29,7 @@ TableGame::TableGame(engine::TimerHost& timers) : m_timers(timers), m_hard(std::
 
 TableGame::~TableGame() {
     stopGameTimers();
-    m_timers.unschedule(kDelayGetRataGold);
+    for (const std::string& key : m_rateKeys) m_timers.unschedule(key);
 }
 
 int64_t TableGame::now() const { return TimeUtil::millisecondNow(); }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ai/Person.h"
 #include "engine/core/Scheduler.h"
@@ -118,7 +119,7 @@ public:
     // The result dialog's gold credit: adds the gold won (record index 6) to the profile once
     // per game, later calls do nothing. Returns the amount credited.
     int creditResultGold();
-    // The host reports that the player rated the game: 500 gold, 2.0 s later.
+    // The host reports that the player rated the game: 500 gold, 2.0 s later, for every report.
     void receiveRateGold();
 
     // ---- Props -----------------------------------------------------------------------------
@@ -320,6 +321,9 @@ private:
     PokeList m_onePlayHand;  // the hand the last one-play count was made for
     int m_nOnePlayCount = -1;
     GameResult m_result;
+    // The rating rewards still waiting for their delay, by timer key.
+    std::vector<std::string> m_rateKeys;
+    int m_nRateReports = 0;
     int m_nLevelOverride = -1;
     std::unique_ptr<HardSeats> m_hard;  // the public record and the hard decisions
 };

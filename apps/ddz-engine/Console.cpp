@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include <rapidjson/error/en.h>
-
 #include "apps/ddz-engine/Ops.h"
 #include "apps/ddz-engine/Reply.h"
 #include "apps/ddz-engine/Request.h"
@@ -13,48 +11,96 @@
 namespace console {
 namespace {
 
-// Strings must be valid UTF-8, since ids are written back as they came.
-constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag |
-                                 rapidjson::kParseValidateEncodingFlag |
-                                 rapidjson::kParseFullPrecisionFlag;
-// Requests nest a few levels; the recursive parser is the faster one up to this depth.
-constexpr int kShallowDepth = 32;
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-using Allocator = rapidjson::MemoryPoolAllocator<>;
-using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Allocator, Allocator>;
+// The position just past the string literal that starts at `at` (its opening quote).
+std::size_t skipString(std::string_view json, std::size_t at) {
+    for (++at; at < json.size() && json[at] != '"'; ++at)
+        if (json[at] == '\\') ++at;
+    return at + 1;
+}
 
-// Passes the parser's events on to the document, and stops the parse (returns false) where
-// the line nests deeper than kShallowDepth.
-class ShallowHandler {
-public:
-    explicit ShallowHandler(Document& doc) : m_doc(doc) {}
-    bool tooDeep() const { return m_depth > kShallowDepth; }
-
-    bool Null() { return m_doc.Null(); }
-    bool Bool(bool b) { return m_doc.Bool(b); }
-    bool Int(int i) { return m_doc.Int(i); }
-    bool Uint(unsigned i) { return m_doc.Uint(i); }
-    bool Int64(int64_t i) { return m_doc.Int64(i); }
-    bool Uint64(uint64_t i) { return m_doc.Uint64(i); }
-    bool Double(double d) { return m_doc.Double(d); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.RawNumber(s, n, copy); }
-    bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.String(s, n, copy); }
-    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_doc.Key(s, n, copy); }
-    bool StartObject() { return ++m_depth <= kShallowDepth && m_doc.StartObject(); }
-    bool EndObject(rapidjson::SizeType n) {
-        --m_depth;
-        return m_doc.EndObject(n);
+// The position just past the JSON value that starts at `at`.
+std::size_t skipValue(std::string_view json, std::size_t at) {
+    if (at >= json.size()) return at;
+    if (json[at] == '"') return skipString(json, at);
+    if (json[at] != '{' && json[at] != '[') {
+        while (at < json.size() && !isJsonSpace(json[at]) && json[at] != ',' && json[at] != '}' && json[at] != ']')
+            ++at;
+        return at;
     }
-    bool StartArray() { return ++m_depth <= kShallowDepth && m_doc.StartArray(); }
-    bool EndArray(rapidjson::SizeType n) {
-        --m_depth;
-        return m_doc.EndArray(n);
+    std::size_t depth = 0;
+    while (at < json.size()) {
+        const char c = json[at];
+        if (c == '"') {
+            at = skipString(json, at);
+            continue;
+        }
+        ++at;
+        if (c == '{' || c == '[') ++depth;
+        if ((c == '}' || c == ']') && --depth == 0) break;
     }
+    return at;
+}
 
-private:
-    Document& m_doc;
-    int m_depth = 0;
-};
+std::size_t skipSpace(std::string_view json, std::size_t at) {
+    while (at < json.size() && isJsonSpace(json[at])) ++at;
+    return at;
+}
+
+// The text of the value of the object's member number `index` (from 0). `json` must be an
+// object that the parser has accepted.
+std::string_view memberText(std::string_view json, std::size_t index) {
+    std::size_t at = skipSpace(json, 0) + 1;  // past '{'
+    for (std::size_t i = 0;; ++i) {
+        at = skipSpace(json, skipString(json, skipSpace(json, at)));  // the name
+        at = skipSpace(json, at + 1);                                  // past ':'
+        const std::size_t end = skipValue(json, at);
+        if (i == index || end >= json.size()) return json.substr(at, end - at);
+        at = skipSpace(json, end) + 1;  // past ','
+    }
+}
+
+// Appends a valid JSON value without the spaces between its tokens: the same value, the
+// same spelling of every number and string, on one line.
+void appendCompact(std::string& out, std::string_view json) {
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < json.size()) {
+                out += json[++i];
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (!isJsonSpace(c)) {
+            out += c;
+            inString = c == '"';
+        }
+    }
+}
+
+std::string parseError(simdjson::error_code code) {
+    switch (code) {
+    case simdjson::UTF8_ERROR: return "the line is not valid UTF-8";
+    case simdjson::NUMBER_ERROR:
+        return "a number is malformed, or beyond what a double holds, or an integer beyond the 64-bit range";
+    case simdjson::STRING_ERROR: return "a string holds a bad escape or a lone surrogate";
+    case simdjson::UNESCAPED_CHARS: return "a string holds a control character that is not escaped";
+    case simdjson::UNCLOSED_STRING: return "a string is not closed";
+    case simdjson::CAPACITY: return "the line is too long";
+    case simdjson::MEMALLOC: return "out of memory";
+    case simdjson::EMPTY: return "no JSON value";
+    case simdjson::TAPE_ERROR:
+        return "not one well-formed JSON value (a bracket, brace, comma, colon or name is missing, or "
+               "something follows the value)";
+    case simdjson::T_ATOM_ERROR:
+    case simdjson::F_ATOM_ERROR:
+    case simdjson::N_ATOM_ERROR: return "a word other than true, false or null";
+    default: return simdjson::error_message(code);
+    }
+}
 
 bool isBlank(std::string_view line) {
     return std::all_of(line.begin(), line.end(), [](char c) {
@@ -71,120 +117,69 @@ const Op* findOp(std::string_view name) {
 
 }  // namespace
 
-Console::Console()
-    : m_values(m_valueBuffer, sizeof m_valueBuffer),
-      m_stack(m_stackBuffer, sizeof m_stackBuffer),
-      m_writer(m_out) {}
+Console::Console() : m_writer(m_out) {}
 
 bool Console::handle(std::string_view line, std::string& out) {
     if (isBlank(line)) return false;
-    m_out.Clear();
-    m_writer.Reset(m_out);
+    m_out.clear();
+    m_writer.reset();
     respond(line);
-    out.append(m_out.GetString(), m_out.GetSize());
+    out += m_out;
     out.push_back('\n');
     return true;
 }
 
 void Console::respond(std::string_view line) {
-    m_values.Clear();
-    m_stack.Clear();
-    Document doc(&m_values, 1024, &m_stack);
-    m_writer.StartObject();
+    m_writer.startObject();
     const auto error = [&](const std::string& message) {
-        m_writer.Key("error");
-        m_writer.String(message.data(), static_cast<rapidjson::SizeType>(message.size()));
-        m_writer.EndObject();
+        m_writer.key("error");
+        m_writer.string(message);
+        m_writer.endObject();
     };
-    // The parser stops at a NUL byte, which would hide whatever follows it.
-    if (std::memchr(line.data(), '\0', line.size()))
-        return error("the line holds a NUL byte");
-    const rapidjson::ParseResult parsed = parse(line, doc);
-    if (parsed.IsError())
-        return error(std::string("not valid JSON: ") + rapidjson::GetParseError_En(parsed.Code()) +
-                     " (at byte " + std::to_string(parsed.Offset()) + ")");
-    if (!doc.IsObject()) return error("the request is not a JSON object");
-    const rapidjson::Value& request = doc;
-    const auto id = request.FindMember("id");
-    if (id != request.MemberEnd()) {
-        m_writer.Key("id");
-        writeValue(id->value);
+    // Named apart from the parser's own complaint, which would not say where the line broke.
+    if (std::memchr(line.data(), '\0', line.size())) return error("the line holds a NUL byte");
+    simdjson::dom::element doc;
+    if (const simdjson::error_code code = parse(line, doc); code != simdjson::SUCCESS)
+        return error("not valid JSON: " + parseError(code));
+    JsonObject request;
+    if (doc.get_object().get(request) != simdjson::SUCCESS) return error("the request is not a JSON object");
+    // The id goes back as it came, token for token: no number or string is re-spelled.
+    std::size_t index = 0;
+    for (const auto field : request) {
+        if (field.key == "id") {
+            m_writer.key("id");
+            m_writer.raw({});  // the value itself is copied in below
+            appendCompact(m_out, memberText(line, index));
+            break;
+        }
+        ++index;
     }
     const std::string_view dup = duplicateKey(request);
     if (!dup.empty()) return error("field \"" + std::string(dup) + "\" appears twice");
-    const auto op = request.FindMember("op");
-    if (op == request.MemberEnd()) return error("missing field \"op\"");
-    if (!op->value.IsString()) return error("field \"op\" must be a string");
-    const std::string_view name(op->value.GetString(), op->value.GetStringLength());
+    JsonValue op;
+    if (request.at_key("op").get(op) != simdjson::SUCCESS) return error("missing field \"op\"");
+    std::string_view name;
+    if (op.get_string().get(name) != simdjson::SUCCESS) return error("field \"op\" must be a string");
     const Op* found = findOp(name);
     if (!found) return error("unknown op \"" + std::string(name) + "\"");
     Request req(request);
     Reply reply(m_writer);
     found->run(req, reply);
     if (req.failed()) return error(req.error());
-    m_writer.EndObject();
+    m_writer.endObject();
 }
 
-rapidjson::ParseResult Console::parse(std::string_view line, Document& doc) {
+simdjson::error_code Console::parse(std::string_view line, simdjson::dom::element& doc) {
     m_line.assign(line);
-    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, Allocator> reader(&m_stack);
-    rapidjson::InsituStringStream stream(m_line.data());
-    rapidjson::ParseResult result;
-    bool tooDeep = false;
-    auto shallow = [&](Document& target) {
-        ShallowHandler handler(target);
-        result = reader.Parse<kParseFlags>(stream, handler);
-        tooDeep = handler.tooDeep();
-        return !result.IsError();
-    };
-    doc.Populate(shallow);
-    if (!tooDeep) return result;
-    // A deeply nested line: the iterative parser, whose depth costs heap and not call stack.
-    m_line.assign(line);
-    doc.ParseInsitu<kParseFlags | rapidjson::kParseIterativeFlag>(m_line.data());
-    return {doc.GetParseError(), doc.GetErrorOffset()};
-}
-
-void Console::writeValue(const rapidjson::Value& value) {
-    if (!value.IsArray() && !value.IsObject()) {
-        value.Accept(m_writer);
-        return;
+    m_line.append(simdjson::SIMDJSON_PADDING, '\0');
+    simdjson::error_code code = m_parser.parse(m_line.data(), line.size(), false).get(doc);
+    // A line may nest as deep as it is long; the parser's depth grows to that only when a
+    // line needs it (it costs a few bytes per level, not call stack).
+    if (code == simdjson::DEPTH_ERROR && m_parser.max_depth() < line.size()) {
+        code = m_parser.allocate(std::max(m_parser.capacity(), line.size()), line.size());
+        if (code == simdjson::SUCCESS) code = m_parser.parse(m_line.data(), line.size(), false).get(doc);
     }
-    // Containers are walked with an explicit stack: an id may nest as deep as the line allows.
-    m_frames.clear();
-    const auto open = [&](const rapidjson::Value& v) {
-        if (v.IsArray()) {
-            m_writer.StartArray();
-        } else if (v.IsObject()) {
-            m_writer.StartObject();
-        } else {
-            v.Accept(m_writer);
-            return;
-        }
-        m_frames.push_back({&v, 0});
-    };
-    open(value);
-    while (!m_frames.empty()) {
-        Frame& top = m_frames.back();
-        const rapidjson::Value& v = *top.value;
-        if (v.IsArray()) {
-            if (top.next == v.Size()) {
-                m_writer.EndArray();
-                m_frames.pop_back();
-                continue;
-            }
-            open(v[top.next++]);
-        } else {
-            if (top.next == v.MemberCount()) {
-                m_writer.EndObject();
-                m_frames.pop_back();
-                continue;
-            }
-            const auto& member = *(v.MemberBegin() + top.next++);
-            m_writer.Key(member.name.GetString(), member.name.GetStringLength());
-            open(member.value);
-        }
-    }
+    return code;
 }
 
 std::string handleRequest(std::string_view line) {

@@ -2,17 +2,18 @@
 // The card engine console: one JSON request line in, one JSON response line out.
 //
 // A Console keeps its parse and write buffers between requests, so that a request costs
-// about what the rules it runs cost. It never throws and never stops on a bad request: every
-// fault becomes an {"error": ...} response.
+// about what the rules it runs cost. The whole line is validated as JSON (numbers, UTF-8,
+// escapes) before any field is read, and the time it takes grows with the line's length only.
+// It never throws and never stops on a bad request: every fault becomes an {"error": ...}
+// response.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <simdjson.h>
+
+#include "engine/core/JsonWriter.h"
 
 namespace console {
 
@@ -27,27 +28,14 @@ public:
     bool handle(std::string_view line, std::string& out);
 
 private:
-    using Allocator = rapidjson::MemoryPoolAllocator<>;
-    using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Allocator, Allocator>;
-
     void respond(std::string_view line);
-    rapidjson::ParseResult parse(std::string_view line, Document& doc);
-    void writeValue(const rapidjson::Value& value);
+    simdjson::error_code parse(std::string_view line, simdjson::dom::element& doc);
 
-    std::string m_line;  // the request, copied: the parser works in place
-    // Parsed values and the parser's stack live in these buffers; they only reach the heap
-    // for unusually large requests, and are cleared before each request.
-    alignas(8) char m_valueBuffer[16384];
-    alignas(8) char m_stackBuffer[4096];
-    Allocator m_values;
-    Allocator m_stack;
-    rapidjson::StringBuffer m_out;
-    rapidjson::Writer<rapidjson::StringBuffer> m_writer;
-    struct Frame {
-        const rapidjson::Value* value;
-        unsigned next;
-    };
-    std::vector<Frame> m_frames;  // for echoing nested ids without recursion
+    // The request, copied with the zero padding the parser reads past the end.
+    std::string m_line;
+    simdjson::dom::parser m_parser;
+    std::string m_out;
+    engine::JsonWriter m_writer;
 };
 
 // The response line to one request line, without its '\n'; empty for a blank line.

@@ -1,32 +1,28 @@
 #pragma once
 // Writing one response object: the members an op answers with, in the protocol's order.
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
+#include "engine/core/JsonWriter.h"
 #include "rules/PokeList.h"
 
 namespace console {
 
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
-
 class Reply {
 public:
-    explicit Reply(JsonWriter& writer) : m_w(writer) {}
+    explicit Reply(engine::JsonWriter& writer) : m_w(writer) {}
 
-    void key(const char* name) { m_w.Key(name); }
+    void key(const char* name) { m_w.key(name); }
     void integer(const char* name, int v) {
         key(name);
-        m_w.Int(v);
+        m_w.integer(v);
     }
     void boolean(const char* name, bool v) {
         key(name);
-        m_w.Bool(v);
+        m_w.boolean(v);
     }
     void list(const PokeList& cards) {
-        m_w.StartArray();
-        for (int c : cards) m_w.Int(c);
-        m_w.EndArray();
+        m_w.startArray();
+        for (int c : cards) m_w.integer(c);
+        m_w.endArray();
     }
     void cards(const char* name, const PokeList& cards) {
         key(name);
@@ -34,20 +30,20 @@ public:
     }
     void combos(const char* name, const ComboList& combos) {
         key(name);
-        m_w.StartArray();
+        m_w.startArray();
         for (const PokeList& c : combos) list(c);
-        m_w.EndArray();
+        m_w.endArray();
     }
     template <typename T, int N>
     void ints(const char* name, const FixedList<T, N>& values) {
         key(name);
-        m_w.StartArray();
-        for (T v : values) m_w.Int(v);
-        m_w.EndArray();
+        m_w.startArray();
+        for (T v : values) m_w.integer(v);
+        m_w.endArray();
     }
 
 private:
-    JsonWriter& m_w;
+    engine::JsonWriter& m_w;
 };
 
 }  // namespace console

@@ -1,11 +1,15 @@
 #include "apps/ddz-engine/Request.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "rules/AIUtil.h"
 
 namespace console {
 namespace {
+
+using simdjson::dom::element_type;
 
 std::string quoted(std::string_view parent, const char* name) {
     std::string s = "\"";
@@ -18,15 +22,52 @@ std::string quoted(std::string_view parent, const char* name) {
     return s;
 }
 
-std::string_view nameOf(const JsonValue& v) { return {v.GetString(), v.GetStringLength()}; }
+bool isInteger(JsonValue v) { return v.type() == element_type::INT64 || v.type() == element_type::UINT64; }
+
+// The integer as text, for messages; only for INT64 and UINT64 values.
+std::string integerText(JsonValue v) {
+    if (v.type() == element_type::INT64) return std::to_string(int64_t(v.get_int64().value_unsafe()));
+    return std::to_string(uint64_t(v.get_uint64().value_unsafe()));
+}
+
+// The value when it is an int64 in [lo, hi].
+bool inRange(JsonValue v, int64_t lo, int64_t hi, int64_t& out) {
+    if (v.type() != element_type::INT64) return false;
+    out = v.get_int64().value_unsafe();
+    return out >= lo && out <= hi;
+}
 
 }  // namespace
 
-std::string_view duplicateKey(const JsonValue& object) {
-    for (auto a = object.MemberBegin(); a != object.MemberEnd(); ++a)
-        for (auto b = a + 1; b != object.MemberEnd(); ++b)
-            if (nameOf(a->name) == nameOf(b->name)) return nameOf(a->name);
-    return {};
+std::string_view duplicateKey(JsonObject object) {
+    // Small objects, the usual requests: compare every pair.
+    constexpr std::size_t kPairwise = 16;
+    if (object.size() <= kPairwise) {
+        std::string_view names[kPairwise];
+        std::size_t n = 0;
+        for (const auto field : object) names[n++] = field.key;
+        for (std::size_t j = 0; j < n; ++j)
+            for (std::size_t k = j + 1; k < n; ++k)
+                if (names[j] == names[k]) return names[j];
+        return {};
+    }
+    // Large objects: sort the names with their places, so that the cost stays n log n however
+    // many members a line holds. Of the repeated names, the one that appears first is reported.
+    thread_local std::vector<std::pair<std::string_view, std::size_t>> names;
+    names.clear();
+    std::size_t index = 0;
+    for (const auto field : object) names.emplace_back(field.key, index++);
+    std::sort(names.begin(), names.end());
+    std::size_t best = SIZE_MAX;
+    std::string_view found;
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        const bool runStart = names[i].first == names[i - 1].first && (i == 1 || names[i - 2].first != names[i].first);
+        if (runStart && names[i - 1].second < best) {
+            best = names[i - 1].second;
+            found = names[i - 1].first;
+        }
+    }
+    return found;
 }
 
 bool Request::fail(std::string message) {
@@ -34,111 +75,98 @@ bool Request::fail(std::string message) {
     return false;
 }
 
-const JsonValue* Request::member(const JsonValue& object, std::string_view parent,
-                                 const char* name) {
-    const auto it = object.FindMember(name);
-    if (it == object.MemberEnd()) {
-        fail("missing field " + quoted(parent, name));
-        return nullptr;
-    }
-    return &it->value;
+bool Request::member(JsonObject object, std::string_view parent, const char* name, JsonValue& out) {
+    if (object.at_key(name).get(out) != simdjson::SUCCESS)
+        return fail("missing field " + quoted(parent, name));
+    return true;
 }
 
-bool Request::readInt32(const JsonValue& v, std::string_view parent, const char* name, int& out) {
-    if (v.IsInt()) {
-        out = v.GetInt();
+bool Request::readInt32(JsonValue v, std::string_view parent, const char* name, int& out) {
+    int64_t value = 0;
+    if (inRange(v, INT32_MIN, INT32_MAX, value)) {
+        out = static_cast<int>(value);
         return true;
     }
-    if (v.IsInt64() || v.IsUint64())
-        return fail("field " + quoted(parent, name) + " is outside the 32-bit integer range");
+    if (isInteger(v)) return fail("field " + quoted(parent, name) + " is outside the 32-bit integer range");
     return fail("field " + quoted(parent, name) + " must be an integer");
 }
 
-bool Request::readCards(const JsonValue& v, std::string_view parent, const char* name,
-                        PokeList& out) {
-    if (!v.IsArray()) return fail("field " + quoted(parent, name) + " must be a list of card codes");
-    if (v.Size() > static_cast<unsigned>(kMaxHand))
-        return fail("field " + quoted(parent, name) + " holds " + std::to_string(v.Size()) +
-                    " cards, more than 20");
+bool Request::readCards(JsonValue v, std::string_view parent, const char* name, PokeList& out) {
+    simdjson::dom::array list;
+    if (v.get_array().get(list) != simdjson::SUCCESS)
+        return fail("field " + quoted(parent, name) + " must be a list of card codes");
+    const std::size_t size = list.size();
+    if (size > static_cast<std::size_t>(kMaxHand))
+        return fail("field " + quoted(parent, name) + " holds " + std::to_string(size) + " cards, more than 20");
     out.clear();
     uint64_t seen = 0;
-    for (const JsonValue& card : v.GetArray()) {
-        if (!card.IsNumber() || card.IsDouble())
-            return fail("field " + quoted(parent, name) + " holds a value that is not an integer");
-        if (!card.IsInt() || card.GetInt() < 0 || card.GetInt() > 53) {
-            const std::string code = card.IsInt64() ? std::to_string(card.GetInt64())
-                                                    : std::to_string(card.GetUint64());
-            return fail("card code " + code + " is outside 0..53");
-        }
-        const int code = card.GetInt();
+    for (const JsonValue card : list) {
+        if (!isInteger(card)) return fail("field " + quoted(parent, name) + " holds a value that is not an integer");
+        int64_t code = 0;
+        if (!inRange(card, 0, 53, code)) return fail("card code " + integerText(card) + " is outside 0..53");
         const uint64_t bit = uint64_t{1} << code;
-        if (seen & bit)
-            return fail("card " + std::to_string(code) + " appears twice in " + quoted(parent, name));
+        if (seen & bit) return fail("card " + std::to_string(code) + " appears twice in " + quoted(parent, name));
         seen |= bit;
-        out.push_back(code);
+        out.push_back(static_cast<int>(code));
     }
     return true;
 }
 
-bool Request::readObject(const JsonValue& v, const char* name) {
-    if (!v.IsObject()) return fail("field " + quoted({}, name) + " must be an object");
-    const std::string_view dup = duplicateKey(v);
-    if (!dup.empty())
-        return fail("field " + quoted(name, std::string(dup).c_str()) + " appears twice");
+bool Request::readObject(JsonValue v, const char* name, JsonObject& out) {
+    if (v.get_object().get(out) != simdjson::SUCCESS) return fail("field " + quoted({}, name) + " must be an object");
+    const std::string_view dup = duplicateKey(out);
+    if (!dup.empty()) return fail("field " + quoted(name, std::string(dup).c_str()) + " appears twice");
     return true;
 }
 
-bool Request::readPlay(const JsonValue& v, const char* name, Card& out, int seatLimit) {
-    if (!readObject(v, name)) return false;
-    const JsonValue* seat = member(v, name, "seat");
-    if (!seat || !readInt32(*seat, name, "seat", out.personID)) return false;
+bool Request::readPlay(JsonValue v, const char* name, Card& out, int seatLimit) {
+    JsonObject play;
+    if (!readObject(v, name, play)) return false;
+    JsonValue seat;
+    if (!member(play, name, "seat", seat) || !readInt32(seat, name, "seat", out.personID)) return false;
     if (seatLimit > 0 && (out.personID < 0 || out.personID >= seatLimit))
-        return fail("field " + quoted(name, "seat") + " must be a seat id 0.." +
-                    std::to_string(seatLimit - 1));
-    const JsonValue* cardList = member(v, name, "cards");
-    return cardList && readCards(*cardList, name, "cards", out.pokes);
+        return fail("field " + quoted(name, "seat") + " must be a seat id 0.." + std::to_string(seatLimit - 1));
+    JsonValue cardList;
+    return member(play, name, "cards", cardList) && readCards(cardList, name, "cards", out.pokes);
 }
 
 bool Request::int32(const char* name, int& out) {
-    const JsonValue* v = member(m_object, {}, name);
-    return v && readInt32(*v, {}, name, out);
+    JsonValue v;
+    return member(m_object, {}, name, v) && readInt32(v, {}, name, out);
 }
 
 bool Request::optionalInt32(const char* name, int& out, bool& present) {
-    const auto it = m_object.FindMember(name);
-    present = it != m_object.MemberEnd() && !it->value.IsNull();
-    return !present || readInt32(it->value, {}, name, out);
+    JsonValue v;
+    present = m_object.at_key(name).get(v) == simdjson::SUCCESS && !v.is_null();
+    return !present || readInt32(v, {}, name, out);
 }
 
 bool Request::optionalInt64(const char* name, int64_t& out, bool& present) {
-    const auto it = m_object.FindMember(name);
-    present = it != m_object.MemberEnd() && !it->value.IsNull();
+    JsonValue v;
+    present = m_object.at_key(name).get(v) == simdjson::SUCCESS && !v.is_null();
     if (!present) return true;
-    if (it->value.IsInt64()) {
-        out = it->value.GetInt64();
+    if (v.type() == element_type::INT64) {
+        out = v.get_int64().value_unsafe();
         return true;
     }
-    if (it->value.IsUint64())
+    if (v.type() == element_type::UINT64)
         return fail("field " + quoted({}, name) + " is outside the 64-bit integer range");
     return fail("field " + quoted({}, name) + " must be an integer");
 }
 
 bool Request::cardCode(const char* name, int& out) {
-    const JsonValue* v = member(m_object, {}, name);
-    if (!v) return false;
-    if (!v->IsNumber() || v->IsDouble()) return fail("field " + quoted({}, name) + " must be an integer");
-    if (!v->IsInt() || v->GetInt() < 0 || v->GetInt() > 53) {
-        const std::string code = v->IsInt64() ? std::to_string(v->GetInt64())
-                                              : std::to_string(v->GetUint64());
-        return fail("card code " + code + " is outside 0..53");
-    }
-    out = v->GetInt();
+    JsonValue v;
+    if (!member(m_object, {}, name, v)) return false;
+    if (!isInteger(v)) return fail("field " + quoted({}, name) + " must be an integer");
+    int64_t code = 0;
+    if (!inRange(v, 0, 53, code)) return fail("card code " + integerText(v) + " is outside 0..53");
+    out = static_cast<int>(code);
     return true;
 }
 
 bool Request::cards(const char* name, PokeList& out) {
-    const JsonValue* v = member(m_object, {}, name);
-    return v && readCards(*v, {}, name, out);
+    JsonValue v;
+    return member(m_object, {}, name, v) && readCards(v, {}, name, out);
 }
 
 bool Request::hand(const char* name, PokeList& out) {
@@ -148,40 +176,45 @@ bool Request::hand(const char* name, PokeList& out) {
 }
 
 bool Request::hands(const char* name, PokeList (&out)[3]) {
-    const JsonValue* v = member(m_object, {}, name);
-    if (!v) return false;
-    if (!v->IsArray()) return fail("field " + quoted({}, name) + " must be a list of three hands");
-    if (v->Size() != 3)
-        return fail("field " + quoted({}, name) + " must hold exactly three hands, not " +
-                    std::to_string(v->Size()));
-    for (unsigned i = 0; i < 3; ++i) {
+    JsonValue v;
+    if (!member(m_object, {}, name, v)) return false;
+    simdjson::dom::array list;
+    if (v.get_array().get(list) != simdjson::SUCCESS)
+        return fail("field " + quoted({}, name) + " must be a list of three hands");
+    const std::size_t size = list.size();
+    if (size != 3)
+        return fail("field " + quoted({}, name) + " must hold exactly three hands, not " + std::to_string(size));
+    std::size_t i = 0;
+    for (const JsonValue hand : list) {
         const std::string item = std::string(name) + "[" + std::to_string(i) + "]";
-        if (!readCards((*v)[i], {}, item.c_str(), out[i])) return false;
+        if (!readCards(hand, {}, item.c_str(), out[i])) return false;
         AIUtil::sort(out[i].begin(), out[i].end());
+        ++i;
     }
     return true;
 }
 
 bool Request::play(const char* name, Card& out, int seatLimit) {
-    const JsonValue* v = member(m_object, {}, name);
-    return v && readPlay(*v, name, out, seatLimit);
+    JsonValue v;
+    return member(m_object, {}, name, v) && readPlay(v, name, out, seatLimit);
 }
 
 bool Request::playOrNull(const char* name, Card& out, bool& present) {
-    const JsonValue* v = member(m_object, {}, name);
-    if (!v) return false;
-    present = !v->IsNull();
-    return !present || readPlay(*v, name, out, 0);
+    JsonValue v;
+    if (!member(m_object, {}, name, v)) return false;
+    present = !v.is_null();
+    return !present || readPlay(v, name, out, 0);
 }
 
 bool Request::seat(const char* name, SeatView& out) {
-    const JsonValue* v = member(m_object, {}, name);
-    if (!v || !readObject(*v, name)) return false;
-    const JsonValue* id = member(*v, name, "id");
-    if (!id || !readInt32(*id, name, "id", out.person.id)) return false;
-    const JsonValue* count = member(*v, name, "count");
+    JsonValue v;
+    JsonObject view;
+    if (!member(m_object, {}, name, v) || !readObject(v, name, view)) return false;
+    JsonValue id;
+    if (!member(view, name, "id", id) || !readInt32(id, name, "id", out.person.id)) return false;
+    JsonValue count;
     int n = 0;
-    if (!count || !readInt32(*count, name, "count", n)) return false;
+    if (!member(view, name, "count", count) || !readInt32(count, name, "count", n)) return false;
     if (n < 0 || n > kMaxHand) return fail("field " + quoted(name, "count") + " must be 0..20");
     out.hand.clear();
     for (int code = 0; code < n; ++code) out.hand.push_back(code);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include <rapidjson/document.h>
+#include <simdjson.h>
 
 #include "ai/Person.h"
 #include "rules/Card.h"
@@ -17,7 +17,8 @@
 
 namespace console {
 
-using JsonValue = rapidjson::Value;
+using JsonValue = simdjson::dom::element;
+using JsonObject = simdjson::dom::object;
 
 // A neighbouring seat built from a seat view {"id", "count"}: the computer leads read only its
 // id and its number of cards, so its hand is `count` placeholder cards.
@@ -32,7 +33,7 @@ struct SeatView {
 
 class Request {
 public:
-    explicit Request(const JsonValue& object) : m_object(object) {}
+    explicit Request(JsonObject object) : m_object(object) {}
     Request(const Request&) = delete;
     Request& operator=(const Request&) = delete;
 
@@ -63,17 +64,19 @@ public:
     [[nodiscard]] bool seat(const char* name, SeatView& out);
 
 private:
-    const JsonValue* member(const JsonValue& object, std::string_view parent, const char* name);
-    bool readInt32(const JsonValue& v, std::string_view parent, const char* name, int& out);
-    bool readCards(const JsonValue& v, std::string_view parent, const char* name, PokeList& out);
-    bool readPlay(const JsonValue& v, const char* name, Card& out, int seatLimit);
-    bool readObject(const JsonValue& v, const char* name);
+    // The member, or false with "missing field" recorded.
+    bool member(JsonObject object, std::string_view parent, const char* name, JsonValue& out);
+    bool readInt32(JsonValue v, std::string_view parent, const char* name, int& out);
+    bool readCards(JsonValue v, std::string_view parent, const char* name, PokeList& out);
+    bool readPlay(JsonValue v, const char* name, Card& out, int seatLimit);
+    bool readObject(JsonValue v, const char* name, JsonObject& out);
 
-    const JsonValue& m_object;
+    JsonObject m_object;
     std::string m_error;
 };
 
-// The first member name that appears twice in the object; empty when the names are unique.
-std::string_view duplicateKey(const JsonValue& object);
+// The first member name that appears twice in the object (the one whose first appearance
+// comes first); empty when the names are unique. Costs n log n in the number of members.
+std::string_view duplicateKey(JsonObject object);
 
 }  // namespace console

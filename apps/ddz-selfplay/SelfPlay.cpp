@@ -21,21 +21,6 @@ void BareTable::showResultDialog(const GameResult&) {
     });
 }
 
-int seat0Bid(const PokeList& hand, int highest) {
-    int perRank[13] = {};
-    bool small = false;
-    bool big = false;
-    for (int c : hand) {
-        if (c < 52) ++perRank[c / 4];
-        small = small || c == 52;
-        big = big || c == 53;
-    }
-    bool strong = small && big;
-    for (int n : perRank) strong = strong || n == 4;
-    if (!strong) return 0;
-    return highest + 1 > 3 ? 3 : highest + 1;
-}
-
 static std::unique_ptr<Timers> makeTimers(Runner::TimerKind kind) {
     if (kind == Runner::TimerKind::Engine) return std::make_unique<EngineTimers>();
     return std::make_unique<StepTimers>();

@@ -14,17 +14,12 @@
 #include "engine/core/Clock.h"
 #include "apps/ddz-selfplay/StepTimers.h"
 #include "engine/core/Scheduler.h"
+#include "scenes/AutoPlayer.h"
 #include "table/TableGame.h"
 
 namespace selfplay {
 
-struct Summary {
-    int games = 0;
-    int seat0Wins = 0;
-    int landlordWins = 0;
-    int springs = 0;
-    int bombs = 0;
-};
+using Summary = PlaySummary;
 
 // The table with no screen. The result dialog is "shown" 4.0 s after the settlement, when
 // the real dialog has finished waiting and drops in.
@@ -112,8 +107,7 @@ private:
     int64_t m_lastTime = 0;
 };
 
-// Seat 0's bid: one more than the highest bid when the hand holds the rocket or a bomb (four
-// of one rank, twos included), else no bid.
-int seat0Bid(const PokeList& hand, int highest);
+// Seat 0's bid, as the game's own computer player for seat 0 bids.
+inline int seat0Bid(const PokeList& hand, int highest) { return autoPlayBid(hand, highest); }
 
 }  // namespace selfplay

@@ -8,12 +8,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "apps/ddz-selfplay/GameLog.h"
 #include "apps/ddz-selfplay/SelfPlay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Files.h"
 #include "engine/core/Store.h"
-#include "testkit/TableDriver.h"
+#include "scenes/GameMain.h"
+#include "scenes/TableRunner.h"
+#include "table/GameLog.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ int main(int argc, char** argv) {
 
     const int64_t start =
         args.start >= 0 ? args.start : engine::RealClock().now().wholeSeconds();
-    selfplay::FileSink sink(logFile ? logFile : stdout);
-    selfplay::GameLog gameLog(sink);
+    gamelog::FileSink sink(logFile ? logFile : stdout);
+    gamelog::GameLog gameLog(sink);
     bool ok = false;
     double seconds = 0;
     selfplay::Summary summary;
@@ -103,14 +104,14 @@ int main(int argc, char** argv) {
     {
         // The real table layer, or with --bare the game alone; the same games either way.
         std::unique_ptr<selfplay::Runner> bare;
-        std::unique_ptr<testkit::TableDriver> table;
+        std::unique_ptr<TableRunner> table;
         if (args.bare) {
             bare = std::make_unique<selfplay::Runner>(start);
             if (logFile) bare->setEvents(&gameLog);
             if (!level.empty()) bare->table().setComputerLevel(level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
         } else {
             engine::FileUtils::instance().addSearchPath(DDZ_DATA_DIR);
-            table = std::make_unique<testkit::TableDriver>(start);
+            table = std::make_unique<TableRunner>(start);
             if (logFile) table->setEvents(&gameLog);
             if (!level.empty()) table->table().setComputerLevel(level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
         }

@@ -1,6 +1,7 @@
 #include "engine/core/Store.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,9 @@
 #include <fcntl.h>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "engine/core/Clock.h"
@@ -20,6 +23,10 @@ namespace {
 // Marks a SQLite file as ours ("DDZ1"), so that another program's database is never taken over.
 constexpr int kApplicationId = 0x44445A31;
 constexpr int kSchemaVersion = 1;
+// How long a write waits for a file another connection holds, and how often a refused write is
+// tried again.
+constexpr int kBusyWaitMs = 100;
+constexpr int64_t kRetryIntervalUs = 1000000;
 
 bool makeFolders(const std::string& folder, std::string& error) {
     std::string partial;
@@ -105,6 +112,40 @@ int queryOne(sqlite3* db, const char* sql, std::string& text) {
     return rc;
 }
 
+// The folder's disk has no room left for a store to grow.
+bool diskFull(const std::string& folder) {
+    struct statvfs vfs {};
+    return ::statvfs(folder.c_str(), &vfs) == 0 && vfs.f_bavail * vfs.f_frsize < 64 * 1024;
+}
+
+int64_t steadyMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// What a failed write means for the player, in words.
+std::string describeWriteFailure(sqlite3* db, int rc, const std::string& folder) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "another program is using the profile file";
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return "the profile file cannot be written (read-only)";
+    default:
+        break;
+    }
+    if (diskFull(folder)) return "the disk is full";
+    std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (int e = db ? sqlite3_system_errno(db) : 0; e != 0) why += std::string(" (") + std::strerror(e) + ")";
+    return why;
+}
+
+// The columns of the table of values, as the store creates it.
+constexpr const char* kKvShape = "key:TEXT:1:1,kind:TEXT:1:0,value::1:0";
+
 }  // namespace
 
 struct StoreOpener {
@@ -112,9 +153,28 @@ struct StoreOpener {
     std::string path;
     std::string why;
 
+    StoreProblem problem = StoreProblem::None;
+
     OpenStatus fail(sqlite3* db, int rc, const std::string& what) {
-        why = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        return isDamageCode(rc) ? OpenStatus::NotAStore : OpenStatus::Failed;
+        if (isDamageCode(rc)) {
+            why = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+            return OpenStatus::NotAStore;
+        }
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_FULL || diskFull(folder)) {
+            problem = StoreProblem::NoSpace;
+            why = "the disk that holds it is full; free some space on it, or use a profile folder on another disk";
+        } else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || ::access(folder.c_str(), W_OK) != 0) {
+            problem = StoreProblem::ReadOnly;
+            why = "it cannot be written (read-only); make the file and its folder writable, or use another profile folder";
+        } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+            problem = StoreProblem::InUse;
+            why = "another program is using the file; close it and try again";
+        } else {
+            problem = StoreProblem::Failed;
+            why = what + ": " + describeWriteFailure(db, rc, folder);
+        }
+        return OpenStatus::Failed;
     }
 
     // Checks that the file is ours (or empty) before anything is written to it.
@@ -141,8 +201,18 @@ struct StoreOpener {
         }
         if ((rc = queryOne(db, "PRAGMA user_version", text)) != SQLITE_OK) return fail(db, rc, "cannot read");
         if (std::atoi(text.c_str()) != kSchemaVersion) {
-            why = "made by another version of the game (schema " + text + ")";
+            why = "made by another version of the game (schema " + text + "); it is left as it is";
+            problem = StoreProblem::OtherVersion;
             return OpenStatus::Failed;  // not damaged: leave it in place untouched
+        }
+        // Our id and version on a table of another shape would refuse or mangle every write.
+        if ((rc = queryOne(db, "SELECT group_concat(name || ':' || type || ':' || \"notnull\" || ':' || pk, ',') "
+                               "FROM (SELECT * FROM pragma_table_info('kv') ORDER BY cid)",
+                           text)) != SQLITE_OK)
+            return fail(db, rc, "cannot read");
+        if (text != kKvShape) {
+            why = "not a settings store (its table of values has another shape)";
+            return OpenStatus::NotAStore;
         }
         return OpenStatus::Ok;
     }
@@ -152,7 +222,9 @@ struct StoreOpener {
         s->m_path = path;
         int rc = sqlite3_open_v2(path.c_str(), &s->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return fail(s->m_db, rc, "cannot open");
-        sqlite3_busy_timeout(s->m_db, 2000);
+        // Short: a busy file makes a write wait for the next retry, never the frame.
+        sqlite3_busy_timeout(s->m_db, kBusyWaitMs);
+        if (sqlite3_db_readonly(s->m_db, "main") == 1) return fail(s->m_db, SQLITE_READONLY, "cannot write");
         bool fresh = false;
         OpenStatus st = identify(s->m_db, fresh);
         if (st != OpenStatus::Ok) return st;
@@ -170,8 +242,10 @@ struct StoreOpener {
                 "COMMIT;";
             static_assert(kApplicationId == 1145330225);
             if (!s->exec(schema)) {
-                s->exec("ROLLBACK");
-                return fail(s->m_db, sqlite3_errcode(s->m_db), "cannot create");
+                const int err = sqlite3_errcode(s->m_db);
+                OpenStatus failed = fail(s->m_db, err, "cannot create");
+                if (!sqlite3_get_autocommit(s->m_db)) s->exec("ROLLBACK");
+                return failed;
             }
             syncFolder(folder);
         }
@@ -185,9 +259,77 @@ struct StoreOpener {
         return OpenStatus::Ok;
     }
 
+    // One program per profile: an exclusive lock on a file beside the store, held while the
+    // store is open and dropped by the system when the process dies.
+    bool lock(int& fd, StoreOpenResult& result) {
+        const std::string lockPath = path + ".lock";
+        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            const int e = errno;
+            if (e == ENOSPC) {
+                result.problem = StoreProblem::NoSpace;
+                result.error = folder + ": the disk is full; free some space on it, or use a profile folder on another disk";
+            } else if (e == EACCES || e == EROFS || e == EPERM) {
+                result.problem = StoreProblem::ReadOnly;
+                result.error = "the folder " + folder + " cannot be written (" + std::strerror(e) +
+                               "); make it writable, or use another profile folder";
+            } else {
+                result.problem = StoreProblem::Failed;
+                result.error = "cannot open " + lockPath + ": " + std::strerror(e);
+            }
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            char buf[32] = {};
+            const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+            std::string pid;
+            for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9'; ++i) pid += buf[i];
+            const std::string who = pid.empty() ? "" : " (process " + pid + ")";
+            result.problem = StoreProblem::InUse;
+            result.error = "the profile in " + folder + " is in use by another program" + who +
+                           "; only one program at a time may play on a profile: close the other one, or use another profile folder";
+            ::close(fd);
+            fd = -1;
+            return false;
+        }
+        const std::string mine = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, mine.data(), mine.size(), 0);
+        return true;
+    }
+
+    // ddz.db must be a file (or a link to one) or missing.
+    bool checkFileKind(StoreOpenResult& result) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            struct stat lst {};
+            if (::lstat(path.c_str(), &lst) == 0) {  // a link that leads nowhere
+                result.problem = StoreProblem::NotAFile;
+                result.error = path + " is a link to a file that does not exist; remove the link, or use another profile folder";
+                return false;
+            }
+            return true;
+        }
+        if (S_ISREG(st.st_mode)) return true;
+        result.problem = StoreProblem::NotAFile;
+        result.error = path + (S_ISDIR(st.st_mode) ? " is a folder, not a profile file"
+                                                   : " is not a regular file (a device or another special file)") +
+                       "; move it out of the way, or use another profile folder";
+        return false;
+    }
+
     StoreOpenResult run() {
         StoreOpenResult result;
         if (!makeFolders(folder, result.error)) {
+            result.problem = errno == EACCES || errno == EROFS ? StoreProblem::ReadOnly : StoreProblem::NoFolder;
+            log("settings store: %s", result.error.c_str());
+            return result;
+        }
+        if (!checkFileKind(result)) {
+            log("settings store: %s", result.error.c_str());
+            return result;
+        }
+        int lockFd = -1;
+        if (!lock(lockFd, result)) {
             log("settings store: %s", result.error.c_str());
             return result;
         }
@@ -197,7 +339,9 @@ struct StoreOpener {
             result.setAside = setAside(folder, path);
             if (result.setAside.empty()) {
                 result.error = path + " is " + first + ", and it cannot be renamed aside: " + std::strerror(errno);
+                result.problem = StoreProblem::Failed;
                 log("settings store: %s", result.error.c_str());
+                ::close(lockFd);
                 return result;
             }
             log("settings store %s was unreadable (%s); it is kept as %s and the game starts with default settings",
@@ -207,8 +351,12 @@ struct StoreOpener {
         if (st != OpenStatus::Ok) {
             result.store.reset();
             result.error = path + ": " + why;
+            result.problem = problem == StoreProblem::None ? StoreProblem::Failed : problem;
             log("settings store: %s", result.error.c_str());
+            ::close(lockFd);
+            return result;
         }
+        result.store->m_lockFd = lockFd;
         return result;
     }
 };
@@ -216,7 +364,7 @@ struct StoreOpener {
 StoreOpenResult Store::openFolder(const std::string& folder) {
     std::string dir = folder.empty() ? std::string(".") : folder;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    StoreOpener opener{dir, dir + "/" + kFileName, {}};
+    StoreOpener opener{dir, dir + "/" + kFileName, {}, {}};
     return opener.run();
 }
 
@@ -233,6 +381,7 @@ StoreOpenResult Store::openDefault() {
     if (folder.empty()) {
         StoreOpenResult r;
         r.error = "no data folder: neither XDG_DATA_HOME nor HOME is set";
+        r.problem = StoreProblem::NoFolder;
         log("settings store: %s", r.error.c_str());
         return r;
     }
@@ -255,9 +404,13 @@ void Store::setCurrent(Store* store) { g_current = store; }
 
 Store::~Store() {
     if (m_depth > 0) log("settings store closed inside a transaction; its writes are dropped");
+    if (!finish(500))
+        log("settings store %s: %zu changes could not be written and are lost (%s)", m_path.c_str(), m_unsaved.size(),
+            m_writeError.c_str());
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_delete);
     if (m_db) sqlite3_close(m_db);  // an open transaction rolls back here
+    if (m_lockFd >= 0) ::close(m_lockFd);  // after the file is closed: the next owner finds it whole
     if (g_current == this) g_current = nullptr;
 }
 
@@ -322,43 +475,46 @@ float Store::getFloat(std::string_view key, float defaultValue) const {
     return e->kind == Kind::Float ? static_cast<float>(e->f) : static_cast<float>(e->i);
 }
 
-bool Store::setBool(std::string_view key, bool value) { return write(key, {Kind::Bool, value ? 1 : 0, 0}); }
-bool Store::setInt(std::string_view key, int64_t value) { return write(key, {Kind::Int, value, 0}); }
+bool Store::setBool(std::string_view key, bool value) {
+    const Entry e{Kind::Bool, value ? 1 : 0, 0};
+    return change(key, &e);
+}
+
+bool Store::setInt(std::string_view key, int64_t value) {
+    const Entry e{Kind::Int, value, 0};
+    return change(key, &e);
+}
 
 bool Store::setFloat(std::string_view key, float value) {
     if (!std::isfinite(value)) {
         log("settings store: %.*s not written: %f is not a finite number", static_cast<int>(key.size()), key.data(),
             static_cast<double>(value));
+        if (m_depth > 0) m_failed = true;
         return false;
     }
-    return write(key, {Kind::Float, 0, value});
+    const Entry e{Kind::Float, 0, value};
+    return change(key, &e);
 }
 
-bool Store::write(std::string_view key, const Entry& e) {
+bool Store::remove(std::string_view key) { return change(key, nullptr); }
+
+// Changes the value in memory; the file follows when the group ends (at once outside a group).
+bool Store::change(std::string_view key, const Entry* e) {
     if (m_depth > 0 && m_failed) return false;  // the group is already lost
-    if (m_db) {
-        const char kind = static_cast<char>(e.kind);
-        sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(m_upsert, 2, &kind, 1, SQLITE_TRANSIENT);
-        if (e.kind == Kind::Float)
-            sqlite3_bind_double(m_upsert, 3, e.f);
-        else
-            sqlite3_bind_int64(m_upsert, 3, e.i);
-        int rc = sqlite3_step(m_upsert);
-        sqlite3_reset(m_upsert);
-        sqlite3_clear_bindings(m_upsert);
-        if (rc != SQLITE_DONE) {
-            log("settings store: cannot write %.*s: %s", static_cast<int>(key.size()), key.data(), sqlite3_errmsg(m_db));
-            if (m_depth > 0) m_failed = true;
-            return false;
-        }
-    }
     remember(key);
-    auto it = m_values.find(key);
-    if (it == m_values.end())
-        m_values.emplace(std::string(key), e);
-    else
-        it->second = e;
+    if (e) {
+        auto it = m_values.find(key);
+        if (it == m_values.end())
+            m_values.emplace(std::string(key), *e);
+        else
+            it->second = *e;
+    } else if (auto it = m_values.find(key); it != m_values.end()) {
+        m_values.erase(it);
+    }
+    if (m_depth == 0) {
+        keep(std::string(key));
+        landUnsaved(false);
+    }
     return true;
 }
 
@@ -370,47 +526,81 @@ void Store::remember(std::string_view key) {
     m_undo.emplace_back(std::string(key), e ? std::optional<Entry>(*e) : std::nullopt);
 }
 
-bool Store::remove(std::string_view key) {
-    if (m_depth > 0 && m_failed) return false;
-    if (m_db) {
-        sqlite3_bind_text(m_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        int rc = sqlite3_step(m_delete);
-        sqlite3_reset(m_delete);
-        sqlite3_clear_bindings(m_delete);
-        if (rc != SQLITE_DONE) {
-            log("settings store: cannot remove %.*s: %s", static_cast<int>(key.size()), key.data(), sqlite3_errmsg(m_db));
-            if (m_depth > 0) m_failed = true;
-            return false;
-        }
-    }
-    remember(key);
-    auto it = m_values.find(key);
-    if (it != m_values.end()) m_values.erase(it);
-    return true;
+void Store::keep(const std::string& key) {
+    if (m_db) m_unsaved.insert(key);
 }
 
-bool Store::begin() {
-    if (m_depth++ > 0) return true;
+// Everything unsaved in one SQLite transaction: a group that could not be written before lands
+// together with the ones that followed it, never in part.
+bool Store::writeAll() {
+    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = m_unsaved.begin(); rc == SQLITE_OK && it != m_unsaved.end(); ++it) {
+        const std::string& key = *it;
+        const Entry* e = find(key);
+        sqlite3_stmt* st = e ? m_upsert : m_delete;
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (e) {
+            const char kind = static_cast<char>(e->kind);
+            sqlite3_bind_text(st, 2, &kind, 1, SQLITE_TRANSIENT);
+            if (e->kind == Kind::Float)
+                sqlite3_bind_double(st, 3, e->f);
+            else
+                sqlite3_bind_int64(st, 3, e->i);
+        }
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    m_writeError = describeWriteFailure(m_db, rc, m_path.substr(0, m_path.rfind('/')));
+    if (!sqlite3_get_autocommit(m_db)) exec("ROLLBACK");
+    return false;
+}
+
+bool Store::landUnsaved(bool force) {
+    if (m_unsaved.empty()) return true;
+    if (!m_db || m_depth > 0) return m_unsaved.empty();
+    const int64_t now = steadyMicros();
+    if (!force && m_lastAttemptUs != 0 && now - m_lastAttemptUs < kRetryIntervalUs) return false;
+    const bool wasFailing = m_lastAttemptUs != 0;
+    if (writeAll()) {
+        if (wasFailing) log("settings store %s: the changes kept in memory are written now", m_path.c_str());
+        m_unsaved.clear();
+        m_writeError.clear();
+        m_lastAttemptUs = 0;
+        return true;
+    }
+    if (!wasFailing)
+        log("settings store %s: cannot write (%s); the changes are kept and written as soon as the file takes them",
+            m_path.c_str(), m_writeError.c_str());
+    m_lastAttemptUs = now;
+    return false;
+}
+
+bool Store::finish(int waitMs) {
+    if (m_unsaved.empty()) return true;
+    if (m_depth > 0) return false;
+    sqlite3_busy_timeout(m_db, waitMs);
+    landUnsaved(true);
+    sqlite3_busy_timeout(m_db, kBusyWaitMs);
+    return m_unsaved.empty();
+}
+
+void Store::begin() {
+    if (m_depth++ > 0) return;
     m_failed = false;
     m_undo.clear();
-    if (m_db && !exec("BEGIN IMMEDIATE")) {
-        log("settings store: cannot start a group of writes: %s", sqlite3_errmsg(m_db));
-        m_depth = 0;
-        return false;
-    }
-    return true;
 }
 
 bool Store::end() {
     if (m_depth <= 0) return false;
     if (--m_depth > 0) return !m_failed;
-    bool ok = !m_failed;
-    if (ok && m_db && !exec("COMMIT")) {
-        log("settings store: cannot commit a group of writes: %s", sqlite3_errmsg(m_db));
-        ok = false;
-    }
-    if (!ok) {
-        if (m_db) exec("ROLLBACK");
+    const bool ok = !m_failed;
+    if (ok) {
+        for (const auto& [key, old] : m_undo) keep(key);
+    } else {
         for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
             if (it->second)
                 m_values[it->first] = *it->second;
@@ -420,14 +610,16 @@ bool Store::end() {
     }
     m_undo.clear();
     m_failed = false;
+    if (ok) landUnsaved(false);
     return ok;
 }
 
 bool Store::flush() {
     if (!m_db) return true;
-    if (m_depth > 0) return true;  // the group commits when it ends
+    if (m_depth > 0) return true;  // the group is written when it ends
+    if (!landUnsaved(false)) return false;
     int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
         log("settings store: flush failed: %s", sqlite3_errmsg(m_db));
         return false;
     }

@@ -6,8 +6,16 @@
 // value either old or new. A file that is damaged or is not a store is renamed aside (the log
 // says where) and the store starts empty; nothing is overwritten.
 //
-// Values are read from a copy held in memory, loaded when the store opens; the store assumes it
-// is the only writer of its file while it is open.
+// When the file cannot take a write (another program holds its lock, the disk is full, an I/O
+// error), the game goes on: the value is kept in memory, reads give it, and it is written, with
+// whole groups only, at the next write or retry (retryUnsaved(), which the director calls once
+// a frame). The log says so once per spell of failures. A program that ends with unsaved()
+// changes must say so: they are lost with the process.
+//
+// Values are read from a copy held in memory, loaded when the store opens. One program at a
+// time opens a folder's store: the open holds a lock on "ddz.db.lock" beside the file, and a
+// second open of the same folder, from this process or another, is refused (InUse) until the
+// first store is destroyed.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +25,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,9 +36,22 @@ namespace engine {
 
 class Store;
 
+// Why a store could not be opened; the message in StoreOpenResult::error says it for a player.
+enum class StoreProblem {
+    None,
+    InUse,       // another program (or another store in this one) has this profile open
+    ReadOnly,    // the file or its folder cannot be written
+    NoSpace,     // the disk is full
+    NotAFile,    // ddz.db is a folder, a device or a link to one
+    NoFolder,    // the folder cannot be made, or is not a folder
+    OtherVersion,// made by another version of the game; left untouched
+    Failed,      // anything else (an I/O error, a damaged file that cannot be renamed aside)
+};
+
 struct [[nodiscard]] StoreOpenResult {
     std::unique_ptr<Store> store;  // set on success
-    std::string error;             // why it could not be opened
+    std::string error;             // why it could not be opened, and what the player can do
+    StoreProblem problem = StoreProblem::None;
     std::string setAside;          // a damaged file found there was renamed to this path
 
     explicit operator bool() const { return store != nullptr; }
@@ -64,20 +86,23 @@ public:
     float getFloat(std::string_view key, float defaultValue) const;
     bool contains(std::string_view key) const;
 
-    // Writes return false when the value could not be stored (the log says why); the value
-    // read afterwards is then the old one. Inside a transaction a failed write makes the whole
-    // transaction roll back.
+    // Writes return false when the value is refused (a float that is not finite, a write into
+    // a group that already failed); the value read afterwards is then the old one, and inside a
+    // transaction the whole group rolls back. A value that the file cannot take now is not
+    // refused: it is kept and written later (see unsaved()).
     bool setBool(std::string_view key, bool value);
     bool setInt(std::string_view key, int64_t value);
     bool setFloat(std::string_view key, float value);
     bool remove(std::string_view key);
 
     // Runs `body` as one all-or-nothing group of writes. `body` may return bool: false rolls the
-    // group back. Returns true when the group was committed. Nested calls join the outer group
-    // (a rollback anywhere rolls back the whole group).
+    // group back. Returns false when the group was rolled back; true when it was kept, written
+    // to the file at once or, when the file cannot take it now, later and whole. The body
+    // always runs. Nested calls join the outer group (a rollback anywhere rolls back the whole
+    // group).
     template <class Body>
     bool transaction(Body&& body) {
-        if (!begin()) return false;
+        begin();
         if constexpr (std::is_same_v<std::invoke_result_t<Body&>, bool>) {
             if (!body()) m_failed = true;
         } else {
@@ -86,15 +111,26 @@ public:
         return end();
     }
 
-    // Every write is durable already; this also folds the write-ahead log into the main file
-    // so that the file alone holds everything. False if the store has failed.
+    // Writes what is unsaved (at most once a second while the file refuses writes) and folds
+    // the write-ahead log into the main file so that the file alone holds everything. False
+    // while changes remain unsaved.
     bool flush();
+
+    // Changes kept in memory that the file has not taken yet (0 in memory and when all is
+    // written), and why the last attempt failed.
+    size_t unsaved() const { return m_unsaved.size(); }
+    const std::string& writeError() const { return m_writeError; }
+    // Tries to write the unsaved changes, at most once a second; cheap when there are none.
+    bool retryUnsaved() { return landUnsaved(false); }
+    // A last attempt before the program ends, waiting up to `waitMs` for a busy file. True when
+    // nothing is left unsaved.
+    bool finish(int waitMs = 2000);
 
     bool isPersistent() const { return m_db != nullptr; }
     const std::string& path() const { return m_path; }  // empty in memory
 
     // Low-level form of transaction(): begin() and end() must pair up.
-    bool begin();
+    void begin();
     bool end();
     void markFailed() { m_failed = true; }
 
@@ -113,20 +149,29 @@ private:
 
     Store() = default;
     const Entry* find(std::string_view key) const;
-    bool write(std::string_view key, const Entry& e);
+    bool change(std::string_view key, const Entry* e);  // null removes
     bool exec(const char* sql);
     bool loadAll();
     void remember(std::string_view key);
+    // Marks the key's value in memory as to be written.
+    void keep(const std::string& key);
+    bool landUnsaved(bool force);
+    bool writeAll();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     std::string m_path;
+    int m_lockFd = -1;
     Map m_values;
     // Old values of the keys the open transaction changed (none: absent), for rollback.
     std::vector<std::pair<std::string, std::optional<Entry>>> m_undo;
     int m_depth = 0;
     bool m_failed = false;
+    // Keys whose value in memory the file does not hold yet.
+    std::unordered_set<std::string> m_unsaved;
+    std::string m_writeError;
+    int64_t m_lastAttemptUs = 0;  // real time of the last failed attempt
 
     friend struct StoreOpener;
 };

@@ -4,8 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include <simdjson.h>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -18,7 +17,26 @@
 namespace engine {
 namespace {
 
-using Json = rapidjson::Value;
+using Json = simdjson::dom::element;
+using simdjson::dom::element_type;
+
+bool isNumber(const Json& v) {
+    return v.type() == element_type::INT64 || v.type() == element_type::UINT64 || v.type() == element_type::DOUBLE;
+}
+// Any JSON number as a double (the parser reads each one correctly rounded).
+double toDouble(const Json& v) { return v.get_double().value_unsafe(); }
+bool isInt(const Json& v) {
+    int64_t i = 0;
+    return v.type() == element_type::INT64 && v.get_int64().get(i) == simdjson::SUCCESS && i >= INT32_MIN &&
+           i <= INT32_MAX;
+}
+int toInt(const Json& v) { return static_cast<int>(v.get_int64().value_unsafe()); }
+// The array or object a value holds (by value, so that a range-for over it owns it).
+simdjson::dom::array arrayOf(const Json& v) { return v.get_array().value_unsafe(); }
+simdjson::dom::object objectOf(const Json& v) { return v.get_object().value_unsafe(); }
+std::size_t sizeOf(const Json& v) { return arrayOf(v).size(); }
+// Element i of an array; arrays here are short, read a few times each.
+Json at(const Json& v, std::size_t i) { return arrayOf(v).at(i).value_unsafe(); }
 
 constexpr int kMaxDepth = 64;
 constexpr int kFormatVersion = 1;
@@ -36,62 +54,68 @@ private:
     }
 
     // Optional fields: absent is fine, present with the wrong type is an error.
-    const Json* field(const Json& v, const char* key) { return v.HasMember(key) ? &v[key] : nullptr; }
+    // The member `key` of the object `v`, if it has one (the first, if it has several).
+    std::optional<Json> field(const Json& v, const char* key) {
+        Json f;
+        if (v.at_key(key).get(f) != simdjson::SUCCESS) return std::nullopt;
+        return f;
+    }
     bool number(const Json& v, const char* key, const std::string& path, std::optional<float>& out) {
-        const Json* f = field(v, key);
+        std::optional<Json> f = field(v, key);
         if (!f) return true;
-        if (!f->IsNumber() || !std::isfinite(f->GetDouble())) return fail(path, std::string(key) + " must be a number");
-        out = static_cast<float>(f->GetDouble());
+        if (!isNumber(*f) || !std::isfinite(toDouble(*f))) return fail(path, std::string(key) + " must be a number");
+        out = static_cast<float>(toDouble(*f));
         return true;
     }
     bool integer(const Json& v, const char* key, const std::string& path, std::optional<int>& out, int lo, int hi) {
-        const Json* f = field(v, key);
+        std::optional<Json> f = field(v, key);
         if (!f) return true;
-        if (!f->IsInt() || f->GetInt() < lo || f->GetInt() > hi)
+        if (!isInt(*f) || toInt(*f) < lo || toInt(*f) > hi)
             return fail(path, std::string(key) + " must be a whole number from " + std::to_string(lo) + " to " +
                                   std::to_string(hi));
-        out = f->GetInt();
+        out = toInt(*f);
         return true;
     }
     bool boolean(const Json& v, const char* key, const std::string& path, std::optional<bool>& out) {
-        const Json* f = field(v, key);
+        std::optional<Json> f = field(v, key);
         if (!f) return true;
-        if (!f->IsBool()) return fail(path, std::string(key) + " must be true or false");
-        out = f->GetBool();
+        if (!f->is_bool()) return fail(path, std::string(key) + " must be true or false");
+        out = f->get_bool().value_unsafe();
         return true;
     }
     bool string(const Json& v, const char* key, const std::string& path, std::string& out) {
-        const Json* f = field(v, key);
+        std::optional<Json> f = field(v, key);
         if (!f) return true;
-        if (!f->IsString()) return fail(path, std::string(key) + " must be a string");
-        out.assign(f->GetString(), f->GetStringLength());
+        if (!f->is_string()) return fail(path, std::string(key) + " must be a string");
+        out.assign(f->get_string().value_unsafe());
         return true;
     }
     bool pair(const Json& v, const char* key, const std::string& path, std::optional<Vec2>& out,
               bool allowScalar = false) {
-        const Json* f = field(v, key);
+        std::optional<Json> f = field(v, key);
         if (!f) return true;
-        if (allowScalar && f->IsNumber() && std::isfinite(f->GetDouble())) {
-            float s = static_cast<float>(f->GetDouble());
+        if (allowScalar && isNumber(*f) && std::isfinite(toDouble(*f))) {
+            float s = static_cast<float>(toDouble(*f));
             out = Vec2(s, s);
             return true;
         }
-        if (!f->IsArray() || f->Size() != 2 || !(*f)[0].IsNumber() || !(*f)[1].IsNumber() ||
-            !std::isfinite((*f)[0].GetDouble()) || !std::isfinite((*f)[1].GetDouble()))
+        if (!f->is_array() || sizeOf(*f) != 2 || !isNumber(at(*f, 0)) || !isNumber(at(*f, 1)) ||
+            !std::isfinite(toDouble(at(*f, 0))) || !std::isfinite(toDouble(at(*f, 1))))
             return fail(path, std::string(key) + " must be [number, number]");
-        out = Vec2(static_cast<float>((*f)[0].GetDouble()), static_cast<float>((*f)[1].GetDouble()));
+        out = Vec2(static_cast<float>(toDouble(at(*f, 0))), static_cast<float>(toDouble(at(*f, 1))));
         return true;
     }
     bool color(const Json& v, const char* key, const std::string& path, std::optional<Color4B>& out, size_t minCount) {
-        const Json* f = field(v, key);
+        std::optional<Json> f = field(v, key);
         if (!f) return true;
         std::string why = std::string(key) + " must be [r, g, b" + (minCount == 4 ? ", a]" : "] or [r, g, b, a]") +
                           " with values from 0 to 255";
-        if (!f->IsArray() || f->Size() < minCount || f->Size() > 4) return fail(path, why);
+        if (!f->is_array() || sizeOf(*f) < minCount || sizeOf(*f) > 4) return fail(path, why);
         int c[4] = {255, 255, 255, 255};
-        for (rapidjson::SizeType i = 0; i < f->Size(); ++i) {
-            if (!(*f)[i].IsInt() || (*f)[i].GetInt() < 0 || (*f)[i].GetInt() > 255) return fail(path, why);
-            c[i] = (*f)[i].GetInt();
+        std::size_t i = 0;
+        for (const Json item : arrayOf(*f)) {
+            if (!isInt(item) || toInt(item) < 0 || toInt(item) > 255) return fail(path, why);
+            c[i++] = toInt(item);
         }
         out = Color4B(static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]), static_cast<uint8_t>(c[2]),
                       static_cast<uint8_t>(c[3]));
@@ -246,7 +270,7 @@ bool Builder::common(Node& n, const Json& v, const std::string& path, bool hasPi
 }
 
 bool Builder::key(const Json& k, const std::string& path, Timeline::Key& out) {
-    if (!k.IsObject()) return fail(path, "a key must be an object");
+    if (!k.is_object()) return fail(path, "a key must be an object");
     std::optional<float> time, rotation;
     std::optional<Vec2> position, scale;
     std::optional<int> opacity;
@@ -266,23 +290,24 @@ bool Builder::key(const Json& k, const std::string& path, Timeline::Key& out) {
 }
 
 bool Builder::timeline(Node& n, const Json& v, const std::string& path) {
-    const Json* t = field(v, "timeline");
+    std::optional<Json> t = field(v, "timeline");
     if (!t) return true;
-    if (!t->IsObject()) return fail(path, "timeline must be an object of named animations");
+    if (!t->is_object()) return fail(path, "timeline must be an object of named animations");
     std::vector<Timeline::Clip> clips;
-    for (const auto& member : t->GetObject()) {
-        std::string cpath = path + "/timeline/" + member.name.GetString();
-        if (!member.value.IsObject()) return fail(cpath, "an animation must be an object");
+    for (const auto member : objectOf(*t)) {
+        std::string cpath = path + "/timeline/" + std::string(member.key);
+        if (!member.value.is_object()) return fail(cpath, "an animation must be an object");
         Timeline::Clip clip;
-        clip.name = member.name.GetString();
+        clip.name = std::string(member.key);
         std::optional<float> duration;
         if (!number(member.value, "duration", cpath, duration)) return false;
-        const Json* keys = field(member.value, "keys");
-        if (keys && !keys->IsArray()) return fail(cpath, "keys must be an array");
+        std::optional<Json> keys = field(member.value, "keys");
+        if (keys && !keys->is_array()) return fail(cpath, "keys must be an array");
         if (keys) {
-            for (rapidjson::SizeType i = 0; i < keys->Size(); ++i) {
+            std::size_t i = 0;
+            for (const Json item : arrayOf(*keys)) {
                 Timeline::Key k;
-                if (!key((*keys)[i], cpath + "/keys[" + std::to_string(i) + "]", k)) return false;
+                if (!key(item, cpath + "/keys[" + std::to_string(i++) + "]", k)) return false;
                 clip.keys.push_back(k);
             }
         }
@@ -298,21 +323,22 @@ bool Builder::timeline(Node& n, const Json& v, const std::string& path) {
 
 Ptr<Node> Builder::node(const Json& v, const std::string& path, int depth) {
     if (depth > kMaxDepth) return fail(path, "nodes nested too deeply"), nullptr;
-    if (!v.IsObject()) return fail(path, "a node must be an object"), nullptr;
+    if (!v.is_object()) return fail(path, "a node must be an object"), nullptr;
     std::string type = "Node";
     if (!string(v, "type", path, type)) return nullptr;
     bool hasPicture = false;
     Ptr<Node> n = make(type, v, path, hasPicture);
     if (!n || !common(*n, v, path, hasPicture) || !timeline(*n, v, path)) return nullptr;
-    const Json* children = field(v, "children");
+    std::optional<Json> children = field(v, "children");
     if (!children) return n;
-    if (!children->IsArray()) return fail(path, "children must be an array"), nullptr;
-    for (rapidjson::SizeType i = 0; i < children->Size(); ++i) {
-        std::string cpath = path + "/children[" + std::to_string(i) + "]";
-        Ptr<Node> c = node((*children)[i], cpath, depth + 1);
+    if (!children->is_array()) return fail(path, "children must be an array"), nullptr;
+    std::size_t i = 0;
+    for (const Json child : arrayOf(*children)) {
+        std::string cpath = path + "/children[" + std::to_string(i++) + "]";
+        Ptr<Node> c = node(child, cpath, depth + 1);
         if (!c) return nullptr;
         std::optional<int> z;
-        if (!integer((*children)[i], "z", cpath, z, INT32_MIN, INT32_MAX)) return nullptr;
+        if (!integer(child, "z", cpath, z, INT32_MIN, INT32_MAX)) return nullptr;
         n->addChild(c, z.value_or(0));
     }
     return n;
@@ -326,18 +352,21 @@ LayoutResult failed(const std::string& error) {
 }  // namespace
 
 LayoutResult parseLayout(std::string_view json, const std::string& name) {
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(json.data(), json.size());
-    if (doc.HasParseError())
-        return failed(name + ": not valid JSON at byte " + std::to_string(doc.GetErrorOffset()) + ": " +
-                      rapidjson::GetParseError_En(doc.GetParseError()));
-    if (!doc.IsObject()) return failed(name + ": the top level must be an object");
-    if (doc.HasMember("version") && (!doc["version"].IsInt() || doc["version"].GetInt() != kFormatVersion))
+    // The parser reads a little past the end of its input: give it a padded copy.
+    const simdjson::padded_string text(json);
+    simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    if (const simdjson::error_code code = parser.parse(text).get(doc); code != simdjson::SUCCESS)
+        return failed(name + ": not valid JSON: " + simdjson::error_message(code));
+    if (!doc.is_object()) return failed(name + ": the top level must be an object");
+    Json version;
+    if (doc.at_key("version").get(version) == simdjson::SUCCESS && (!isInt(version) || toInt(version) != kFormatVersion))
         return failed(name + ": unsupported layout version (this build reads version " +
                       std::to_string(kFormatVersion) + ")");
-    if (!doc.HasMember("root")) return failed(name + ": no root node");
+    Json root;
+    if (doc.at_key("root").get(root) != simdjson::SUCCESS) return failed(name + ": no root node");
     Builder b;
-    Ptr<Node> n = b.node(doc["root"], name + ":root", 0);
+    Ptr<Node> n = b.node(root, name + ":root", 0);
     if (!n) return failed(b.error());
     return {n, {}};
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <rapidjson/document.h>
+#include <simdjson.h>
 
 #include "engine/actions/BasicActions.h"
 #include "engine/core/Files.h"
@@ -53,16 +53,19 @@ private:
 };
 
 // Largest "time" number anywhere in a JSON value.
-double largestTime(const rapidjson::Value& v, int depth = 0) {
+double largestTime(simdjson::dom::element v, int depth = 0) {
     double best = 0;
     if (depth > 64) return best;
-    if (v.IsObject()) {
-        for (const auto& m : v.GetObject()) {
-            if (m.name == "time" && m.value.IsNumber()) best = std::max(best, m.value.GetDouble());
+    simdjson::dom::object object;
+    simdjson::dom::array array;
+    if (v.get_object().get(object) == simdjson::SUCCESS) {
+        for (const auto m : object) {
+            double t = 0;
+            if (m.key == "time" && m.value.get_double().get(t) == simdjson::SUCCESS) best = std::max(best, t);
             best = std::max(best, largestTime(m.value, depth + 1));
         }
-    } else if (v.IsArray()) {
-        for (const auto& e : v.GetArray()) best = std::max(best, largestTime(e, depth + 1));
+    } else if (v.get_array().get(array) == simdjson::SUCCESS) {
+        for (const auto e : array) best = std::max(best, largestTime(e, depth + 1));
     }
     return best;
 }
@@ -130,25 +133,22 @@ Ptr<SkeletonAnimation> SkeletonAnimation::create(const std::string& skeletonFile
     if (!FileUtils::instance().isFileExist(atlasFile)) log("skeleton atlas not found: %s", atlasFile.c_str());
     std::optional<std::string> text = FileUtils::instance().readFile(skeletonFile);
     if (!text) return s;
-    rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text->data(), text->size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    if (parser.parse(simdjson::padded_string(*text)).get(doc) != simdjson::SUCCESS || !doc.is_object()) {
         log("skeleton: %s is not valid JSON", skeletonFile.c_str());
         return s;
     }
-    if (!doc.HasMember("animations") || !doc["animations"].IsObject()) {
+    simdjson::dom::object animations;
+    if (doc["animations"].get(animations) != simdjson::SUCCESS) {
         log("skeleton: %s has no animations", skeletonFile.c_str());
         return s;
     }
-    const rapidjson::Value& animations = doc["animations"];
-    for (const auto& anim : animations.GetObject()) {
+    for (const auto anim : animations) {
         double d = 0;
-        if (anim.value.IsObject()) {
-            const rapidjson::Value& a = anim.value;
-            d = a.HasMember("duration") && a["duration"].IsNumber() ? a["duration"].GetDouble() : largestTime(a);
-        }
+        if (anim.value.is_object() && anim.value["duration"].get(d) != simdjson::SUCCESS) d = largestTime(anim.value);
         if (!std::isfinite(d) || d < 0) d = 0;
-        s->m_animations.emplace_back(anim.name.GetString(), static_cast<float>(d));
+        s->m_animations.emplace_back(std::string(anim.key), static_cast<float>(d));
     }
     s->m_loaded = true;
     return s;

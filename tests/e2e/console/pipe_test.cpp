@@ -122,7 +122,8 @@ TEST(ConsolePipe, AnswersEveryLineInOrderAndExitsZero) {
               "{\"type\":11,\"value\":0}\n"
               "{\"id\":7,\"play\":[32]}\n"
               "{\"error\":\"card code 60 is outside 0..53\"}\n"
-              "{\"error\":\"not valid JSON: Invalid value. (at byte 0)\"}\n"
+              "{\"error\":\"not valid JSON: not one well-formed JSON value (a bracket, brace, comma, colon or name is "
+              "missing, or something follows the value)\"}\n"
               "{\"id\":\"last\",\"value\":17}\n");
     EXPECT_EQ(engine.errors(), "");
     EXPECT_EQ(engine.wait(), 0);

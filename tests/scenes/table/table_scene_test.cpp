@@ -8,7 +8,7 @@
 #include <cstring>
 #include <set>
 
-#include "apps/ddz-selfplay/GameLog.h"
+#include "table/GameLog.h"
 #include "apps/ddz-selfplay/SelfPlay.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/scene/TextWidgets.h"
@@ -119,8 +119,8 @@ TEST(TableGames, RealTableLogEqualsTheBareTableLog) {
     constexpr int kGames = 60;
     {
         Profile profile;
-        selfplay::StringSink sink;
-        selfplay::GameLog log(sink);
+        gamelog::StringSink sink;
+        gamelog::GameLog log(sink);
         selfplay::Runner runner(kStart);
         runner.setEvents(&log);
         ASSERT_TRUE(runner.play(kGames)) << runner.error();
@@ -128,8 +128,8 @@ TEST(TableGames, RealTableLogEqualsTheBareTableLog) {
     }
     {
         Profile profile;
-        selfplay::StringSink sink;
-        selfplay::GameLog log(sink);
+        gamelog::StringSink sink;
+        gamelog::GameLog log(sink);
         TableDriver driver(kStart);
         ASSERT_TRUE(driver.ok());
         driver.setEvents(&log);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
+#include <simdjson.h>
 
 #include "apps/ddz-engine/Console.h"
 
@@ -89,9 +89,9 @@ std::string request(Requests& r, const std::string& op, const std::vector<int>& 
     return R"({"op":")" + op + R"(",)" + fields + R"(,"id":)" + std::to_string(id) + "}";
 }
 
-bool madeOf(const rapidjson::Value& play, std::vector<int> hand) {
-    for (const auto& card : play.GetArray()) {
-        const auto it = std::find(hand.begin(), hand.end(), card.GetInt());
+bool madeOf(simdjson::dom::array play, std::vector<int> hand) {
+    for (const auto card : play) {
+        const auto it = std::find(hand.begin(), hand.end(), static_cast<int>(card.get_int64().value()));
         if (it == hand.end()) return false;
         hand.erase(it);  // each card of the hand once
     }
@@ -104,24 +104,28 @@ TEST(ConsoleProperties, WellFormedRequestsGetAnswersFromTheHand) {
                                        "answer", "breakRuns", "hint", "hintStraight",
                                        "hintThreePlusTwo", "cannotBeat", "tapOne", "tapTwo"};
     Requests r(2024);
+    simdjson::dom::parser parser;
     for (int id = 0; id < 20000; ++id) {
         const std::string& op = ops[static_cast<std::size_t>(id) % ops.size()];
         const std::vector<int> hand = r.hand();
         const std::string line = request(r, op, hand, id);
         const std::string answer = console::handleRequest(line);
-        rapidjson::Document doc;
-        doc.Parse(answer.c_str());
-        ASSERT_TRUE(doc.IsObject()) << line << "\n" << answer;
-        ASSERT_FALSE(doc.HasMember("error")) << line << "\n" << answer;
-        ASSERT_TRUE(doc.HasMember("id") && doc["id"].IsInt() && doc["id"].GetInt() == id) << line << "\n" << answer;
-        if (doc.HasMember("play")) {
-            EXPECT_TRUE(madeOf(doc["play"], hand)) << line << "\n" << answer;
+        simdjson::dom::object doc;
+        ASSERT_EQ(parser.parse(answer).get(doc), simdjson::SUCCESS) << line << "\n" << answer;
+        ASSERT_EQ(doc.at_key("error").error(), simdjson::NO_SUCH_FIELD) << line << "\n" << answer;
+        int64_t echoed = -1;
+        ASSERT_EQ(doc.at_key("id").get(echoed), simdjson::SUCCESS) << line << "\n" << answer;
+        ASSERT_EQ(echoed, id) << line << "\n" << answer;
+        simdjson::dom::array play;
+        if (doc.at_key("play").get(play) == simdjson::SUCCESS) {
+            EXPECT_TRUE(madeOf(play, hand)) << line << "\n" << answer;
         }
     }
 }
 
 TEST(ConsoleProperties, FollowAnswersComeFromTheSeatsHand) {
     Requests r(77);
+    simdjson::dom::parser parser;
     int plays = 0;
     for (int i = 0; i < 5000; ++i) {
         std::vector<int> hands[3] = {r.hand(), r.hand(), r.hand()};
@@ -131,11 +135,10 @@ TEST(ConsoleProperties, FollowAnswersComeFromTheSeatsHand) {
                                  Requests::list(hands[2]) + R"(],"boss":)" + std::to_string(r.below(3)) +
                                  R"(,"last":)" + r.play() + R"(,"time":)" + std::to_string(i) + "}";
         const std::string answer = console::handleRequest(line);
-        rapidjson::Document doc;
-        doc.Parse(answer.c_str());
-        ASSERT_TRUE(doc.IsObject() && doc.HasMember("play")) << line << "\n" << answer;
-        EXPECT_TRUE(madeOf(doc["play"], hands[seat])) << line << "\n" << answer;
-        plays += !doc["play"].Empty();
+        simdjson::dom::array play;
+        ASSERT_EQ(parser.parse(answer)["play"].get(play), simdjson::SUCCESS) << line << "\n" << answer;
+        EXPECT_TRUE(madeOf(play, hands[seat])) << line << "\n" << answer;
+        plays += play.size() > 0;
     }
     EXPECT_GT(plays, 0);
 }

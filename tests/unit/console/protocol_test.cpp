@@ -2,6 +2,7 @@
 // ids come back as they were sent, blank lines get nothing.
 
 #include <string>
+#include <vector>
 
 #include "tests/unit/console/Cases.h"
 
@@ -12,14 +13,23 @@ TEST(ConsoleProtocol, BlankLinesGetNoResponse) {
 }
 
 TEST(ConsoleProtocol, LinesThatAreNotRequestObjects) {
+    const std::string structure =
+        R"x({"error":"not valid JSON: not one well-formed JSON value (a bracket, brace, comma, colon or name is missing, or something follows the value)"})x";
     expectResponses({
-        {R"({"op":"value","code":1)",
-         R"x({"error":"not valid JSON: Missing a comma or '}' after an object member. (at byte 22)"})x"},
-        {R"({"op":"value","code":1} x)",
-         R"x({"error":"not valid JSON: The document root must not be followed by other values. (at byte 24)"})x"},
-        {"garbage", R"x({"error":"not valid JSON: Invalid value. (at byte 0)"})x"},
-        {R"({"op":"value","code":1,})",
-         R"x({"error":"not valid JSON: Missing a name for object member. (at byte 23)"})x"},
+        {R"({"op":"value","code":1)", structure},
+        {R"({"op":"value","code":1} x)", structure},
+        {R"({"op":"value","code":1}{})", structure},
+        {R"({"op":"value","code":1,})", structure},
+        {R"({"op":"value","code":1,"id":[1,]})", structure},
+        {"\xEF\xBB\xBF{\"op\":\"value\",\"code\":1}", structure},  // no byte-order mark
+        {"garbage", structure},
+        {"nul", R"x({"error":"not valid JSON: a word other than true, false or null"})x"},
+        {R"({"op":"value","code":1,"x":tru})", R"x({"error":"not valid JSON: a word other than true, false or null"})x"},
+        {R"({"op":"value","code":01})",
+         R"x({"error":"not valid JSON: a number is malformed, or beyond what a double holds, or an integer beyond the 64-bit range"})x"},
+        {R"({"op":"value","code":1,"x":"a)", R"x({"error":"not valid JSON: a string is not closed"})x"},
+        {"{\"op\":\"value\",\"code\":1,\"x\":\"a\tb\"}",
+         R"x({"error":"not valid JSON: a string holds a control character that is not escaped"})x"},
         {R"([{"op":"value","code":1}])", R"({"error":"the request is not a JSON object"})"},
         {"3", R"({"error":"the request is not a JSON object"})"},
         {"null", R"({"error":"the request is not a JSON object"})"},
@@ -29,10 +39,22 @@ TEST(ConsoleProtocol, LinesThatAreNotRequestObjects) {
 
 TEST(ConsoleProtocol, BadBytesAreRefusedNotPassedOn) {
     const std::string nul = std::string(R"({"op":"value","code":1})") + '\0' + "x";
-    const std::string badUtf8 = "{\"op\":\"value\",\"code\":1,\"id\":\"\xC3\x28\"}";
+    const std::string utf8 = R"x({"error":"not valid JSON: the line is not valid UTF-8"})x";
+    const std::string escape = R"x({"error":"not valid JSON: a string holds a bad escape or a lone surrogate"})x";
     expectResponses({
         {nul, R"({"error":"the line holds a NUL byte"})"},
-        {badUtf8, R"x({"error":"not valid JSON: Invalid encoding in string. (at byte 29)"})x"},
+        {"{\"op\":\"value\",\"code\":1,\"id\":\"\xC3\x28\"}", utf8},
+        {"{\"op\":\"value\",\"code\":1,\"id\":\"\xED\xBF\xBF\"}", utf8},  // a surrogate spelled in UTF-8
+        {"{\"op\":\"value\",\"code\":1,\"id\":\"\xC0\xAF\"}", utf8},       // an overlong form
+        {"{\"op\":\"value\",\"code\":1} \xFF", utf8},
+        // Lone surrogates, low or high, in ids and in names that error text would repeat.
+        {R"({"op":"value","code":1,"id":"\udfff"})", escape},
+        {R"({"op":"value","code":1,"id":"\ud800"})", escape},
+        {R"({"op":"value","code":1,"id":"\ud800x"})", escape},
+        {R"({"op":"value","code":1,"id":"\udc00\ud800"})", escape},
+        {R"({"op":"\udfff"})", escape},
+        {R"({"op":"value","code":1,"id":"\x"})", escape},
+        {R"({"op":"value","code":1,"id":"\ud83c\udca1"})", R"({"id":"\ud83c\udca1","value":3})"},
     });
 }
 
@@ -62,9 +84,54 @@ TEST(ConsoleProtocol, IdsAreEchoedFirstAsTheSameValue) {
          R"({"id":-9223372036854775808,"value":3})"},
         {R"({"op":"value","code":0,"id":{"run":[1,{"k":[]},"x"],"n":{}}})",
          R"({"id":{"run":[1,{"k":[]},"x"],"n":{}},"value":3})"},
-        {R"({"op":"value","code":0,"id":"\u00e9\ud83c\udca1"})",
+        {R"({"op":"value","code":0,"id":"\u00e9\ud83c\udca1\/"})", R"({"id":"\u00e9\ud83c\udca1\/","value":3})"},
+        {"{\"op\":\"value\",\"code\":0,\"id\":\"\xC3\xA9\xF0\x9F\x82\xA1\"}",
          "{\"id\":\"\xC3\xA9\xF0\x9F\x82\xA1\",\"value\":3}"},
+        // Spaces between tokens go, those inside strings stay; an id is always one line.
+        {"{\"op\":\"value\",\"code\":0,\"id\": [ 1 ,\r{ \"a b\" :\t\"c \\\" d\" } ] }",
+         R"({"id":[1,{"a b":"c \" d"}],"value":3})"},
     });
+}
+
+TEST(ConsoleProtocol, NumericIdsComeBackSpelledAsSent) {
+    const std::string fraction400 = "0." + std::string(400, '0') + "1";
+    const std::string fraction330 = "0." + std::string(330, '0') + "1";
+    const std::string integer300 = "1" + std::string(300, '0');
+    const auto echo = [](const std::string& id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(console::handleRequest(R"({"op":"value","code":1,"id":)" + id + "}"),
+                  R"({"id":)" + id + R"(,"value":3})");
+    };
+    for (const char* id : {"1.50", "-0", "0e222", "0e400", "0E-400", "-113157919197448528e-341", "1e-400",
+                                 "1.7976931348623157e308", "4.9e-324", "123456789.123456789e-5", "9007199254740993",
+                                 "-9223372036854775808", "18446744073709551615", "1E+2"})
+        echo(id);
+    echo(fraction400);
+    echo(fraction330);
+    echo("1" + std::string(300, '0') + ".5e-300");
+    // A long fraction in a field nobody reads is no trouble either.
+    EXPECT_EQ(console::handleRequest(R"({"op":"value","code":1,"x":)" + fraction400 + "}"), R"({"value":3})");
+    // Beyond a double or beyond the 64-bit integers: refused, never answered with another value.
+    const std::string refused =
+        R"x({"error":"not valid JSON: a number is malformed, or beyond what a double holds, or an integer beyond the 64-bit range"})x";
+    for (const std::string& id : std::vector<std::string>{"1e400", "-2e308", "18446744073709551616",
+                                                            "-9223372036854775809", integer300})
+        EXPECT_EQ(console::handleRequest(R"({"op":"value","code":1,"id":)" + id + "}"), refused) << id;
+}
+
+TEST(ConsoleProtocol, RepeatedNamesAreFoundInObjectsOfAnySize) {
+    // Large objects take another path than small ones; both report the repeated name that
+    // appears first.
+    for (int size : {3, 16, 17, 1000}) {
+        SCOPED_TRACE(size);
+        std::string line = R"({"op":"value","code":1)";
+        for (int i = 0; i < size; ++i) line += ",\"k" + std::to_string(i) + "\":0";
+        EXPECT_EQ(console::handleRequest(line + "}"), R"({"value":3})");
+        EXPECT_EQ(console::handleRequest(line + R"(,"k2":1,"k1":1})"), R"({"error":"field \"k1\" appears twice"})");
+        EXPECT_EQ(console::handleRequest(line + R"(,"op":"sort"})"), R"({"error":"field \"op\" appears twice"})");
+        // Escaped spellings of one name are the same name.
+        EXPECT_EQ(console::handleRequest(line + R"(,"\u006b0":1})"), R"({"error":"field \"k0\" appears twice"})");
+    }
 }
 
 TEST(ConsoleProtocol, ErrorsEchoTheIdOfAnObjectLine) {

@@ -151,7 +151,9 @@ TEST_F(Layouts, MalformedFilesAreErrorsNamingThePlace) {
         const char* expected;  // part of the error
     };
     const Case cases[] = {
-        {"", "not valid JSON at byte 0"},
+        {"", "not valid JSON"},
+        {"{\"root\": {}} x", "not valid JSON"},
+        {"{\"root\": {\"position\": [1e400, 0]}}", "not valid JSON"},
         {"{\"root\": {\"type\": \"Node\",}}", "not valid JSON"},
         {"[1, 2]", "the top level must be an object"},
         {"{\"version\": 2, \"root\": {}}", "unsupported layout version"},

@@ -2,6 +2,11 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -178,6 +183,22 @@ std::string damagedStore(const std::string& folder) {
     return bytes;
 }
 
+// Our id and version over a table of values with an extra NOT NULL column: every write would
+// be refused.
+std::string misshapenStore(const std::string& folder) {
+    const std::string path = folder + "/shape.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL, "
+                 "owner TEXT NOT NULL) WITHOUT ROWID;"
+                 "INSERT INTO kv VALUES('key_card0', 'i', 1, 'x');"
+                 "PRAGMA application_id=1145330225; PRAGMA user_version=1;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return readWholeFile(path);
+}
+
 struct DamageCase {
     const char* name;
     std::string (*make)(const std::string& folder);  // writes nothing; returns the file's bytes
@@ -189,6 +210,7 @@ const DamageCase kDamage[] = {
     {"TruncatedHeader", [](const std::string&) { return std::string("SQLite format 3\0\x10", 18); }},
     {"OtherProgramsDatabase", [](const std::string& f) { return foreignDatabase(f + "/other.db"); }},
     {"DamagedPages", [](const std::string& f) { return damagedStore(f + "/src"); }},
+    {"TableOfAnotherShape", misshapenStore},
 };
 
 class StoreDamage : public ::testing::TestWithParam<DamageCase> {};
@@ -243,6 +265,230 @@ TEST(StoreDamage, EmptyFileIsANewStoreNotDamage) {
     ASSERT_TRUE(r) << r.error;
     EXPECT_TRUE(r.setAside.empty());
     EXPECT_TRUE(r.store->setBool("key_music_ddz", false));
+}
+
+// --- a file that refuses writes -------------------------------------------------------------
+
+// Another connection holding the file's write lock, as another program would.
+struct LockHolder {
+    sqlite3* db = nullptr;
+    explicit LockHolder(const std::string& file) {
+        sqlite3_open(file.c_str(), &db);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void release() {
+        if (db) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    ~LockHolder() { release(); }
+};
+
+int64_t fileValue(const std::string& file, const char* key) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+    int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+}
+
+TEST(StoreUnsaved, WritesTheFileRefusesAreKeptAndWrittenWholeLater) {
+    TempDir dir;
+    auto r = Store::openFolder(dir.path());
+    ASSERT_TRUE(r) << r.error;
+    Store& s = *r.store;
+    const std::string file = dir.file("ddz.db");
+    ASSERT_TRUE(s.setInt("before", 1));
+    LockHolder other(file);
+    engine::LogCapture log;
+    EXPECT_TRUE(s.setInt("a", 5));
+    EXPECT_TRUE(s.transaction([&] {
+        s.setInt("b", 6);
+        s.setInt("c", 7);
+    }));
+    EXPECT_FALSE(s.transaction([&] {
+        s.setInt("a", 100);
+        return false;  // rolled back: never written
+    }));
+    EXPECT_TRUE(s.remove("before"));
+    // The game reads what it wrote; nothing of it is in the file yet.
+    EXPECT_EQ(s.getInt("a", 0), 5);
+    EXPECT_EQ(s.getInt("c", 0), 7);
+    EXPECT_FALSE(s.contains("before"));
+    EXPECT_EQ(s.unsaved(), 4u);
+    EXPECT_FALSE(s.flush());
+    EXPECT_NE(s.writeError().find("another program"), std::string::npos) << s.writeError();
+    int said = 0;
+    for (const std::string& line : log.lines()) said += line.find("cannot write") != std::string::npos;
+    EXPECT_EQ(said, 1) << "one log line for the whole spell of failures";
+
+    other.release();
+    EXPECT_TRUE(s.finish());
+    EXPECT_EQ(s.unsaved(), 0u);
+    EXPECT_TRUE(log.contains("written now"));
+    EXPECT_EQ(fileValue(file, "a"), 5);
+    EXPECT_EQ(fileValue(file, "b"), 6);
+    EXPECT_EQ(fileValue(file, "c"), 7);
+    EXPECT_EQ(fileValue(file, "before"), -1);
+    // Written once: later writes go straight to the file again.
+    EXPECT_TRUE(s.setInt("a", 8));
+    EXPECT_EQ(s.unsaved(), 0u);
+    EXPECT_EQ(fileValue(file, "a"), 8);
+}
+
+// A group kept unsaved lands together with the groups after it or not at all: a kill before the
+// retry finds the file as it was before the first refused group.
+TEST(StoreUnsaved, AStoreClosedWithWritesStillRefusedSaysSoAndKeepsTheFileWhole) {
+    TempDir dir;
+    const std::string file = dir.file("ddz.db");
+    engine::LogCapture log;
+    {
+        auto r = Store::openFolder(dir.path());
+        ASSERT_TRUE(r) << r.error;
+        ASSERT_TRUE(r.store->transaction([&] {
+            r.store->setInt("x", 1);
+            r.store->setInt("y", 3);
+        }));
+        LockHolder other(file);
+        ASSERT_TRUE(r.store->transaction([&] {
+            r.store->setInt("x", 2);
+            r.store->setInt("y", 6);
+        }));
+        r.store.reset();
+    }
+    EXPECT_TRUE(log.contains("could not be written and are lost"));
+    auto again = Store::openFolder(dir.path());
+    ASSERT_TRUE(again) << again.error;
+    EXPECT_EQ(again.store->getInt("x", 0), 1);
+    EXPECT_EQ(again.store->getInt("y", 0), 3);
+}
+
+// --- one program per profile ---------------------------------------------------------------
+
+TEST(StoreOwner, ASecondOpenOfTheSameProfileIsRefusedUntilTheFirstCloses) {
+    TempDir dir;
+    auto first = Store::openFolder(dir.path());
+    ASSERT_TRUE(first) << first.error;
+    ASSERT_TRUE(first.store->setInt("key_coin", 10));
+
+    auto second = Store::openFolder(dir.path() + "/");
+    EXPECT_FALSE(second);
+    EXPECT_EQ(second.problem, engine::StoreProblem::InUse);
+    EXPECT_NE(second.error.find("in use by another program (process " + std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << second.error;
+
+    // Another process is refused too, at once.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto r = Store::openFolder(dir.path());
+        ::_exit(r ? 1 : r.problem == engine::StoreProblem::InUse ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    EXPECT_EQ(first.store->getInt("key_coin", 0), 10);  // the first is unharmed
+    ASSERT_TRUE(first.store->setInt("key_coin", 11));
+    first.store.reset();
+    auto third = Store::openFolder(dir.path());
+    ASSERT_TRUE(third) << third.error;
+    EXPECT_EQ(third.store->getInt("key_coin", 0), 11);
+}
+
+// --- what the player is told ---------------------------------------------------------------
+
+struct ProblemCase {
+    const char* name;
+    void (*make)(const TempDir& dir);
+    engine::StoreProblem problem;
+    const char* says;
+};
+
+const ProblemCase kProblems[] = {
+    {"StoreIsAFolder", [](const TempDir& d) { std::filesystem::create_directory(d.file("ddz.db")); },
+     engine::StoreProblem::NotAFile, "is a folder, not a profile file"},
+    {"LinkToDevNull", [](const TempDir& d) { std::filesystem::create_symlink("/dev/null", d.file("ddz.db")); },
+     engine::StoreProblem::NotAFile, "is not a regular file"},
+    {"LinkToNothing", [](const TempDir& d) { std::filesystem::create_symlink(d.file("gone"), d.file("ddz.db")); },
+     engine::StoreProblem::NotAFile, "link to a file that does not exist"},
+};
+
+class StoreProblems : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(StoreProblems, AreNamedWithWhatToDoAndTouchNothing) {
+    TempDir dir;
+    GetParam().make(dir);
+    auto r = Store::openFolder(dir.path());
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.problem, GetParam().problem);
+    EXPECT_NE(r.error.find(GetParam().says), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("use another profile folder"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.setAside.empty());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("ddz.db"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreProblems, ::testing::ValuesIn(kProblems),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Runs `body` in a child process with a private mount table, so that a small or read-only file
+// system can be mounted over `dir` for it alone. The child's exit status is the result; 77
+// means it could not set up (no right to mount here), and the test is skipped.
+int inPrivateMount(const std::string& dir, const char* options, bool (*body)(const std::string& dir)) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(77);
+        if (std::string(options) == "ro") {
+            if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, dir.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                ::_exit(77);
+        } else if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, options) != 0) {
+            ::_exit(77);
+        }
+        ::_exit(body(dir) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+TEST(StoreProblems, AFullDiskAtOpenIsNamed) {
+    TempDir dir;
+    int rc = inPrivateMount(dir.path(), "size=64k", [](const std::string& d) {
+        {
+            std::ofstream fill(d + "/fill", std::ios::binary);
+            std::string block(4096, 'x');
+            for (int i = 0; i < 64 && fill; ++i) fill << block;
+        }
+        auto r = Store::openFolder(d);
+        std::fprintf(stderr, "%s\n", r.error.c_str());
+        return !r && r.problem == engine::StoreProblem::NoSpace && r.error.find("full") != std::string::npos &&
+               r.error.find("free some space") != std::string::npos;
+    });
+    if (rc == 77) GTEST_SKIP() << "no right to mount a small file system here";
+    EXPECT_EQ(rc, 0);
+}
+
+TEST(StoreProblems, AReadOnlyProfileIsNamed) {
+    TempDir dir;
+    {
+        auto r = Store::openFolder(dir.path());
+        ASSERT_TRUE(r) << r.error;
+        ASSERT_TRUE(r.store->setInt("key_coin", 3));
+    }
+    int rc = inPrivateMount(dir.path(), "ro", [](const std::string& d) {
+        auto r = Store::openFolder(d);
+        std::fprintf(stderr, "%s\n", r.error.c_str());
+        return !r && r.problem == engine::StoreProblem::ReadOnly && r.error.find("cannot be written") != std::string::npos;
+    });
+    if (rc == 77) GTEST_SKIP() << "no right to mount read-only here";
+    EXPECT_EQ(rc, 0);
 }
 
 }  // namespace

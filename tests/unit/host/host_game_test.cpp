@@ -138,31 +138,32 @@ TEST_F(PurchaseStoreTest, PurchaseIsOnDiskWhenTheCallReturns) {
     EXPECT_FALSE(again->getBool("vl_bug_gold_ddz_type_1", true));
 }
 
-// When the gold cannot be written, the first-purchase flag is not written either: the next
-// report of the same purchase is still credited at the doubled price.
-TEST_F(PurchaseStoreTest, GoldAndFlagAreWrittenTogetherOrNotAtAll) {
+// The host has taken the player's money: a purchase the file cannot take now (another program
+// holds its lock) is credited at once and written, gold and flag together, as soon as the file
+// takes writes again, exactly once.
+TEST_F(PurchaseStoreTest, APurchaseTheFileRefusesIsKeptAndWrittenOnceLater) {
     auto store = open();
     engine::Store::setCurrent(store.get());
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((m_dir / engine::Store::kFileName).string().c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TRIGGER no_gold BEFORE INSERT ON kv WHEN NEW.key = 'key_coin' "
-                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     engine::LogCapture log;
-    EXPECT_EQ(toolsAN::OrderSuccess("003"), 0);
-    EXPECT_TRUE(log.contains("OrderSuccess: purchase 003 could not be stored"));
-    EXPECT_TRUE(PlayerInfo::isGoldPackNeverBought(2));
-    EXPECT_EQ(PlayerInfo::getGold(), 0);
-    ASSERT_EQ(sqlite3_exec(db, "DROP TRIGGER no_gold;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(toolsAN::OrderSuccess("003"), 8000);
+    EXPECT_EQ(PlayerInfo::getGold(), 8000);
+    EXPECT_FALSE(PlayerInfo::isGoldPackNeverBought(2));
+    EXPECT_EQ(store->unsaved(), 2u);
+    EXPECT_TRUE(log.contains("cannot write"));
+    EXPECT_FALSE(store->finish(0));  // still held
+    ASSERT_EQ(sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+    EXPECT_TRUE(store->finish());
+    EXPECT_EQ(store->unsaved(), 0u);
+    EXPECT_EQ(toolsAN::OrderSuccess("003"), 4000);  // the pack is no longer new
     engine::Store::setCurrent(nullptr);
     store.reset();
     auto again = open();
-    EXPECT_TRUE(again->getBool("vl_bug_gold_ddz_type_2", true));
-    engine::Store::setCurrent(again.get());
-    EXPECT_EQ(toolsAN::OrderSuccess("003"), 8000);
+    EXPECT_EQ(again->getInt("key_coin", 0), 12000);
+    EXPECT_FALSE(again->getBool("vl_bug_gold_ddz_type_2", true));
 }
 
 TEST_F(HostGameTest, RatingGoesToTheTableWhenThereIsOne) {

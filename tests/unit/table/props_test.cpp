@@ -17,6 +17,7 @@
 #include "testkit/CardText.h"
 #include "testkit/Hands.h"
 #include "testkit/RecordingTable.h"
+#include "testkit/RefusingStore.h"
 
 using testkit::hand;
 using testkit::ranks;
@@ -599,6 +600,34 @@ TEST(PropsShop, UseButtonsFollowTheTable) {
     EXPECT_EQ(PlayerInfo::getRedealProp(), 1);
     EXPECT_EQ(t.m_nGameState, -2);
     EXPECT_TRUE(shop.buttons(TableGame::kPropLuckyCard).useEnabled);  // spent by that deal
+}
+
+// A file that refuses writes: the count is spent all the same (the store keeps it and writes it
+// later), so one prop acts once, and the expiry of a timed prop is kept with it.
+TEST(PropsShop, AUseTheFileRefusesSpendsThePropOnce) {
+    testkit::TableRig rig(kStart);
+    testkit::RefusingStore file;
+    ASSERT_TRUE(file.store);
+    PropsTable t(rig);
+    PropsShop shop(t);
+    ASSERT_TRUE(file.hold());
+    dealt(t, rig);
+    ASSERT_TRUE(shop.use(TableGame::kPropRedeal));
+    EXPECT_EQ(PlayerInfo::getRedealProp(), 0);
+    dealt(t, rig);
+    EXPECT_FALSE(shop.use(TableGame::kPropRedeal));
+    EXPECT_TRUE(shop.buttons(TableGame::kPropRedeal).buyShown);
+
+    ASSERT_TRUE(shop.use(TableGame::kPropCardCounter));
+    EXPECT_TRUE(t.m_bJPQ);
+    EXPECT_EQ(PlayerInfo::getJPQTime(), rig.clock.now().wholeSeconds() + k48h);
+    EXPECT_EQ(file.inFile("key_card5"), -1);
+
+    file.release();
+    EXPECT_TRUE(file.store->finish());
+    EXPECT_EQ(file.inFile("key_card0"), 0);
+    EXPECT_EQ(file.inFile("key_card5"), 0);
+    EXPECT_EQ(file.inFile("key_jpq"), PlayerInfo::getJPQTime());
 }
 
 }  // namespace

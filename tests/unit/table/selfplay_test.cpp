@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "apps/ddz-selfplay/GameLog.h"
+#include "table/GameLog.h"
 #include "apps/ddz-selfplay/SelfPlay.h"
 #include "engine/core/Store.h"
 #include "profile/PlayerInfo.h"
@@ -206,8 +206,8 @@ TEST(SelfPlay, HardSeatsKeepEveryInvariant) {
 std::string logOf(int64_t start, int games,
                   selfplay::Runner::TimerKind timers = selfplay::Runner::TimerKind::Step) {
     Profile profile;
-    selfplay::StringSink sink;
-    selfplay::GameLog log(sink);
+    gamelog::StringSink sink;
+    gamelog::GameLog log(sink);
     selfplay::Runner runner(start, timers);
     runner.setEvents(&log);
     EXPECT_TRUE(runner.play(games)) << runner.error();
@@ -233,8 +233,8 @@ TEST(SelfPlay, TheFastTimersPlayTheGamesOfTheEnginesScheduler) {
 TEST(SelfPlay, BehaviourSignature) {
     constexpr uint64_t kExpected = 0xb613a65f755711fbULL;
     Profile profile;
-    selfplay::HashSink sink;
-    selfplay::GameLog log(sink);
+    gamelog::HashSink sink;
+    gamelog::GameLog log(sink);
     selfplay::Runner runner(1700000000);
     runner.setEvents(&log);
     ASSERT_TRUE(runner.play(200)) << runner.error();

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "testkit/CardText.h"
 #include "testkit/Hands.h"
 #include "testkit/RecordingTable.h"
+#include "testkit/RefusingStore.h"
 
 namespace {
 
@@ -139,6 +141,49 @@ TEST_F(Settled, ASettlementIsStoredWhollyOrNotAtAll) {
     EXPECT_EQ(PlayerInfo::getWinCount(), 2);
     EXPECT_EQ(PlayerInfo::getLoseCount(), 3);
     EXPECT_TRUE(log.contains("settlement not saved"));
+}
+
+// A file that refuses writes never holds the game up: the figures, the labels and the dialog
+// come as always, the profile reads the new values, and the file gets them whole once it
+// takes writes again.
+TEST_F(Settled, ASettlementTheFileRefusesIsShownAndWrittenLater) {
+    testkit::RefusingStore file;
+    ASSERT_TRUE(file.store);
+    profile(40, 300, 2, 3);
+    ASSERT_TRUE(file.hold());
+    endGame(0, 0, 3, 2, 2, false);  // the human as landlord wins 12
+    EXPECT_TRUE(t.called("showResultDialog"));
+    EXPECT_TRUE(t.called("showScoreLabel 0 12"));
+    EXPECT_EQ(t.lastResult().record[5], 52);
+    EXPECT_EQ(PlayerInfo::getScore(), 52);
+    EXPECT_EQ(PlayerInfo::getGold(), 312);
+    EXPECT_EQ(PlayerInfo::getWinCount(), 3);
+    EXPECT_GT(file.store->unsaved(), 0u);
+    EXPECT_EQ(file.inFile("key_score"), 40);
+    // The next game goes on as usual.
+    rig.advance(5.0);
+    t.calls.clear();
+    t.showReadyBtn(true);  // the dialog's continue
+    t._GameReady();
+    EXPECT_TRUE(t.called("sendCardAction"));
+
+    file.release();
+    EXPECT_TRUE(file.store->finish());
+    EXPECT_EQ(file.inFile("key_score"), 52);
+    EXPECT_EQ(file.inFile("key_coin"), 312);
+    EXPECT_EQ(file.inFile("key_win"), 3);
+}
+
+TEST_F(Settled, TwoRatingReportsCloseTogetherPayTwice) {
+    PlayerInfo::setGold(0);
+    t.receiveRateGold();
+    rig.advance(1.0);
+    t.receiveRateGold();
+    rig.advance(1.0);
+    EXPECT_EQ(PlayerInfo::getGold(), 500);
+    rig.advance(1.0);
+    EXPECT_EQ(PlayerInfo::getGold(), 1000);
+    EXPECT_EQ(std::count(t.calls.begin(), t.calls.end(), "showCharReward"), 2);
 }
 
 TEST_F(Settled, ASettlementIsDurableInTheProfileFile) {

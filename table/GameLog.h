@@ -1,5 +1,6 @@
 #pragma once
-// The self-play game log: one JSON object per event, one per line (docs: the self-play log).
+// The game log: one JSON object per table event, one per line (docs: the self-play log), written
+// by ddz-selfplay and by the game with --log.
 // Lines go to a LineSink; sinks write a file, keep a hash, or keep the text for tests.
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 #include "table/TableGame.h"
 
-namespace selfplay {
+namespace gamelog {
 
 class LineSink {
 public:
@@ -70,4 +71,4 @@ private:
     int m_games = 0;
 };
 
-}  // namespace selfplay
+}  // namespace gamelog

@@ -1,11 +1,11 @@
-#include "apps/ddz-selfplay/GameLog.h"
+#include "table/GameLog.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "profile/PlayerInfo.h"
 
-namespace selfplay {
+namespace gamelog {
 
 void FileSink::line(const char* text, size_t length) {
     if (std::fwrite(text, 1, length, m_out) != length || std::fputc('\n', m_out) == EOF) m_failed = true;
@@ -129,4 +129,4 @@ void GameLog::onEnd(const TableGame&, const GameResult& result) {
     });
 }
 
-}  // namespace selfplay
+}  // namespace gamelog

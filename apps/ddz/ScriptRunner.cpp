@@ -1,0 +1,261 @@
+#include "apps/ddz/ScriptRunner.h"
+
+#include <cstdio>
+
+#include "apps/ddz/Session.h"
+#include "engine/backends/sdl2/SdlPlatform.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchInjector.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Widget.h"
+#include "scenes/TableRunner.h"
+
+namespace {
+
+engine::Director& director() { return engine::Director::instance(); }
+
+engine::Node* follow(engine::Node* from, const std::vector<int>& path) {
+    engine::Node* n = from;
+    for (int tag : path) {
+        if (!n) return nullptr;
+        n = n->getChildByTag(tag);
+    }
+    return n;
+}
+
+// Screens and dialogs: the layers of the running scene, front-most first.
+void collectLayers(engine::Node* node, std::vector<engine::Node*>& out) {
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collectLayers(children[i].get(), out);
+    if (dynamic_cast<engine::Layer*>(node)) out.push_back(node);
+    for (; i < children.size(); ++i) collectLayers(children[i].get(), out);
+}
+
+void pressKey(engine::KeyCode k) {
+    director().getEventDispatcher().keyPressed(k);
+    director().getEventDispatcher().keyReleased(k);
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::vector<script::Line> lines, Session& session, engine::SdlPlatform& platform,
+                           ResourceWatch* watch)
+    : m_lines(std::move(lines)), m_session(session), m_platform(platform), m_watch(watch) {}
+
+ScriptRunner::~ScriptRunner() { delete m_frameTarget; }
+
+engine::Node* ScriptRunner::findTapTarget(const std::vector<int>& path, std::string* why) {
+    engine::Scene* scene = director().getRunningScene();
+    if (!scene || path.empty()) {
+        if (why) *why = "no screen is shown";
+        return nullptr;
+    }
+    std::vector<engine::Node*> layers;
+    collectLayers(scene, layers);
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        engine::Node* layer = *it;
+        if (!layer->isVisibleInTree()) continue;
+        // First as the screen's getNodeByCSB looks it up, from its layout root (child 0)...
+        if (engine::Node* root = layer->getChildByTag(0))
+            if (engine::Node* n = follow(root, path)) return n;
+        // ... then among the screen layer's own children.
+        if (engine::Node* n = follow(layer, path)) return n;
+    }
+    if (why) *why = "no shown screen or dialog has a node at that tag path";
+    return nullptr;
+}
+
+bool ScriptRunner::fail(const script::Line& line, const std::string& why) {
+    std::fprintf(stderr, "ddz: script line %d: %s: %s\n", line.number, line.text.c_str(), why.c_str());
+    m_status = 1;
+    return false;
+}
+
+bool ScriptRunner::checkResources() {
+    if (!m_watch || !m_watch->failed()) return true;
+    m_watch->report();
+    m_status = 1;
+    return false;
+}
+
+bool ScriptRunner::perform(const script::Line& line) {
+    using script::Op;
+    engine::EventDispatcher& input = director().getEventDispatcher();
+    switch (line.op) {
+        case Op::Click:
+            input.touchBegan(line.point);
+            input.touchEnded(line.point);
+            return true;
+        case Op::Press: input.touchBegan(line.point); return true;
+        case Op::Move: input.touchMoved(line.point); return true;
+        case Op::Release: input.touchEnded(line.point); return true;
+        case Op::Tap: {
+            std::string why;
+            engine::Node* n = findTapTarget(line.path, &why);
+            if (!n) return fail(line, why);
+            if (!n->isVisibleInTree()) return fail(line, "the node is hidden");
+            if (auto* w = dynamic_cast<engine::Widget*>(n); w && !w->isEnabled())
+                return fail(line, "the button is disabled");
+            engine::tapNode(*n);
+            return true;
+        }
+        case Op::Key: {
+            const std::string& k = line.word;
+            if (k == "back") pressKey(engine::KeyCode::Back);
+            else if (k == "backspace") pressKey(engine::KeyCode::Backspace);
+            else if (k == "space") pressKey(engine::KeyCode::Space);
+            else if (k == "return") pressKey(engine::KeyCode::Enter);
+            else if (k == "f11") m_platform.platformKey(engine::PlatformKey::ToggleFullscreen);
+            else if (k == "f12") m_platform.platformKey(engine::PlatformKey::Screenshot);
+            else pressKey(engine::KeyCode::Unknown);  // letters: nothing in the game listens to them
+            return true;
+        }
+        case Op::Screenshot: {
+            std::string why;
+            if (!m_platform.screenshot(line.word, &why)) return fail(line, "cannot write the screenshot: " + why);
+            return true;
+        }
+        case Op::Autoplay:
+            m_session.setAutoplay(line.on);
+            return true;
+        case Op::Quit:
+            m_quit = true;
+            director().end();
+            return true;
+        case Op::Wait:
+        case Op::Until: return true;  // timed: the runners handle them
+    }
+    return true;
+}
+
+// --- Headless ---
+
+bool ScriptRunner::advance(engine::Duration limit, const std::function<bool()>& done, bool* timedOut) {
+    engine::Director& d = director();
+    engine::Duration elapsed{};
+    if (timedOut) *timedOut = false;
+    for (;;) {
+        m_session.attach();
+        if (!m_session.autoplayAct()) {
+            std::fprintf(stderr, "ddz: script line %d: %s: autoplay: %s\n", m_lines[m_next].number,
+                         m_lines[m_next].text.c_str(), m_session.error().c_str());
+            m_status = 1;
+            return false;
+        }
+        if (!checkResources()) return false;
+        if (done && done()) return true;
+        if (d.isEnded()) return true;
+        engine::Duration remaining = limit - elapsed;
+        if (remaining.us <= 0) {
+            if (timedOut) *timedOut = done != nullptr;
+            return true;
+        }
+        // The same steps as the table runner's: to the next due event, none longer than what
+        // is left of the line.
+        const auto timer = d.getScheduler().timeToNextDue();
+        const auto action = d.getActionManager().timeToNextEvent();
+        engine::Duration next{-1};
+        bool dueNow = false;
+        for (const auto& due : {timer, action}) {
+            if (!due) continue;
+            if (due->us <= 0) dueNow = true;
+            else if (next.us < 0 || *due < next) next = *due;
+        }
+        engine::Duration len = next.us > 0 ? next : (dueNow ? engine::Duration{} : remaining);
+        if (len > remaining) len = remaining;
+        d.stepFrame(len);
+        elapsed = elapsed + len;
+    }
+}
+
+int ScriptRunner::runHeadless() {
+    engine::Director& d = director();
+    engine::Renderer* renderer = d.getRenderer();
+    d.setRenderer(nullptr);  // stepping draws nothing; each line ends with a frame
+    for (m_next = 0; m_next < m_lines.size() && m_status == 0 && !m_quit && !d.isEnded(); ++m_next) {
+        const script::Line& line = m_lines[m_next];
+        bool timedOut = false;
+        if (line.op == script::Op::Wait) {
+            if (!advance(engine::Duration::seconds(line.seconds), nullptr, &timedOut)) break;
+        } else if (line.op == script::Op::Until) {
+            const int target = m_session.count(line.word) + 1;
+            if (!advance(engine::Duration::seconds(line.seconds),
+                         [&] { return m_session.count(line.word) >= target; }, &timedOut))
+                break;
+            if (timedOut) {
+                char why[96];
+                std::snprintf(why, sizeof why, "no %s event within %g s", line.word.c_str(), line.seconds);
+                fail(line, why);
+                break;
+            }
+        } else {
+            // Whatever a press leads to straight away happens before the action.
+            if (!advance({}, nullptr, nullptr)) break;
+            d.setRenderer(renderer);
+            bool ok = perform(line);
+            d.setRenderer(nullptr);
+            if (!ok) break;
+            m_session.attach();
+        }
+        if (!checkResources()) break;
+        if (renderer) {
+            d.setRenderer(renderer);
+            d.drawScene();
+            d.setRenderer(nullptr);
+        }
+    }
+    d.setRenderer(renderer);
+    return m_status;
+}
+
+// --- Windowed ---
+
+void ScriptRunner::startWindowed() {
+    m_frameTarget = new engine::SchedulerTarget(director().getScheduler());
+    m_frameTarget->schedule("script", 0.0f, [this](float) { windowedFrame(); });
+}
+
+void ScriptRunner::windowedFrame() {
+    engine::Director& d = director();
+    m_session.attach();
+    if (!m_session.autoplayAct()) {
+        std::fprintf(stderr, "ddz: script: autoplay: %s\n", m_session.error().c_str());
+        m_status = 1;
+    }
+    if (m_status == 0) (void)checkResources();
+    while (m_status == 0 && !m_quit && m_next < m_lines.size()) {
+        const script::Line& line = m_lines[m_next];
+        if (line.op == script::Op::Wait || line.op == script::Op::Until) {
+            if (!m_lineStarted) {
+                m_lineStarted = true;
+                m_lineStart = d.totalTime();
+                m_untilCount = m_session.count(line.word);
+            }
+            engine::Duration waited = d.totalTime() - m_lineStart;
+            bool reached = waited >= engine::Duration::seconds(line.seconds);
+            if (line.op == script::Op::Until) {
+                if (m_session.count(line.word) > m_untilCount) {
+                    m_lineStarted = false;
+                    ++m_next;
+                    continue;
+                }
+                if (reached) {
+                    char why[96];
+                    std::snprintf(why, sizeof why, "no %s event within %g s", line.word.c_str(), line.seconds);
+                    fail(line, why);
+                }
+                break;
+            }
+            if (!reached) break;
+            m_lineStarted = false;
+            ++m_next;
+            continue;
+        }
+        if (!perform(line)) break;
+        ++m_next;
+    }
+    if (finished()) d.end();
+}

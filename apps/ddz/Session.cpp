@@ -1,0 +1,101 @@
+#include "apps/ddz/Session.h"
+
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "scenes/GameMain.h"
+
+namespace {
+
+constexpr const char* kEventNames[] = {"game", "deck", "bidStart", "bid", "boss", "play", "pass", "end"};
+
+}  // namespace
+
+Session::~Session() {
+    if (m_table && GameMain::getInstance() == m_table) m_table->setEvents(nullptr);
+}
+
+void Session::attach() {
+    GameMain* live = GameMain::getInstance();
+    if (live == m_table) return;
+    m_table = live;
+    m_player.reset();
+    if (m_table) {
+        m_table->setEvents(this);
+        m_player = std::make_unique<AutoPlayer>(*m_table);
+    }
+}
+
+int Session::count(std::string_view event) const {
+    for (int k = 0; k < Kinds; ++k)
+        if (event == kEventNames[k]) return m_counts[static_cast<size_t>(k)];
+    return 0;
+}
+
+bool Session::autoplayAct() {
+    attach();
+    if (!m_autoplay || !m_player) return true;
+    if (m_player->act()) return true;
+    m_error = m_player->error();
+    return false;
+}
+
+void Session::onGame(int64_t time) {
+    ++m_counts[Game];
+    if (m_log) m_log->onGame(time);
+}
+void Session::onDeck(const int* cards) {
+    ++m_counts[Deck];
+    if (m_log) m_log->onDeck(cards);
+}
+void Session::onBidStart(int seat, int64_t time) {
+    ++m_counts[BidStart];
+    if (m_log) m_log->onBidStart(seat, time);
+}
+void Session::onBid(int seat, int bid, int effective, int64_t time) {
+    ++m_counts[Bid];
+    if (m_log) m_log->onBid(seat, bid, effective, time);
+}
+void Session::onBoss(int seat, int baseScore, const int* bottom) {
+    ++m_counts[Boss];
+    if (m_log) m_log->onBoss(seat, baseScore, bottom);
+}
+void Session::onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) {
+    ++m_counts[Play];
+    if (m_log) m_log->onPlay(seat, card, toBeat, left, time);
+}
+void Session::onPass(int seat, int64_t time) {
+    ++m_counts[Pass];
+    if (m_log) m_log->onPass(seat, time);
+}
+void Session::onEnd(const TableGame& table, const GameResult& result) {
+    ++m_counts[End];
+    if (m_log) m_log->onEnd(table, result);
+}
+
+// --- ResourceWatch ---
+
+bool ResourceWatch::isLoadFailure(std::string_view line) {
+    static constexpr std::string_view kPrefixes[] = {
+        "file not found: ", "cannot open file: ", "error reading file: ", "layout: ", "atlas ",
+        "bitmap font: ", "picture not found: ", "not a picture: ", "cannot decode picture ", "font: ",
+        "skeleton atlas not found: ", "skeleton: "};
+    for (std::string_view p : kPrefixes)
+        if (line.substr(0, p.size()) == p) return true;
+    return false;
+}
+
+ResourceWatch::ResourceWatch(bool verbose) {
+    engine::setLogSink([this, verbose](std::string_view line) {
+        if (verbose) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        if (isLoadFailure(line)) m_failures.emplace_back(line);
+    });
+}
+
+ResourceWatch::~ResourceWatch() { engine::setLogSink({}); }
+
+void ResourceWatch::report() {
+    if (m_reported) return;
+    m_reported = true;
+    for (const std::string& f : m_failures) std::fprintf(stderr, "ddz: a resource could not be loaded: %s\n", f.c_str());
+}

@@ -1,0 +1,251 @@
+// ddz: the game in a desktop window, or headless with a script of player actions.
+//
+//   ddz [--size WxH] [--fullscreen] [--profile DIR] [--log FILE] [--verbose] [--script FILE]
+//       [--headless] [--start SECONDS] [--version] [--help]
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "apps/ddz/Script.h"
+#include "apps/ddz/ScriptRunner.h"
+#include "apps/ddz/Session.h"
+#include "apps/ddz/Startup.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/backends/sdl2/SdlPlatform.h"
+#include "engine/backends/sdl2/SdlSound.h"
+#include "engine/backends/sdl2/SdlText.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Store.h"
+#include "engine/scene/Director.h"
+#include "table/GameLog.h"
+
+namespace {
+
+struct Args {
+    std::string size;
+    bool fullscreen = false;
+    std::string profile;
+    std::string log;
+    bool verbose = false;
+    std::string script;
+    bool headless = false;
+    int64_t start = -1;
+};
+
+int usage(const std::string& message) {
+    std::fprintf(stderr, "ddz: %s (see --help)\n", message.c_str());
+    return 2;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "ddz: %s\n", message.c_str());
+    return 1;
+}
+
+// "WxH" with both between 1 and 16384.
+bool parseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= s.size()) return false;
+    auto number = [](const std::string& t, int& out) {
+        if (t.empty() || t.size() > 5) return false;
+        for (char c : t)
+            if (c < '0' || c > '9') return false;
+        out = std::stoi(t);
+        return out >= 1 && out <= 16384;
+    };
+    return number(s.substr(0, x), w) && number(s.substr(x + 1), h);
+}
+
+// Generated resources in the build tree first, then the hand-written ones of the source tree.
+void addSearchPaths() {
+    engine::FileUtils& files = engine::FileUtils::instance();
+    for (const char* root : {DDZ_BUILD_DIR, DDZ_DATA_DIR}) {
+        files.addSearchPath(root);
+        files.addSearchPath(std::string(root) + "/res");
+    }
+}
+
+std::unique_ptr<engine::Store> openProfile(const std::string& folderOption) {
+    std::string folder = folderOption;
+    if (folder.empty()) {
+        char* pref = SDL_GetPrefPath("", "ddz");
+        if (pref) {
+            folder = pref;
+            SDL_free(pref);
+        }
+    }
+    if (folder.empty()) {
+        std::fprintf(stderr, "ddz: no data folder for the profile (use --profile DIR); playing without saving\n");
+        return engine::Store::inMemory();
+    }
+    engine::StoreOpenResult opened = engine::Store::openFolder(folder);
+    if (!opened) {
+        std::fprintf(stderr, "ddz: cannot open the profile in %s: %s\n", folder.c_str(), opened.error.c_str());
+        return nullptr;
+    }
+    if (!opened.setAside.empty())
+        std::fprintf(stderr, "ddz: the damaged profile was set aside as %s\n", opened.setAside.c_str());
+    return std::move(opened.store);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Fight the Landlord: the card game in a window, or headless with a script of player actions.",
+                 "ddz"};
+    app.set_version_flag("--version", "ddz " DDZ_VERSION);
+    Args args;
+    app.add_option("--size", args.size, "window size in screen points, WxH (default 1125x750)");
+    app.add_flag("--fullscreen", args.fullscreen, "start full screen (F11 switches)");
+    app.add_option("--profile", args.profile, "folder of the profile (default: the player's data folder)");
+    app.add_option("--log", args.log, "game log as JSON Lines; - is standard output");
+    app.add_flag("--verbose", args.verbose, "diagnostic lines on standard error");
+    app.add_option("--script", args.script, "play the player actions of FILE (docs/script-format.md)");
+    app.add_flag("--headless", args.headless, "no window: draw off screen on the virtual clock (needs --script)");
+    app.add_option("--start", args.start,
+                   "virtual clock at the start of a headless run, whole seconds since the epoch (default: now)")
+        ->check(CLI::NonNegativeNumber);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::string what = e.what();
+        if (auto nl = what.find('\n'); nl != std::string::npos) what.resize(nl);
+        return usage(what);
+    }
+    int width = 1125, height = 750;
+    if (!args.size.empty() && !parseSize(args.size, width, height))
+        return usage("--size wants WxH, two whole numbers from 1 to 16384, such as 1125x750");
+    if (args.headless && args.script.empty()) return usage("--headless needs --script FILE: nothing would play");
+
+    // The script is read and checked whole before anything runs.
+    std::vector<script::Line> lines;
+    if (!args.script.empty()) {
+        std::ifstream in(args.script, std::ios::binary);
+        if (!in) return fail("cannot read the script " + args.script);
+        std::stringstream text;
+        text << in.rdbuf();
+        script::ParseResult parsed = script::parse(text.str());
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "ddz: %s line %d: %s: expected %s\n", args.script.c_str(), parsed.errorLine,
+                         parsed.errorText.c_str(), parsed.expected.c_str());
+            return 2;
+        }
+        lines = std::move(parsed.lines);
+    }
+
+    ResourceWatch watch(args.verbose);
+    addSearchPaths();
+
+    std::unique_ptr<engine::Store> store = openProfile(args.profile);
+    if (!store) return 1;
+    engine::Store::setCurrent(store.get());
+
+    std::FILE* logFile = nullptr;
+    if (args.log == "-") {
+        logFile = stdout;
+    } else if (!args.log.empty()) {
+        logFile = std::fopen(args.log.c_str(), "wb");
+        if (!logFile) return fail("cannot write the log " + args.log);
+    }
+    gamelog::FileSink sink(logFile ? logFile : stdout);
+    gamelog::GameLog gameLog(sink);
+    Session session(logFile ? &gameLog : nullptr);
+
+    int status = 0;
+    {
+        std::string why;
+        std::unique_ptr<engine::SdlPlatform> platform;
+        bool headless = args.headless;
+        if (!headless) {
+            engine::WindowOptions o;
+            o.title = kWindowTitle;
+            o.width = width;
+            o.height = height;
+            o.fullscreen = args.fullscreen;
+            platform = engine::SdlPlatform::openWindow(o, &why);
+            if (!platform) {
+                if (lines.empty())
+                    return fail(why + "; to play without a display, run a script headless: ddz --headless --script FILE");
+                engine::log("no display (%s): running the script headless", why.c_str());
+                headless = true;
+            }
+        }
+        if (headless) {
+            platform = engine::SdlPlatform::openOffscreen(width, height, &why);
+            if (!platform) return fail(why);
+        }
+        // Texts that name no font of ours are drawn in the CJK fallback.
+        std::string font = engine::findDefaultCjkFont();
+        if (font.empty()) return fail("no CJK TrueType font found (install fonts-wqy-microhei)");
+        platform->fonts().setDefaultFont(font);
+        if (!platform->fonts().get("", 20)) return fail("cannot load the font " + font);
+
+        engine::SdlSoundEngine sound;
+        engine::ScopedSoundEngine useSound(sound);
+
+        engine::Director& director = engine::Director::instance();
+        engine::VirtualClock clock(engine::TimePoint::fromSeconds(
+            args.start >= 0 ? args.start : engine::RealClock().now().wholeSeconds()));
+        GameApp game;
+        if (headless) {
+            director.setVirtualClock(&clock);
+            director.setFrameSize(platform->frameSize());
+            director.setRenderer(&platform->renderer());
+            bool launched = game.applicationDidFinishLaunching();
+            if (watch.failed()) {
+                watch.report();
+                status = 1;
+            } else if (!launched) {
+                status = fail("the game could not start");
+            } else {
+                ScriptRunner runner(std::move(lines), session, *platform, &watch);
+                status = runner.runHeadless();
+            }
+        } else {
+            std::unique_ptr<ScriptRunner> runner;
+            if (!lines.empty()) {
+                runner = std::make_unique<ScriptRunner>(std::move(lines), session, *platform, &watch);
+                runner->startWindowed();
+            }
+            // The session hears the table and plays autoplay once a frame; a resource that
+            // fails to load ends the run.
+            engine::SchedulerTarget frame(director.getScheduler());
+            frame.schedule("session", 0.0f, [&](float) {
+                session.attach();
+                if (watch.failed()) director.end();
+            });
+            uint64_t frames = director.run(game, *platform);
+            if (watch.failed()) {
+                watch.report();
+                status = 1;
+            } else if (frames == 0 && !director.isEnded()) {
+                status = fail("the game could not start");
+            } else if (runner) {
+                status = runner->status();
+            }
+        }
+        director.reset();
+    }
+
+    if (logFile && logFile != stdout && std::fclose(logFile) != 0) status = status ? status : 1;
+    if (logFile == stdout) std::fflush(stdout);
+    if (sink.failed()) {
+        std::fprintf(stderr, "ddz: the log %s could not be written in full\n", args.log.c_str());
+        if (!status) status = 1;
+    }
+    engine::Store::setCurrent(nullptr);
+    return status;
+}

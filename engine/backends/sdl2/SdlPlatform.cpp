@@ -1,0 +1,266 @@
+#include "engine/backends/sdl2/SdlPlatform.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+namespace {
+
+KeyCode gameKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Enter;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_MENU: return KeyCode::Menu;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        default: return KeyCode::Unknown;
+    }
+}
+
+std::string timeStampedName() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char name[64];
+    std::strftime(name, sizeof name, "ddz-%Y%m%d-%H%M%S.png", &tm);
+    return name;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::openWindow(const WindowOptions& o, std::string* error) {
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform);
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = std::string("cannot open the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    p->m_videoInit = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    p->m_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                   flags);
+    if (!p->m_window) {
+        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    p->m_fullscreen = o.fullscreen;
+    SDL_SetWindowMinimumSize(p->m_window, 160, 120);
+    Uint32 rflags = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!o.software) p->m_sdl = SDL_CreateRenderer(p->m_window, -1, SDL_RENDERER_ACCELERATED | rflags);
+    if (!p->m_sdl) p->m_sdl = SDL_CreateRenderer(p->m_window, -1, SDL_RENDERER_SOFTWARE | rflags);
+    if (!p->m_sdl) {
+        if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    p->m_vsync = SDL_GetRendererInfo(p->m_sdl, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    if (!p->initRenderer(error)) return nullptr;
+    return p;
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::openOffscreen(int width, int height, std::string* error) {
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform);
+    if (width <= 0 || height <= 0) {
+        if (error) *error = "the off-screen size must be positive";
+        return nullptr;
+    }
+    p->m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!p->m_surface) {
+        if (error) *error = std::string("cannot make the off-screen surface: ") + SDL_GetError();
+        return nullptr;
+    }
+    p->m_sdl = SDL_CreateSoftwareRenderer(p->m_surface);
+    if (!p->m_sdl) {
+        if (error) *error = std::string("cannot create the software renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (!p->initRenderer(error)) return nullptr;
+    return p;
+}
+
+bool SdlPlatform::initRenderer(std::string* error) {
+    if (!m_fonts.ready()) {
+        if (error) *error = std::string("cannot start the TrueType engine: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(m_sdl, SDL_BLENDMODE_BLEND);
+    m_renderer = std::make_unique<SdlRenderer>(m_sdl, m_fonts);
+    m_measurer = std::make_unique<TtfMeasurer>(m_fonts);
+    setTextMeasurer(m_measurer.get());
+    return true;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (m_measurer && &textMeasurer() == m_measurer.get()) setTextMeasurer(nullptr);
+    m_renderer.reset();
+    if (m_sdl) SDL_DestroyRenderer(m_sdl);
+    if (m_surface) SDL_FreeSurface(m_surface);
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Size SdlPlatform::frameSize() const {
+    int w = 0, h = 0;
+    if (m_window) SDL_GetWindowSize(m_window, &w, &h);  // points: what mouse events use
+    else if (m_surface) w = m_surface->w, h = m_surface->h;
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+std::string SdlPlatform::rendererName() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m_sdl, &info) != 0) return "unknown";
+    return info.name;
+}
+
+void SdlPlatform::setFullscreen(bool on) {
+    if (!m_window || on == m_fullscreen) return;
+    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) m_fullscreen = on;
+    else log("window: cannot change to %s: %s", on ? "full screen" : "a window", SDL_GetError());
+}
+
+void SdlPlatform::platformKey(PlatformKey key) {
+    if (key == PlatformKey::ToggleFullscreen) {
+        setFullscreen(!m_fullscreen);
+        return;
+    }
+    std::string path = m_shotFolder.empty() ? timeStampedName() : m_shotFolder + "/" + timeStampedName();
+    std::string why;
+    if (screenshot(path, &why)) std::fprintf(stdout, "ddz: screenshot written to %s\n", path.c_str());
+    else std::fprintf(stderr, "ddz: cannot write the screenshot %s: %s\n", path.c_str(), why.c_str());
+    std::fflush(stdout);
+}
+
+bool SdlPlatform::screenshot(const std::string& path, std::string* error) {
+    Director& d = Director::instance();
+    Renderer* previous = d.getRenderer();
+    d.setRenderer(m_renderer.get());
+    d.drawScene();
+    d.setRenderer(previous);
+    return m_renderer->savePng(path, error);
+}
+
+Vec2 SdlPlatform::windowToDesign(float x, float y) const { return Director::instance().frameToDesign({x, y}); }
+
+void SdlPlatform::syncFrameSize(Director& director) {
+    Size s = frameSize();
+    if (s.width > 0 && s.height > 0 && !(s == director.getFrameSize())) director.setFrameSize(s);
+}
+
+void SdlPlatform::handle(const SDL_Event& e, Director& director) {
+    EventDispatcher& input = director.getEventDispatcher();
+    switch (e.type) {
+        case SDL_QUIT: director.end(); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: syncFrameSize(director); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) m_minimised = true;
+                    if (!m_background) {
+                        m_background = true;
+                        if (input.isTouchActive()) input.touchCancelled();
+                        m_mouseDown = false;
+                        m_finger = -1;
+                        director.enterBackground();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (e.window.event == SDL_WINDOWEVENT_RESTORED) m_minimised = false;
+                    if (m_background && !m_minimised) {
+                        m_background = false;
+                        director.enterForeground();
+                    }
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_finger >= 0) break;
+            m_mouseDown = true;
+            input.touchBegan(windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
+            input.touchMoved(windowToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
+            m_mouseDown = false;
+            input.touchEnded(windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Touch coordinates are fractions of the window.
+            Size s = frameSize();
+            Vec2 p = windowToDesign(e.tfinger.x * s.width, e.tfinger.y * s.height);
+            if (e.type == SDL_FINGERDOWN) {
+                if (m_finger >= 0 || m_mouseDown) break;
+                m_finger = static_cast<int64_t>(e.tfinger.fingerId);
+                input.touchBegan(p);
+            } else if (static_cast<int64_t>(e.tfinger.fingerId) == m_finger) {
+                if (e.type == SDL_FINGERMOTION) {
+                    input.touchMoved(p);
+                } else {
+                    m_finger = -1;
+                    input.touchEnded(p);
+                }
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11) platformKey(PlatformKey::ToggleFullscreen);
+            else if (e.key.keysym.sym == SDLK_F12) platformKey(PlatformKey::Screenshot);
+            else if (KeyCode k = gameKey(e.key.keysym.sym); k != KeyCode::Unknown) input.keyPressed(k);
+            break;
+        case SDL_KEYUP:
+            if (KeyCode k = gameKey(e.key.keysym.sym); k != KeyCode::Unknown) input.keyReleased(k);
+            break;
+        default: break;
+    }
+}
+
+void SdlPlatform::pollEvents(Director& director) {
+    if (!m_window) return;  // off screen, input comes from the caller
+    syncFrameSize(director);
+    SDL_Event e;
+    // While the loop is stopped (minimised, out of focus) sleep until something happens
+    // instead of spinning.
+    if (!director.isAnimating() && !director.isEnded()) {
+        if (SDL_WaitEventTimeout(&e, 250)) handle(e, director);
+    }
+    while (SDL_PollEvent(&e)) handle(e, director);
+}
+
+void SdlPlatform::present() {
+    if (m_window) SDL_RenderPresent(m_sdl);
+}
+
+void SdlPlatform::waitForNextFrame(Duration interval) {
+    if (!m_window) return;
+    uint64_t now = SDL_GetTicks64();
+    uint64_t want = static_cast<uint64_t>(interval.us / 1000);
+    // Vsync paces the loop already; without it (or when the driver ignores it) sleep out the
+    // rest of the frame.
+    if (m_lastFrameTicks && now - m_lastFrameTicks < want) {
+        uint64_t left = want - (now - m_lastFrameTicks);
+        if (!m_vsync || left > 2) SDL_Delay(static_cast<Uint32>(left));
+    }
+    m_lastFrameTicks = SDL_GetTicks64();
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// Start-up and the background/foreground switch.
+
+#include "scenes/AppDelegate.h"
+
+#include "audio/AudioUtil.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "host/toolsAN.h"
+#include "profile/PlayerInfo.h"
+#include "scenes/GameIndex.h"
+
+engine::Size AppDelegate::adaptedDesignSize(engine::Size frame) {
+    return engine::Director::expandToAspect(kDesignSize, frame);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::instance();
+    const engine::Size design = adaptedDesignSize(director.getFrameSize());
+    director.setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
+
+    toolsAN::toolsInit();
+    const float music = PlayerInfo::getMusicVolume();
+    const float effects = PlayerInfo::getEffectVolume();
+    engine::Ptr<engine::Scene> home = GameIndex::scene();
+
+    engine::SoundEngine& sound = engine::soundEngine();
+    // The music always starts; a player who turned sound off has volumes of 0 stored.
+    sound.playBackgroundMusic(AudioUtil::kBackgroundMusic, true);
+    sound.setBackgroundMusicVolume(music);
+    sound.setEffectsVolume(effects);
+    if (PlayerInfo::getMusicOn()) {
+        PlayerInfo::setMusicOn(true);
+        sound.resumeBackgroundMusic();
+        sound.resumeAllEffects();
+        // The first run writes the defaults.
+        PlayerInfo::setMusicVolume(music);
+        PlayerInfo::setEffectVolume(effects);
+    }
+    engine::FileUtils::instance().addSearchPath("res");
+    if (!home) {
+        engine::log("the home screen could not be built");
+        return false;
+    }
+    director.runWithScene(home);
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::instance().stopAnimation();
+    engine::soundEngine().pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::instance().startAnimation();
+    (void)AudioUtil::getMusicPlay();
+}

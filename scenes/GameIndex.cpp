@@ -1,0 +1,254 @@
+// The home screen: its layout, buttons, sound switch, decorations, the back key and the slide
+// that brings the table in.
+
+#include "scenes/GameIndex.h"
+
+#include <memory>
+
+#include "audio/AudioUtil.h"
+#include "engine/actions/BasicActions.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Widget.h"
+#include "host/toolsAN.h"
+#include "profile/PlayerInfo.h"
+#include "scenes/GameIndexTags.h"
+#include "scenes/GameMain.h"
+
+using engine::Node;
+using engine::Vec2;
+namespace T = tags::home;
+
+namespace {
+
+GameIndex* g_home = nullptr;
+
+const std::string kShowAllKey = "changeGameShowAllState";
+
+engine::Ptr<engine::Button> frameButton(const char* frame) {
+    return engine::Button::create(frame, frame, frame, engine::TextureType::Frame);
+}
+
+}  // namespace
+
+engine::Ptr<engine::Scene> GameIndex::scene() {
+    engine::Ptr<GameIndex> layer = create();
+    if (!layer) return nullptr;
+    engine::Ptr<engine::Scene> scene = engine::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+engine::Ptr<GameIndex> GameIndex::create() { return engine::createInit<GameIndex>(); }
+
+GameIndex* GameIndex::getInstance() { return g_home; }
+
+GameIndex::~GameIndex() {
+    if (g_home == this) g_home = nullptr;
+}
+
+Node* GameIndex::getNodeByCSB(int a, int b, int c) const {
+    Node* root = getChildByTag(T::LayerLayout);
+    return root ? engine::findByTags(root, a, b, c) : nullptr;
+}
+
+engine::Widget* GameIndex::button(int tag) const { return dynamic_cast<engine::Widget*>(getChildByTag(tag)); }
+
+bool GameIndex::init() {
+    if (!Layer::init()) return false;
+    g_home = this;
+    auto& frames = engine::SpriteFrameCache::instance();
+    (void)frames.addSpriteFramesWithFile(kButtonAtlas);
+    (void)frames.addSpriteFramesWithFile(kSpriteAtlas);
+
+    const engine::Size win = engine::Director::instance().getWinSize();
+    engine::LayoutResult layout = engine::loadLayout(layoutFor(win.width));
+    bool built = static_cast<bool>(layout);
+    if (built) {
+        Node* root = layout.node.get();
+        const engine::Size size = root->getContentSize();
+        root->setPosition((win.width - size.width) / 2, (win.height - size.height) / 2);
+        addChild(layout.node, 1, T::LayerLayout);
+        m_btnEnable = true;
+
+        auto* background = dynamic_cast<engine::Sprite*>(getNodeByCSB(T::Background));
+        if (background) {
+            const engine::Size bg = background->getContentSize();
+            if (bg.width > 0 && bg.height > 0) {
+                const float sx = win.width / bg.width;
+                const float sy = win.height / bg.height;
+                background->setScale(sx > sy ? sx : sy);
+            }
+        }
+        drawButton();
+        drawDecorate(background);
+    }
+
+    auto keys = std::make_unique<engine::KeyboardListener>();
+    keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
+    engine::Director::instance().getEventDispatcher().addKeyboardListener(std::move(keys), this);
+    return built;
+}
+
+void GameIndex::drawButton() {
+    const engine::Size win = engine::Director::instance().getWinSize();
+    engine::Ptr<engine::Button> start = frameButton("btn_start_game.png");
+    start->setPosition(0.75f * win.width, 0.35f * win.height);
+    start->addClickEventListener([this](engine::Widget*) { _GameStart(); });
+    addChild(start, 1, T::Start);
+
+    engine::Ptr<engine::Button> more = frameButton("btn_more_games.png");
+    more->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * start->getContentSize().height);
+    more->setVisible(false);
+    more->setEnabled(false);
+    addChild(more, 1, T::MoreGames);
+
+    engine::Ptr<engine::Button> on = frameButton("btn_open_sound.png");
+    const engine::Size size = on->getContentSize();
+    on->setPosition(0.6f * size.width, win.height - 0.6f * size.height);
+    on->addClickEventListener([this](engine::Widget*) { _SoundSet(); });
+    addChild(on, 1, T::SoundOn);
+
+    engine::Ptr<engine::Button> off = frameButton("btn_close_sound.png");
+    off->setPosition(on->getPosition());
+    off->addClickEventListener([this](engine::Widget*) { _SoundSet(); });
+    addChild(off, 1, T::SoundOff);
+
+    if (PlayerInfo::getMusicVolume() > 0)
+        off->setVisible(false);
+    else
+        on->setVisible(false);
+}
+
+void GameIndex::_SoundSet() {
+    // The switch sits under the table while a game is shown; it answers only at home.
+    if (!m_btnEnable) return;
+    Node* on = getChildByTag(T::SoundOn);
+    Node* off = getChildByTag(T::SoundOff);
+    if (!on || !off) return;
+    engine::SoundEngine& sound = engine::soundEngine();
+    const bool soundOn = on->isVisible();
+    const float volume = soundOn ? 0.0f : 0.5f;
+    sound.setBackgroundMusicVolume(volume);
+    sound.setEffectsVolume(volume);
+    PlayerInfo::setMusicVolume(volume);
+    PlayerInfo::setEffectVolume(volume);
+    PlayerInfo::setMusicOn(!soundOn);
+    on->setVisible(!soundOn);
+    off->setVisible(soundOn);
+}
+
+void GameIndex::setBtnEnable(bool enable) {
+    for (int tag : {T::Start, T::MoreGames})
+        if (engine::Widget* w = button(tag)) w->setEnabled(enable);
+    m_btnEnable = enable;
+}
+
+// ---- Decorations -----------------------------------------------------------------------------
+
+void GameIndex::fluctuate(Node* node, float f, float t1, float t2) {
+    if (!node) return;
+    const float h = node->getContentSize().height;
+    node->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::MoveBy::create(t1, {0, -f * h}), engine::MoveBy::create(t2, {0, f * h}))));
+}
+
+void GameIndex::flash(Node* node, float wait, float scale, float turn, float rest) {
+    if (!node) return;
+    node->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::DelayTime::create(wait), engine::ScaleTo::create(0.01f, scale), engine::RotateTo::create(turn, 100),
+        engine::ScaleTo::create(0.01f, 0), engine::RotateTo::create(0.01f, 0), engine::DelayTime::create(rest))));
+}
+
+void GameIndex::drawDecorate(engine::Sprite* background) {
+    const engine::Size win = engine::Director::instance().getWinSize();
+    engine::Ptr<engine::Sprite> version = engine::Sprite::createWithSpriteFrameName("spr_version.png");
+    const engine::Size vs = version->getContentSize();
+    version->setPosition(win.width - vs.width / 2, vs.height / 2);
+    addChild(version, 2);
+    if (!background) return;
+
+    auto child = [background](int tag) { return background->getChildByTag(tag); };
+    const Vec2 origin = child(T::FlyOrigin) ? child(T::FlyOrigin)->getPosition() : Vec2{};
+    using Bob = void (GameIndex::*)(Node*);
+    static constexpr Bob kBobs[T::kFloats] = {
+        &GameIndex::delayPlayFluctuate0, &GameIndex::delayPlayFluctuate1, &GameIndex::delayPlayFluctuate2,
+        &GameIndex::delayPlayFluctuate3, &GameIndex::delayPlayFluctuate4, &GameIndex::delayPlayFluctuate5,
+        &GameIndex::delayPlayFluctuate6,
+    };
+    for (int i = 0; i < T::kFloats; ++i) {
+        Node* deco = child(T::Float0 + i);
+        if (!deco) continue;
+        const Vec2 home = deco->getPosition();
+        deco->setPosition(origin);
+        deco->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::MoveTo::create(0.5f, home)));
+        deco->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::ScaleTo::create(0.5f, 1)));
+        const Bob bob = kBobs[i];
+        deco->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                                 engine::CallFunc::create([this, bob](Node* n) { (this->*bob)(n); })));
+    }
+    if (Node* glow = child(T::Glow))
+        glow->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::FadeOut::create(2.5f), engine::FadeIn::create(2.5f))));
+    flash(child(T::FirstFlash), 1.0f, 1.0f, 0.8f, 2.2f);
+    using Light = void (GameIndex::*)(Node*);
+    static constexpr Light kLights[3] = {&GameIndex::delayPlayLight1, &GameIndex::delayPlayLight2,
+                                         &GameIndex::delayPlayLight3};
+    for (int i = 0; i < 3; ++i) {
+        Node* light = child(T::Flash1 + i);
+        if (!light) continue;
+        const Light start = kLights[i];
+        light->runAction(engine::Sequence::create(engine::DelayTime::create(0.2f * static_cast<float>(i + 1)),
+                                                  engine::CallFunc::create([this, start](Node* n) { (this->*start)(n); })));
+    }
+    flash(child(T::LastFlash), 1.5f, 0.5f, 0.5f, 2.5f);
+}
+
+// ---- The table -------------------------------------------------------------------------------
+
+void GameIndex::_GameStart() {
+    setBtnEnable(false);
+    const engine::Size win = engine::Director::instance().getWinSize();
+    GameMain* table = GameMain::getInstance();
+    float d = -1;
+    if (!table) {
+        engine::Ptr<GameMain> made = GameMain::scene();
+        if (!made) {
+            // Without its layout there is no table to show: stay at home.
+            engine::log("the table could not be built");
+            setBtnEnable(true);
+            return;
+        }
+        made->setPosition(1.2f * win.width, 0);
+        addChild(made, 2);
+        table = made.get();
+        d = win.width;
+    }
+    if (d < 0) d = table->bgWidth();
+    table->runAction(engine::MoveBy::create(0.3f, {-1.2f * d, 0}));
+    schedule(kShowAllKey, 0.5f, [this](float dt) { changeGameShowAllState(dt); });
+    table->resume();
+}
+
+void GameIndex::changeGameShowAllState(float) {
+    unschedule(kShowAllKey);
+    toolsAN::askBanner();
+    if (GameMain* table = GameMain::getInstance()) table->setShowAll(true);
+}
+
+void GameIndex::onKeyReleased(engine::KeyCode key) {
+    if (!m_btnEnable) return;
+    if (key == engine::KeyCode::Back) {
+        m_btnEnable = false;
+        engine::log("back back back1111");
+        engine::Director::instance().end();
+    } else if (key == engine::KeyCode::Backspace) {
+        engine::log("back back back22222");
+        engine::Director::instance().end();
+    }
+}
