@@ -11,11 +11,12 @@
 #include "profile/Saturating.h"
 #include "profile/TimeUtil.h"
 #include "rules/AIUtil.h"
+#include "table/HardSeats.h"
 #include "table/TimerKeys.h"
 
 using namespace table_timers;
 
-TableGame::TableGame(engine::TimerHost& timers) : m_timers(timers) {
+TableGame::TableGame(engine::TimerHost& timers) : m_timers(timers), m_hard(std::make_unique<HardSeats>()) {
     for (int s = 0; s < 3; ++s) {
         m_person[s].setId(s);
         m_person[s].setPosition(&m_person[(s + 2) % 3], &m_person[(s + 1) % 3]);
@@ -33,8 +34,13 @@ TableGame::~TableGame() {
 
 int64_t TableGame::now() const { return TimeUtil::millisecondNow(); }
 
+int TableGame::computerLevel() const {
+    return m_nLevelOverride >= 0 ? m_nLevelOverride : PlayerInfo::getComputerLevel();
+}
+
 void TableGame::stopGameTimers() {
     for (const std::string* key : kGameTimers) m_timers.unschedule(*key);
+    m_hard->cancel();
 }
 
 void TableGame::clearSelection() { std::memset(m_selectFlags, 0, sizeof m_selectFlags); }
@@ -83,6 +89,7 @@ void TableGame::getCardToPlay() {
     clearSelection();
     for (PokeList& hand : m_vPersonPokes) hand.clear();
     ++m_nDealNumber;
+    m_hard->newDeal(m_nDealNumber);
     shuffle();
     if (m_events) m_events->onDeck(m_nPokes);
 
@@ -233,8 +240,13 @@ void TableGame::_CallScore(int value) {
 }
 
 void TableGame::computerBid(int seat) {
-    seedFromClock();
-    const int bid = static_cast<int>((lrand48() % 21685) % 3 + 1);
+    int bid = 0;
+    if (computerLevel() == kLevelHard) {
+        bid = m_hard->bid(seat, m_vPersonPokes[seat], m_nBaseScore);
+    } else {
+        seedFromClock();
+        bid = static_cast<int>((lrand48() % 21685) % 3 + 1);
+    }
     engine::log(seat == 1 ? "AI1 score %d" : "AI2 score %d", bid);
     showTalk(seat, bid);
 }

@@ -16,16 +16,18 @@
 // TimerHost and the observer must outlive the table (the destructor disarms its timers).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "ai/Person.h"
+#include "table/Person.h"
 #include "engine/core/Scheduler.h"
 #include "rules/Card.h"
 #include "rules/PokeList.h"
 #include "table/HandView.h"
 
 class TableGame;
+class HardSeats;
 
 // The settlement handed to the result dialog.
 struct GameResult {
@@ -77,6 +79,14 @@ public:
     TableGame& operator=(const TableGame&) = delete;
 
     void setEvents(TableEvents* events) { m_events = events; }
+
+    // The level of the two computer seats: 0 normal (the game's own players), 1 hard (decides
+    // from what the seat may know). Read from the profile at every computer turn, unless a
+    // tool fixed it here (-1 goes back to the profile).
+    static constexpr int kLevelNormal = 0;
+    static constexpr int kLevelHard = 1;
+    void setComputerLevel(int level) { m_nLevelOverride = level; }
+    int computerLevel() const;
 
     // ---- Buttons -----------------------------------------------------------------------
     void _GameReady();
@@ -173,7 +183,7 @@ public:
     int m_nPokes[54] = {};
     int m_nTopThreeCards[3] = {};
     PokeList m_vPersonPokes[3];
-    Person m_person[3];
+    TablePerson m_person[3];
     int m_nCurrentPerson = 0;
     int m_nCurrentCircle = 0;
     Card* m_cCurrentCard = nullptr;
@@ -285,6 +295,7 @@ private:
     void personAI(int seat);
     void computerBid(int seat);
     void computerPlay(int seat);
+    Card* hardPlay(int seat);
     void humanTurn();
     bool isOnePlayHand();
     void promptSendCard();
@@ -313,6 +324,8 @@ private:
     // The rating rewards still waiting for their delay, by timer key.
     std::vector<std::string> m_rateKeys;
     int m_nRateReports = 0;
+    int m_nLevelOverride = -1;
+    std::unique_ptr<HardSeats> m_hard;  // the public record and the hard decisions
 };
 
 template <void (TableGame::*Fn)()>

@@ -8,9 +8,11 @@
 
 #include "engine/core/Log.h"
 #include "profile/Saturating.h"
+#include "ai/hard/HardPlayer.h"
 #include "profile/TimeUtil.h"
 #include "rules/AIUtil.h"
 #include "rules/AnalyzePoke.h"
+#include "table/HardSeats.h"
 #include "table/TableGame.h"
 #include "table/TimerKeys.h"
 
@@ -36,6 +38,9 @@ void TableGame::changePlayPerson(int seat) {
     }
     if (seat != 0) {
         showPlayButtons(false);
+        // The hard player thinks while the turn's 2.0 s run; the timer collects the play.
+        if (m_nGameState == 0 && computerLevel() == kLevelHard)
+            m_hard->think(seat, m_hard->viewFor(seat, m_nBoss, m_vPersonPokes[seat], m_nTopThreeCards));
         if (seat == 1)
             arm<&TableGame::PersonAI1>(kPersonAI1, 2.0f);
         else
@@ -148,6 +153,7 @@ void TableGame::PassCard() {
     m_person[seat].card.pokes.clear();
     soundBuYao(m_person[seat].voice);
     if (m_events) m_events->onPass(seat, now());
+    m_hard->passed(seat);
     nextPerson();
     if (m_cCurrentCard && m_cCurrentCard->personID == m_nCurrentPerson) {
         engine::log("m_nCurrentPerson is %d,m_cCurrentCard->personID is %d", m_nCurrentPerson,
@@ -176,7 +182,7 @@ void TableGame::personAI(int seat) {
 }
 
 void TableGame::computerPlay(int seat) {
-    Card* card = m_person[seat].chupaiAI(m_cCurrentCard, m_nBoss, m_person);
+    Card* card = computerLevel() == kLevelHard ? hardPlay(seat) : m_person[seat].chupaiAI(m_cCurrentCard, m_nBoss, m_person);
     if (!card) {
         showTalk(seat, 4);
         PassCard();
@@ -187,6 +193,44 @@ void TableGame::computerPlay(int seat) {
     nextPerson();
     statementLast(m_person[seat].count(), m_person[seat].voice);
     updataJPQ(m_bJPQ);
+}
+
+// The hard player's play for the seat, laid as the seat's computer play is: the cards leave
+// the hand and become the seat's `card`; null for a pass. A play that is not legal here (which
+// would be a fault) or a missing decision falls back on the normal player.
+Card* TableGame::hardPlay(int seat) {
+    TablePerson& p = m_person[seat];
+    PokeList play;
+    if (!m_hard->collect(seat, &play))
+        play = hard::decidePlay(m_hard->viewFor(seat, m_nBoss, m_vPersonPokes[seat], m_nTopThreeCards), 0);
+    p.card.personID = seat;
+    if (play.empty()) {
+        if (m_cCurrentCard) {
+            p.card.pokes.clear();
+            return nullptr;
+        }
+        return p.chupaiAI(m_cCurrentCard, m_nBoss, m_person);
+    }
+    PokeList rest = m_vPersonPokes[seat];
+    for (int code : play) {
+        const int at = [&] {
+            for (int i = 0; i < rest.size(); ++i)
+                if (rest[i] == code) return i;
+            return -1;
+        }();
+        if (at < 0) return p.chupaiAI(m_cCurrentCard, m_nBoss, m_person);
+        rest.erase(at);
+    }
+    Card trial;
+    trial.setPokes(play);
+    trial.setPersonID(seat);
+    if (AIUtil::getPokeType(play.begin(), play.end()) == HandType::Invalid ||
+        (m_cCurrentCard && !AIUtil::compare(&trial, m_cCurrentCard)))
+        return p.chupaiAI(m_cCurrentCard, m_nBoss, m_person);
+    m_vPersonPokes[seat] = rest;
+    p.card = trial;
+    for (int i = 0; i < p.card.pokes.size(); ++i) engine::log("personCard %d:%d", i, p.card.pokes[i]);
+    return &p.card;
 }
 
 // What every accepted play does before the turn moves on: count it, voice it, show it, raise
@@ -200,6 +244,7 @@ void TableGame::laid(int seat, Card* card) {
     showSpecialTypeAnimation(type);
     updataMultiple(type);
     if (m_events) m_events->onPlay(seat, *card, m_cCurrentCard, m_person[seat].count(), now());
+    m_hard->played(seat, card->pokes);
     m_cCurrentCard = card;
 }
 

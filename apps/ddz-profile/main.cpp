@@ -85,7 +85,13 @@ int show(const cli::Command& cmd, const std::string& folderOption) {
     if (folder.empty()) return cmd.fail("no data folder: neither XDG_DATA_HOME nor HOME is set (use --profile DIR)");
     const fs::path file = fs::path(folder) / engine::Store::kFileName;
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return cmd.fail("no profile at " + file.string());
+    if (!fs::is_regular_file(file, ec)) {
+        if (fs::is_directory(file, ec))
+            return cmd.fail(file.string() + " is a folder, not a profile file; move it out of the way, or use another profile folder");
+        if (fs::exists(fs::symlink_status(file, ec)))
+            return cmd.fail(file.string() + " is not a profile file (a device, or a link to one or to nothing)");
+        return cmd.fail("no profile at " + file.string());
+    }
 
     Copy copy;
     std::string error;

@@ -11,6 +11,8 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
+#include "host/FrameHooks.h"
+#include "scenes/GameMain.h"
 #include "scenes/TableRunner.h"
 #include "table/GameLog.h"
 
@@ -22,6 +24,7 @@ struct Args {
     std::string profile;
     std::string log;
     bool bare = false;
+    std::string level;  // empty: the profile's level
 };
 
 int play(const cli::Command& cmd, const Args& args) {
@@ -65,10 +68,13 @@ int play(const cli::Command& cmd, const Args& args) {
         if (args.bare) {
             bare = std::make_unique<selfplay::Runner>(start);
             if (logFile) bare->setEvents(&gameLog);
+            if (!args.level.empty()) bare->table().setComputerLevel(args.level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
         } else {
             engine::FileUtils::instance().addSearchPath(DDZ_DATA_DIR);
+            host::attachToDirector();
             table = std::make_unique<TableRunner>(start);
             if (logFile) table->setEvents(&gameLog);
+            if (!args.level.empty()) table->table().setComputerLevel(args.level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
         }
         const auto t0 = std::chrono::steady_clock::now();
         ok = bare ? bare->play(static_cast<int>(args.games)) : table->play(static_cast<int>(args.games));
@@ -79,6 +85,12 @@ int play(const cli::Command& cmd, const Args& args) {
 
     int status = cli::kOk;
     if (!cli::closeOutput(cmd, "log", args.log, logFile) || sink.failed()) status = cli::kFailed;
+    if (!store->finish()) {
+        std::fprintf(stderr, "ddz-selfplay: %zu changes to the profile in %s could not be written (%s); they are lost\n",
+                     store->unsaved(), args.profile.c_str(), store->writeError().c_str());
+        status = cli::kFailed;
+    }
+    engine::Store::setCurrent(nullptr);
 
     const selfplay::Summary& s = summary;
     std::fprintf(summaryOut, "%d games, %d won by seat 0, %d landlord wins, %d springs, %d bombs, %.1f games/s\n",
@@ -102,6 +114,8 @@ int main(int argc, char** argv) {
         cmd.path(app, "--profile", args.profile, "folder of the settings store (default: in memory)");
         cmd.path(app, "--log", args.log, "game log as JSON Lines; - is standard output");
         app.add_flag("--bare", args.bare, "the game alone, without the table's scene graph");
+        app.add_option("--level", args.level, "computer seats: normal or hard (default: the profile's level)")
+            ->check(CLI::IsMember({"normal", "hard"}));
         if (const auto status = cmd.parse(argc, argv)) return *status;
         return play(cmd, args);
     });

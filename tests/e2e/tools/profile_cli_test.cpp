@@ -55,6 +55,35 @@ TEST(ProfileCli, AMissingStoreIsReportedAndNotCreated) {
     EXPECT_FALSE(probe.good());
 }
 
+TEST(ProfileCli, AStoreThatIsNoFileIsNamedForWhatItIs) {
+    const e2e::TempDir dir("profile-kind");
+    struct Case {
+        const char* setup;
+        const char* says;
+    };
+    for (const Case& c : {Case{"mkdir D/ddz.db", "is a folder, not a profile file"},
+                          Case{"ln -s /dev/null D/ddz.db", "is not a profile file"}}) {
+        e2e::run("rm -rf " + dir + "/ddz.db");
+        std::string setup = c.setup;
+        setup.replace(setup.find('D'), 1, dir.path);
+        ASSERT_EQ(e2e::run(setup).status, 0);
+        const e2e::Result r = e2e::run(kProfile + " show --profile " + dir);
+        EXPECT_EQ(r.status, 1) << c.setup;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+// The game holds the profile; looking at it is still allowed.
+TEST(ProfileCli, ReadsAProfileAnotherProgramHolds) {
+    const e2e::TempDir dir("profile-held");
+    engine::StoreOpenResult opened = engine::Store::openFolder(dir);
+    ASSERT_TRUE(opened) << opened.error;
+    ASSERT_TRUE(opened.store->setInt("key_coin", 77));
+    const e2e::Result r = e2e::run(kProfile + " show --profile " + dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"key_coin\": 77"), std::string::npos) << r.out;
+}
+
 TEST(ProfileCli, ADamagedStoreIsReportedAndLeftInPlace) {
     const e2e::TempDir dir("profile-damaged");
     const std::string garbage(3000, 'x');

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
+
+#include "engine/core/Store.h"
 
 #include "tests/e2e/tools/Run.h"
 
 namespace {
 
 const std::string kSelfplay = DDZ_SELFPLAY_PATH;
+const std::string kProfile = DDZ_PROFILE_PATH;
 
 int countLines(const std::string& text, const std::string& containing) {
     int n = 0;
@@ -154,6 +160,105 @@ TEST(SelfplayCli, AnUnwritableLogIsAnError) {
     const e2e::Result r = e2e::run(kSelfplay + " --games 1 --log /nonexistent-dir/x.jsonl");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write the log"), std::string::npos) << r.err;
+}
+
+// --- the profile's file refusing writes ----------------------------------------------------
+
+TEST(SelfplayCli, ASecondProgramOnTheSameProfileIsRefusedAtOnce) {
+    const e2e::TempDir dir("selfplay-owner");
+    engine::StoreOpenResult first = engine::Store::openFolder(dir);  // as the game would
+    ASSERT_TRUE(first) << first.error;
+    ASSERT_TRUE(first.store->setInt("key_win", 4));
+    for (const char* mode : {" --bare", ""}) {
+        const e2e::Result r = e2e::run(kSelfplay + " --games 3 --start 1700000000 --profile " + dir + mode);
+        EXPECT_EQ(r.status, 1) << mode;
+        EXPECT_NE(r.err.find("in use by another program"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_EQ(first.store->getInt("key_win", 0), 4);
+    first.store.reset();
+    EXPECT_EQ(e2e::run(kSelfplay + " --games 3 --start 1700000000 --bare --profile " + dir).status, 0);
+}
+
+// Another connection holds the file's lock for the whole run: every game is played, the
+// figures are right, and the end says that the profile could not be written.
+TEST(SelfplayCli, AProfileThatRefusesWritesStallsNothingAndIsReported) {
+    const e2e::TempDir dir("selfplay-busy");
+    { ASSERT_TRUE(engine::Store::openFolder(dir)); }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/ddz.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const char* mode : {" --bare", ""}) {
+        const e2e::Result r = e2e::run(kSelfplay + " --games 3 --start 1700000000 --log - --profile " + dir + mode);
+        EXPECT_EQ(r.status, 1) << mode << r.err;
+        EXPECT_EQ(countLines(r.out, "{\"event\":\"end\""), 3) << mode;
+        EXPECT_NE(r.out.find("\"win\":3"), std::string::npos) << r.out;  // the counts go on in memory
+        EXPECT_NE(r.err.find("3 games, "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("could not be written (another program is using the profile file)"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("stall"), std::string::npos) << r.err;
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+// Runs `script` (no single quotes in it) with a mount table of its own, so that it may mount a
+// small or read-only file system for itself alone; false when this machine gives no right to
+// (the script exits 99 when its mount fails), and the test is then skipped.
+bool inPrivateMounts(const std::string& script, e2e::Result& r) {
+    if (e2e::run("unshare -m true").status != 0) return false;
+    r = e2e::run("unshare -m sh -c 'mount --make-rprivate / || exit 99; " + script + "'");
+    return r.status != 99;
+}
+
+// A disk left with less and less room: at every level the run either keeps all its games or
+// says that it could not, and at some level the disk fills in the middle of the run.
+TEST(SelfplayCli, ADiskThatFillsIsReportedAndNeverTakenForSuccess) {
+    const e2e::TempDir dir("selfplay-full"), out("selfplay-full-out");
+    const std::string play = kSelfplay + " --bare --start 1700000000 --profile " + dir;
+    // One line per level: "level STATUS PROFILE-JSON MESSAGE".
+    const std::string script =
+        "mount -t tmpfs -o size=2m tmpfs " + dir + " || exit 99; for c in $(seq 490 506); do rm -f " + dir + "/*; " +
+        play + " --games 1 >/dev/null; dd if=/dev/zero of=" + dir + "/fill bs=4k count=$c 2>/dev/null; " + play +
+        " --games 50 >/dev/null 2>" + out + "/err; s=$?; rm " + dir + "/fill; echo level $s $(" + kProfile +
+        " show --profile " + dir + " | tr -d \"\\n \") $(tr \"\\n\" \" \" < " + out + "/err); done";
+    e2e::Result r;
+    if (!inPrivateMounts(script, r)) GTEST_SKIP() << "no right to mount a small file system here";
+    std::istringstream lines(r.out);
+    std::string line;
+    int levels = 0, midRun = 0;
+    auto count = [](const std::string& json, const std::string& key) {
+        const size_t at = json.find("\"" + key + "\":");
+        return at == std::string::npos ? -1 : std::stoi(json.substr(at + key.size() + 3));
+    };
+    while (std::getline(lines, line)) {
+        if (line.rfind("level ", 0) != 0) continue;
+        ++levels;
+        SCOPED_TRACE(line);
+        const int status = std::stoi(line.substr(6));
+        if (status == 0) {
+            EXPECT_EQ(count(line, "key_win") + count(line, "key_lose"), 51);
+        } else {
+            EXPECT_EQ(status, 1);
+            const bool during = line.find("could not be written (the disk is full)") != std::string::npos;
+            midRun += during;
+            EXPECT_TRUE(during || line.find("the disk that holds it is full") != std::string::npos);
+        }
+    }
+    EXPECT_EQ(levels, 17) << r.out << r.err;
+    EXPECT_GT(midRun, 0) << r.out;
+}
+
+TEST(SelfplayCli, AReadOnlyProfileIsRefusedWithWhatToDo) {
+    const e2e::TempDir dir("selfplay-ro");
+    { ASSERT_TRUE(engine::Store::openFolder(dir)); }
+    const std::string script = "mount --bind " + dir + " " + dir + " && mount -o remount,ro,bind " + dir +
+                               " || exit 99; " + kSelfplay + " --games 3 --bare --profile " + dir;
+    e2e::Result r;
+    if (!inPrivateMounts(script, r)) GTEST_SKIP() << "no right to mount read-only here";
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot be written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("use another profile folder"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ TEST_F(Profile, KeyListForToolsMatchesTheAccessors) {
          [] { PlayerInfo::setGoldPackNeverBought(1, false); }},
         {"vl_bug_gold_ddz_type_2", [] { return double(PlayerInfo::isGoldPackNeverBought(2)); },
          [] { PlayerInfo::setGoldPackNeverBought(2, false); }},
+        {"key_computer_level_ddz", [] { return double(PlayerInfo::getComputerLevel()); },
+         [] { PlayerInfo::setComputerLevel(1); }},
+        {"key_voice_set_ddz", [] { return double(PlayerInfo::getVoiceSet()); }, [] { PlayerInfo::setVoiceSet(1); }},
+        {"key_reduced_motion_ddz", [] { return double(PlayerInfo::getReducedMotion()); },
+         [] { PlayerInfo::setReducedMotion(true); }},
     };
     ASSERT_EQ(PlayerInfo::keys().size(), std::size(accessors));
     for (size_t i = 0; i < std::size(accessors); ++i) {
@@ -134,6 +139,16 @@ TEST_F(Profile, ValuesBeyondIntReadSaturated) {
     store->setInt("key_score", -(INT64_C(1) << 40));
     EXPECT_EQ(PlayerInfo::getGold(), INT_MAX);
     EXPECT_EQ(PlayerInfo::getScore(), INT_MIN);
+}
+
+// A level the game does not know (a newer version's, a hand-edited file) plays normal.
+TEST_F(Profile, UnknownComputerLevelReadsNormal) {
+    for (int64_t stored : {INT64_C(2), INT64_C(-1), INT64_C(1) << 40}) {
+        store->setInt("key_computer_level_ddz", stored);
+        EXPECT_EQ(PlayerInfo::getComputerLevel(), 0) << stored;
+    }
+    PlayerInfo::setComputerLevel(1);
+    EXPECT_EQ(PlayerInfo::getComputerLevel(), 1);
 }
 
 TEST_F(Profile, SettlementGroupOnAFileStoreIsAllOrNothing) {

@@ -26,7 +26,9 @@ struct Profile {
 // Follows every game from the events alone and checks it against the rules and the table.
 class Checker final : public TableEvents {
 public:
-    explicit Checker(const TableGame& table) : m_table(table) {}
+    // `computersDecline`: the computer seats may bid nothing (the hard level does).
+    explicit Checker(const TableGame& table, bool computersDecline = false)
+        : m_table(table), m_computersDecline(computersDecline) {}
     int failures() const { return m_failures; }
     int plays() const { return m_plays; }
 
@@ -56,7 +58,7 @@ public:
     void onBidStart(int seat, int64_t) override { m_asked = seat; }
     void onBid(int seat, int bid, int effective, int64_t) override {
         check(seat == m_asked, "a seat bid out of turn");
-        check(bid >= 0 && bid <= 3 && (seat == 0 || bid >= 1), "a bid out of range");
+        check(bid >= 0 && bid <= 3 && (seat == 0 || bid >= 1 || m_computersDecline), "a bid out of range");
         check(effective == (bid > m_highest ? bid : 0), "the bid counts wrongly");
         if (effective == 0) m_out[seat] = true;
         if (effective > m_highest) m_highest = effective;
@@ -157,6 +159,7 @@ private:
     }
 
     const TableGame& m_table;
+    bool m_computersDecline = false;
     int m_game = -1;
     int m_failures = 0;
     int m_plays = 0;
@@ -184,6 +187,20 @@ TEST(SelfPlay, SoakOf2000GamesKeepsEveryInvariant) {
     EXPECT_GT(checker.plays(), 2000 * 10);
     EXPECT_GT(runner.summary().springs, 0);  // the soak reaches the rare endings too
     EXPECT_GT(runner.summary().bombs, 0);
+}
+
+// The hard level at the table, chosen in the profile: whole games keep every invariant (every
+// play legal and beating what it answers, the cards accounted for, the settlement right).
+TEST(SelfPlay, HardSeatsKeepEveryInvariant) {
+    Profile profile;
+    PlayerInfo::setComputerLevel(TableGame::kLevelHard);
+    selfplay::Runner runner(1690000000);
+    ASSERT_EQ(runner.table().computerLevel(), TableGame::kLevelHard);
+    Checker checker(runner.table(), true);
+    runner.setEvents(&checker);
+    ASSERT_TRUE(runner.play(30)) << runner.error();
+    EXPECT_EQ(checker.failures(), 0);
+    EXPECT_GT(checker.plays(), 30 * 10);
 }
 
 std::string logOf(int64_t start, int games,
