@@ -42,6 +42,9 @@ enum class TouchEventType;
 
 class AutoPlayer;
 class CardSprite;
+class DialogPerson;
+class DialogPoker;
+class DialogSetting;
 class DialogSucceed;
 
 // A text node of the layout (a number atlas or a text) written by the table; it remembers what
@@ -149,6 +152,21 @@ public:
     DialogSucceed* resultDialog() const { return m_dialog; }
     // The dialog's continue: it calls this and then leaves the table.
     void dialogClosed(DialogSucceed* dialog);
+
+    // ---- Dialogs (GameMainDialogs.cpp) --------------------------------------------------------
+    // A dialog of the table (props, player info, settings or the result) is on it; another is
+    // then not opened.
+    bool dialogOpen() const;
+    // Open the dialog over the table (z order 99); null when one is open already or the
+    // dialog's layout is missing.
+    DialogPerson* openPlayerInfo(int persona);
+    DialogSetting* openSettings();
+    DialogPoker* openProps();
+    // The seats speak with the voice set of the profile.
+    void applyVoiceSet();
+    // A decorative animation as the profile wants it: as it is, or cut short with reduced
+    // motion (the game's timers do not depend on it).
+    std::unique_ptr<engine::Action> decorative(std::unique_ptr<engine::Action> action) const;
 
     // Button handlers, by the names the buttons are wired to.
     void _ShowPlayerInfo(engine::Widget* sender, engine::TouchEventType type);
