@@ -512,6 +512,18 @@ TEST_F(Dialogs, VoiceSetReducedMotionAndLevelSwitchesAreStoredAndReachTheTable) 
     table().showSpecialTypeAnimation(HandType::Bomb);
     advance(2.5);
     EXPECT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr) << "2.6 s in full";
+
+    // A game with the female set: every bid is voiced from the female files.
+    engine::RecordingSoundEngine sound;
+    engine::ScopedSoundEngine installed(sound);
+    ASSERT_TRUE(driver->play(1)) << driver->error();
+    int bids = 0;
+    for (const std::string& path : sound.effectsPlayed())
+        if (path.rfind("sound/qdz/", 0) == 0) {
+            ++bids;
+            EXPECT_NE(path.find("W.mp3"), std::string::npos) << path;
+        }
+    EXPECT_GE(bids, 2);
 }
 
 TEST(DialogGames, ReducedMotionLeavesTheGamesAsTheyWere) {
