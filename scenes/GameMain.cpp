@@ -25,6 +25,7 @@
 #include "profile/ScoreLevel.h"
 #include "profile/TimeUtil.h"
 #include "rules/AIUtil.h"
+#include "scenes/AutoPlayer.h"
 #include "scenes/CardSprite.h"
 #include "scenes/DialogSucceed.h"
 #include "scenes/GameMainSceneTags.h"
@@ -126,12 +127,13 @@ Node* GameMain::getNodeByCSB(int a, int b, int c) const {
 
 bool GameMain::init() {
     if (!Layer::init()) return false;
+    // The atlases first: the layout's card sprites name frames of the card atlas.
+    for (const char* atlas : kAtlases) (void)engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas);
     engine::LayoutResult layout = engine::loadLayout(kLayoutFile);
     if (!layout) return false;
 
     g_instance = this;
     toolsAN::ShowBanner();
-    for (const char* atlas : kAtlases) (void)engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas);
     lookUpFaces();
     m_win = engine::Director::instance().getWinSize();
     const float W = m_win.width;
@@ -232,7 +234,7 @@ void GameMain::suitScreenPosition(Vec2 offset) {
     const float oy = offset.y;
     if (oy == 0) {
         const int right[] = {T::head(1), T::playerInfo(1), T::Props, T::SettingsGroup,
-                             T::handArea(1), T::playArea(1), T::character(1)};
+                             T::handArea(1), T::playArea(1), T::character(1), T::AutoPlay};
         const int left[] = {T::head(0), T::head(2), T::playerInfo(0), T::playerInfo(2), T::CounterGroup,
                             T::handArea(2), T::playArea(2), T::character(2)};
         for (int tag : right) move(getNodeByCSB(tag), {ox, 0});
@@ -245,7 +247,8 @@ void GameMain::suitScreenPosition(Vec2 offset) {
     const int down[][2] = {{T::CounterGroup, -1},          {T::SettingsGroup, -1},
                            {T::CounterPanel, -1},          {T::handArea(0), T::TemplateCard},
                            {T::handArea(0), T::MarkGroup}, {T::playArea(0), T::HumanPlayLeft},
-                           {T::playArea(0), T::HumanPlayRight}, {T::character(0), -1}};
+                           {T::playArea(0), T::HumanPlayRight}, {T::character(0), -1},
+                           {T::AutoPlay, -1}};
     for (const auto& path : down) move(getNodeByCSB(path[0], path[1]), {0, -oy});
     move(getNodeByCSB(T::SettingsGroup), {5, 0});
 }

@@ -40,6 +40,7 @@ class Widget;
 enum class TouchEventType;
 }  // namespace engine
 
+class AutoPlayer;
 class CardSprite;
 class DialogPerson;
 class DialogPoker;
@@ -129,6 +130,12 @@ public:
     void onKeyReleased(engine::KeyCode key);
     // The line that names the keys, or null.
     engine::Node* helpLine() const;
+    // "Let the computer play for me": while on, seat 0's bids and plays are pressed for the
+    // player, through the same buttons, in the frame after they show; off by default. The switch
+    // button and the A key turn it on and off at any moment.
+    void setAutoPlay(bool on);
+    bool autoPlay() const { return m_autoPlay; }
+    void _AutoPlay(engine::Widget* sender, engine::TouchEventType type);
 
     // ---- Host --------------------------------------------------------------------------------
     void updataGold() override;
@@ -244,6 +251,9 @@ private:
     // Desktop extras (GameMainDesktop.cpp).
     void drawDesktopExtras();
     static bool pressable(const engine::Widget* button);
+    void autoPlayFrame();
+    void armAutoPlay();
+    void drawAutoPlaySwitch();
 
     // Animations (GameMainAnimations.cpp).
     void cardArrived(int seat, engine::Node* sprite, int deal);
@@ -316,6 +326,9 @@ private:
     engine::Ptr<engine::SkeletonAnimation> m_straight;
     engine::Ptr<engine::Sprite> m_handMark;  // the landlord mark on the hand's last card
     engine::Ptr<engine::Sprite> m_playMark[3];
+
+    bool m_autoPlay = false;
+    std::unique_ptr<AutoPlayer> m_autoPlayer;
 
     DialogSucceed* m_dialog = nullptr;  // the dialog on the table, or null
     engine::Ptr<DialogSucceed> m_dialogKept;

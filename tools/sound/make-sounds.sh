@@ -8,6 +8,10 @@
 # into OUT_DIR/.sound-manifest, and a file whose hash is unchanged is not made again.
 set -euo pipefail
 
+# sox dithers with random noise unless asked to repeat itself: the same inputs must give the
+# same bytes.
+export SOX_OPTS="-R"
+
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 self="$here/$(basename "${BASH_SOURCE[0]}")"
 

@@ -174,7 +174,9 @@ TEST_F(Render, ColourLayerFillsTheShowAllViewport) {
     SDL_FreeSurface(s);
 }
 
+// As an accelerated renderer draws: the software renderer's copies turned off.
 TEST_F(Render, SpritesOfOnePictureGoOutInOneDrawCall) {
+    platform->sdlRenderer().setSoftwareCopies(false);
     writeBands("a.png", 4, 4, {kRed});
     writeBands("b.png", 4, 4, {kBlue});
     for (int i = 0; i < 10; ++i) {
@@ -194,6 +196,49 @@ TEST_F(Render, SpritesOfOnePictureGoOutInOneDrawCall) {
     }
     render();
     EXPECT_EQ(platform->sdlRenderer().stats().drawCalls, 5u);
+}
+
+// The software renderer's own path draws the same pictures: each transform case again with
+// the copies off and on.
+TEST_F(Render, SoftwareCopiesDrawWhatTheTrianglesDraw) {
+    writeBands("rb.png", 10, 10, {kRed, kBlue});
+    struct Case {
+        float scale, rotation;
+        bool flipX, flipY;
+        uint8_t opacity;
+        Vec2 at;
+    };
+    const Case cases[] = {
+        {1, 0, false, false, 255, {20, 50}},  {2.5f, 0, false, false, 255, {70, 50}},
+        {1.5f, 0, true, false, 200, {120, 50}}, {1, 0, false, true, 255, {160, 30}},
+        {0.6f, 0, true, true, 255, {185, 80}}, {1, 0, false, false, 255, {-5, 90}},  // half off screen
+    };
+    for (const Case& c : cases) {
+        Ptr<Sprite> s = Sprite::create("rb.png");
+        s->setPosition(c.at);
+        s->setScale(c.scale);
+        s->setRotation(c.rotation);
+        s->setFlippedX(c.flipX);
+        s->setFlippedY(c.flipY);
+        s->setOpacity(c.opacity);
+        scene->addChild(s);
+    }
+    scene->addChild(LayerColor::create({255, 255, 0, 128}, 30, 30));
+    platform->sdlRenderer().setSoftwareCopies(false);
+    render();
+    std::vector<Rgb> triangles;
+    for (float y = 0; y < kHeight; ++y)
+        for (float x = 0; x < kWidth; ++x) triangles.push_back(at(x, y));
+    platform->sdlRenderer().setSoftwareCopies(true);
+    for (int n = 0; n < 3; ++n) render();  // the stretched pictures kept from frame 2
+    int differ = 0, i = 0;
+    for (float y = 0; y < kHeight; ++y)
+        for (float x = 0; x < kWidth; ++x) differ += near(at(x, y), triangles[static_cast<size_t>(i++)], 40) ? 0 : 1;
+    // Edges may fall a pixel apart where the two paths round differently.
+    EXPECT_LT(differ, 120) << differ;
+    EXPECT_TRUE(near(at(65, 50), {255, 0, 0}));
+    EXPECT_TRUE(near(at(75, 50), {0, 0, 255}));
+    EXPECT_TRUE(near(at(2, 90), {0, 0, 255}));  // the right half of the one half off screen
 }
 
 TEST_F(Render, ScreenshotIsThePictureShown) {

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+// g++ 12 warns of an uninitialised std::function inside libstdc++'s own regex compiler when it is
+// built with the sanitizers at -O2; the warning is about the library's code, not ours.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include "apps/ddz-arena/Arena.h"
 
