@@ -194,6 +194,24 @@ bool Request::hands(const char* name, PokeList (&out)[3]) {
     return true;
 }
 
+bool Request::cardLists(const char* name, std::vector<PokeList>& out, std::size_t limit) {
+    JsonValue v;
+    if (!member(m_object, {}, name, v)) return false;
+    simdjson::dom::array list;
+    if (v.get_array().get(list) != simdjson::SUCCESS)
+        return fail("field " + quoted({}, name) + " must be a list of card lists");
+    if (list.size() > limit)
+        return fail("field " + quoted({}, name) + " holds more than " + std::to_string(limit) + " lists");
+    out.clear();
+    std::size_t i = 0;
+    for (const JsonValue cards : list) {
+        const std::string item = std::string(name) + "[" + std::to_string(i++) + "]";
+        out.emplace_back();
+        if (!readCards(cards, {}, item.c_str(), out.back())) return false;
+    }
+    return true;
+}
+
 bool Request::play(const char* name, Card& out, int seatLimit) {
     JsonValue v;
     return member(m_object, {}, name, v) && readPlay(v, name, out, seatLimit);
