@@ -56,7 +56,7 @@ TEST(SelfplayCli, TheProfileCarriesOverFromRunToRun) {
 
 TEST(SelfplayCli, BadArgumentsAreUsageErrors) {
     for (const char* args : {"", "--games", "--games x", "--games 0", "--games 3 --start -5", "--games 3 --frobnicate",
-                             "--games 3 extra"}) {
+                             "--games 3 extra", "--games 3 --level expert"}) {
         const e2e::Result r = e2e::run(kSelfplay + " " + args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(countLines(r.err, "\n"), 1) << args << ": " << r.err;
