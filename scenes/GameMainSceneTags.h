@@ -77,6 +77,11 @@ inline constexpr int Seat2Row0 = 10034;  // 10034, 10035, 10036: children of pla
 // The seats' characters.
 constexpr int character(int seat) { return 10087 + seat; }
 
+// Desktop extras: the line naming the table's keys and the "let the computer play for me"
+// switch with its label.
+inline constexpr int HelpLine = 10092;
+inline constexpr int AutoPlay = 10093;
+
 // Children of the table layer itself (not of the layout).
 inline constexpr int LayerLayout = 0;
 inline constexpr int LayerSpecial = 8;

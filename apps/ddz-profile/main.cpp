@@ -8,14 +8,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include <CLI/CLI.hpp>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
+#include "apps/common/Cli.h"
+#include "engine/core/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
 #include "profile/PlayerInfo.h"
@@ -23,11 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "ddz-profile: %s\n", message.c_str());
-    return 1;
-}
 
 // A private copy of the store file and its write-ahead log, removed when done.
 struct Copy {
@@ -39,16 +34,21 @@ struct Copy {
 };
 
 bool copyStore(const fs::path& file, Copy& copy, std::string& error) {
-    std::string pattern = (fs::temp_directory_path() / "ddz-profile-XXXXXX").string();
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) {
+        error = "no folder for a temporary copy of the store (" + ec.message() + "; set TMPDIR to a folder)";
+        return false;
+    }
+    std::string pattern = (temp / "ddz-profile-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
-        error = "cannot make a temporary folder";
+        error = "cannot make a temporary folder in " + temp.string() + ": " + std::strerror(errno);
         return false;
     }
     copy.dir = pattern;
-    std::error_code ec;
     for (const char* suffix : {"", "-wal"}) {
         const fs::path from = file.string() + suffix;
-        if (suffix[0] && !fs::exists(from)) continue;
+        if (suffix[0] && !fs::exists(from, ec)) continue;
         fs::copy_file(from, copy.dir / (std::string(engine::Store::kFileName) + suffix), ec);
         if (ec) {
             error = "cannot read " + from.string() + ": " + ec.message();
@@ -59,38 +59,43 @@ bool copyStore(const fs::path& file, Copy& copy, std::string& error) {
 }
 
 void printProfile(const engine::Store& store) {
-    rapidjson::StringBuffer out;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(out);
-    w.SetIndent(' ', 2);
-    w.StartObject();
+    std::string out;
+    engine::JsonWriter w(out, 2);
+    w.startObject();
     for (const PlayerInfo::Key& key : PlayerInfo::keys()) {
-        w.Key(key.name);
+        w.key(key.name);
         switch (key.type) {
         case PlayerInfo::KeyType::Int:
-            w.Int64(store.getInt(key.name, static_cast<int64_t>(key.defaultValue)));
+            w.integer(store.getInt(key.name, static_cast<int64_t>(key.defaultValue)));
             break;
         case PlayerInfo::KeyType::Bool:
-            w.Bool(store.getBool(key.name, key.defaultValue != 0));
+            w.boolean(store.getBool(key.name, key.defaultValue != 0));
             break;
         case PlayerInfo::KeyType::Float:
-            w.Double(store.getFloat(key.name, static_cast<float>(key.defaultValue)));
+            w.number(store.getFloat(key.name, static_cast<float>(key.defaultValue)));
             break;
         }
     }
-    w.EndObject();
-    std::printf("%s\n", out.GetString());
+    w.endObject();
+    std::printf("%s\n", out.c_str());
 }
 
-int show(const std::string& folderOption) {
+int show(const cli::Command& cmd, const std::string& folderOption) {
     const std::string folder = folderOption.empty() ? engine::Store::defaultFolder() : folderOption;
-    if (folder.empty()) return fail("no data folder: neither XDG_DATA_HOME nor HOME is set (use --profile DIR)");
+    if (folder.empty()) return cmd.fail("no data folder: neither XDG_DATA_HOME nor HOME is set (use --profile DIR)");
     const fs::path file = fs::path(folder) / engine::Store::kFileName;
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return fail("no profile at " + file.string());
+    if (!fs::is_regular_file(file, ec)) {
+        if (fs::is_directory(file, ec))
+            return cmd.fail(file.string() + " is a folder, not a profile file; move it out of the way, or use another profile folder");
+        if (fs::exists(fs::symlink_status(file, ec)))
+            return cmd.fail(file.string() + " is not a profile file (a device, or a link to one or to nothing)");
+        return cmd.fail("no profile at " + file.string());
+    }
 
     Copy copy;
     std::string error;
-    if (!copyStore(file, copy, error)) return fail(error);
+    if (!copyStore(file, copy, error)) return cmd.fail(error);
     engine::LogCapture log;  // the store explains a damaged file in its log
     engine::StoreOpenResult opened = engine::Store::openFolder(copy.dir.string());
     if (!opened.setAside.empty()) {
@@ -98,39 +103,28 @@ int show(const std::string& folderOption) {
         for (const std::string& line : log.lines())
             if (auto open = line.find('('), close = line.rfind(')'); open != std::string::npos && close > open)
                 why = line.substr(open + 1, close - open - 1);
-        return fail("the profile at " + file.string() + " is damaged (" + why + "); the game would set it aside");
+        return cmd.fail("the profile at " + file.string() + " is damaged (" + why + "); the game would set it aside");
     }
     if (!opened) {
         std::string why = opened.error;
         if (auto at = why.find(": "); at != std::string::npos) why = why.substr(at + 2);
-        return fail("cannot read the profile at " + file.string() + ": " + why);
+        return cmd.fail("cannot read the profile at " + file.string() + ": " + why);
     }
     printProfile(*opened.store);
-    return 0;
+    return cmd.finish(cli::kOk);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Shows the player's stored profile and settings as one JSON object.", "ddz-profile"};
-    app.set_version_flag("--version", "ddz-profile " DDZ_VERSION);
-    app.require_subcommand(1);
-    std::string folder;
-    CLI::App* showCommand = app.add_subcommand("show", "print every profile and settings key with its value");
-    showCommand->add_option("--profile", folder, "folder of the settings store (default: the player's data folder)");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::string what = e.what();
-        if (auto nl = what.find('\n'); nl != std::string::npos) what.resize(nl);
-        std::fprintf(stderr, "ddz-profile: %s (see --help)\n", what.c_str());
-        return 2;
-    }
-    return show(folder);
+    cli::Command cmd("ddz-profile", "Shows the player's stored profile and settings as one JSON object.");
+    return cmd.run([&] {
+        CLI::App& app = cmd.app();
+        app.require_subcommand(1);
+        std::string folder;
+        CLI::App* showCommand = app.add_subcommand("show", "print every profile and settings key with its value");
+        cmd.path(*showCommand, "--profile", folder, "folder of the settings store (default: the player's data folder)");
+        if (const auto status = cmd.parse(argc, argv)) return *status;
+        return show(cmd, folder);
+    });
 }

@@ -110,7 +110,7 @@ bool ScriptRunner::perform(const script::Line& line) {
             else if (k == "return") pressKey(engine::KeyCode::Enter);
             else if (k == "f11") m_platform.platformKey(engine::PlatformKey::ToggleFullscreen);
             else if (k == "f12") m_platform.platformKey(engine::PlatformKey::Screenshot);
-            else pressKey(engine::KeyCode::Unknown);  // letters: nothing in the game listens to them
+            else pressKey(k.size() == 1 ? engine::keyForChar(k[0]) : engine::KeyCode::Unknown);
             return true;
         }
         case Op::Screenshot: {

@@ -6,17 +6,18 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "apps/ddz/Script.h"
 #include "apps/ddz/ScriptRunner.h"
 #include "apps/ddz/Session.h"
-#include "apps/ddz/Startup.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/backends/sdl2/SdlPlatform.h"
 #include "engine/backends/sdl2/SdlSound.h"
@@ -26,9 +27,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
 #include "engine/scene/Director.h"
+#include "host/FrameHooks.h"
+#include "scenes/AppDelegate.h"
 #include "table/GameLog.h"
 
 namespace {
+
+constexpr const char* kWindowTitle = "ddz · 斗地主";
 
 struct Args {
     std::string size;
@@ -65,12 +70,26 @@ bool parseSize(const std::string& s, int& w, int& h) {
     return number(s.substr(0, x), w) && number(s.substr(x + 1), h);
 }
 
-// Generated resources in the build tree first, then the hand-written ones of the source tree.
+// Generated resources in the build tree first, then the hand-written ones of the source tree;
+// DDZ_RESOURCE_PATH (folders separated by colons) names others instead.
 void addSearchPaths() {
     engine::FileUtils& files = engine::FileUtils::instance();
-    for (const char* root : {DDZ_BUILD_DIR, DDZ_DATA_DIR}) {
+    std::vector<std::string> roots;
+    if (const char* env = std::getenv("DDZ_RESOURCE_PATH")) {
+        std::string list = env;
+        for (size_t start = 0; start <= list.size();) {
+            size_t colon = list.find(':', start);
+            std::string dir = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+            if (!dir.empty()) roots.push_back(dir);
+            if (colon == std::string::npos) break;
+            start = colon + 1;
+        }
+    } else {
+        roots = {DDZ_BUILD_DIR, DDZ_DATA_DIR};
+    }
+    for (const std::string& root : roots) {
         files.addSearchPath(root);
-        files.addSearchPath(std::string(root) + "/res");
+        files.addSearchPath(root + "/res");
     }
 }
 
@@ -187,6 +206,8 @@ int main(int argc, char** argv) {
             platform = engine::SdlPlatform::openOffscreen(width, height, &why);
             if (!platform) return fail(why);
         }
+        engine::log("%s %dx%d, renderer %s", platform->offscreen() ? "off screen" : "window", width, height,
+                    platform->rendererName().c_str());
         // Texts that name no font of ours are drawn in the CJK fallback.
         std::string font = engine::findDefaultCjkFont();
         if (font.empty()) return fail("no CJK TrueType font found (install fonts-wqy-microhei)");
@@ -197,9 +218,10 @@ int main(int argc, char** argv) {
         engine::ScopedSoundEngine useSound(sound);
 
         engine::Director& director = engine::Director::instance();
+        host::attachToDirector();  // the host's callbacks and the store's retries, once a frame
         engine::VirtualClock clock(engine::TimePoint::fromSeconds(
             args.start >= 0 ? args.start : engine::RealClock().now().wholeSeconds()));
-        GameApp game;
+        AppDelegate game;  // the start-up sequence and the home screen
         if (headless) {
             director.setVirtualClock(&clock);
             director.setFrameSize(platform->frameSize());
@@ -244,6 +266,11 @@ int main(int argc, char** argv) {
     if (logFile == stdout) std::fflush(stdout);
     if (sink.failed()) {
         std::fprintf(stderr, "ddz: the log %s could not be written in full\n", args.log.c_str());
+        if (!status) status = 1;
+    }
+    if (!store->finish()) {
+        std::fprintf(stderr, "ddz: %zu changes to the profile could not be written (%s); they are lost\n",
+                     store->unsaved(), store->writeError().c_str());
         if (!status) status = 1;
     }
     engine::Store::setCurrent(nullptr);

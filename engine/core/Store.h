@@ -124,7 +124,7 @@ public:
     bool retryUnsaved() { return landUnsaved(false); }
     // A last attempt before the program ends, waiting up to `waitMs` for a busy file. True when
     // nothing is left unsaved.
-    bool finish(int waitMs = 2000);
+    bool finish(int waitMs = 1000);
 
     bool isPersistent() const { return m_db != nullptr; }
     const std::string& path() const { return m_path; }  // empty in memory

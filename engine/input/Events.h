@@ -38,7 +38,18 @@ enum class KeyCode {
     Right,
     Up,
     Down,
+    // Letters and digits, each run in order, so a backend maps a key to A + (letter - 'a').
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
 };
+
+// The key of a letter ('a' to 'z', either case) or a digit, or Unknown.
+constexpr KeyCode keyForChar(char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (c - 'a'));
+    if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (c - 'A'));
+    if (c >= '0' && c <= '9') return static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + (c - '0'));
+    return KeyCode::Unknown;
+}
 
 class EventListener {
 public:
@@ -71,11 +82,17 @@ private:
     bool m_swallow = false;
 };
 
-// Every enabled keyboard listener hears every key, front-most first.
+// Every enabled keyboard listener hears every key, front-most first, up to the first one that
+// swallows keys (a modal dialog keeps the back key from the screens behind it).
 class KeyboardListener final : public EventListener {
 public:
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+    void setSwallowKeys(bool s) { m_swallow = s; }
+    bool isSwallowKeys() const { return m_swallow; }
+
+private:
+    bool m_swallow = false;
 };
 
 }  // namespace engine

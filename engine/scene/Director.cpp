@@ -75,6 +75,11 @@ void Director::step(Duration dt) {
     if (m_virtual) m_virtual->advance(dt);
     m_totalTime = m_totalTime + dt;
     ++m_frames;
+    // By index: a hook may add or remove hooks.
+    for (size_t i = 0; i < m_frameHooks.size(); ++i) {
+        std::function<void()> hook = m_frameHooks[i].second;
+        hook();
+    }
     m_scheduler.beginFrame();
     m_actions.update(dt);
     m_scheduler.update(dt);
@@ -111,6 +116,17 @@ void Director::advance(Duration total) {
     }
     if (left.us > 0 && m_virtual) m_virtual->advance(left);  // stopped part-way
     drawScene();
+}
+
+int Director::addFrameHook(std::function<void()> hook) {
+    if (!hook) return 0;
+    const int id = m_nextHookId++;
+    m_frameHooks.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Director::removeFrameHook(int id) {
+    std::erase_if(m_frameHooks, [id](const auto& h) { return h.first == id; });
 }
 
 void Director::startAnimation() {

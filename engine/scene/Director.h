@@ -13,6 +13,8 @@
 // pixels. The show-all policy scales the design area uniformly to fit the frame and centres it.
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Clock.h"
@@ -58,6 +60,14 @@ public:
     // Time the scene has run, summed over frames.
     Duration totalTime() const { return m_totalTime; }
     uint64_t frameCount() const { return m_frames; }
+
+    // --- Frame hooks ---
+    // Work the program wants done once a frame, on this thread, before the frame's timers and
+    // actions (queued callbacks from other threads, retries). Every stepped frame runs every
+    // hook in the order added, advance() once per step it makes. Hooks are the program's, not
+    // the scene's: reset() keeps them. Returns an id for removeFrameHook.
+    int addFrameHook(std::function<void()> hook);
+    void removeFrameHook(int id);
 
     void setAnimationInterval(float seconds) { m_interval = Duration::seconds(seconds); }
     Duration getAnimationInterval() const { return m_interval; }
@@ -126,6 +136,8 @@ private:
     Size m_frameSize{1125, 750};
     Size m_designSize{1125, 750};
     Renderer* m_renderer = nullptr;
+    std::vector<std::pair<int, std::function<void()>>> m_frameHooks;
+    int m_nextHookId = 1;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "engine/core/Log.h"
@@ -23,7 +24,10 @@ KeyCode gameKey(SDL_Keycode k) {
         case SDLK_RIGHT: return KeyCode::Right;
         case SDLK_UP: return KeyCode::Up;
         case SDLK_DOWN: return KeyCode::Down;
-        default: return KeyCode::Unknown;
+        default:
+            if (k >= SDLK_a && k <= SDLK_z) return keyForChar(static_cast<char>('a' + (k - SDLK_a)));
+            if (k >= SDLK_0 && k <= SDLK_9) return keyForChar(static_cast<char>('0' + (k - SDLK_0)));
+            return KeyCode::Unknown;
     }
 }
 
@@ -40,12 +44,24 @@ std::string timeStampedName() {
 
 std::unique_ptr<SdlPlatform> SdlPlatform::openWindow(const WindowOptions& o, std::string* error) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform);
+    // Without a display SDL would fall back to a driver that draws into memory: a window nobody
+    // sees. Only a driver asked for by name (SDL_VIDEODRIVER, as tests do) may be one of those.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        if (error) *error = "no display to open a window on (DISPLAY is not set)";
+        return nullptr;
+    }
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = std::string("cannot open the display: ") + SDL_GetError();
         return nullptr;
     }
     p->m_videoInit = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!asked && (driver == "offscreen" || driver == "dummy")) {
+        if (error) *error = "cannot open the display (no video driver but one that draws off screen)";
+        return nullptr;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     p->m_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,

@@ -1,0 +1,21 @@
+#include "host/FrameHooks.h"
+
+#include "engine/core/Store.h"
+#include "engine/scene/Director.h"
+#include "host/HostQueue.h"
+
+namespace host {
+
+void runFrameWork() {
+    drain();
+    engine::Store::current().retryUnsaved();
+}
+
+void attachToDirector() {
+    static bool attached = false;
+    if (attached) return;
+    attached = true;
+    engine::Director::instance().addFrameHook(runFrameWork);
+}
+
+}  // namespace host

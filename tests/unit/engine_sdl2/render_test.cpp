@@ -1,0 +1,270 @@
+// The SDL renderer off screen: where sprites, frames, texts and layers land in the pixels.
+
+#include <SDL_image.h>
+
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "tests/unit/engine_sdl2/RenderFixture.h"
+
+using namespace engine;
+using rendertest::kClear;
+using rendertest::near;
+using rendertest::Rgb;
+
+namespace {
+
+constexpr SDL_Color kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255},
+    kBlue{0, 0, 255, 255};
+
+class Render : public rendertest::RenderTest {};
+
+// A 40 x 20 picture, white on its left half and black on its right, turned 90 degrees
+// clockwise, scaled 1.5 and tinted red about its centre at (100, 50): 30 wide and 60 high, the
+// picture's left (red) half on top.
+TEST_F(Render, TintedRotatedScaledSpriteLandsWhereItsTransformSays) {
+    writeBands("halves.png", 20, 20, {kWhite, kBlack});
+    Ptr<Sprite> s = Sprite::create("halves.png");
+    s->setPosition(100, 50);
+    s->setRotation(90);
+    s->setScale(1.5f);
+    s->setColor({255, 0, 0});
+    scene->addChild(s);
+    render();
+
+    EXPECT_TRUE(near(at(100, 70), {255, 0, 0})) << at(100, 70);   // upper half: the tinted white
+    EXPECT_TRUE(near(at(90, 55), {255, 0, 0})) << at(90, 55);
+    EXPECT_TRUE(near(at(100, 30), {0, 0, 0})) << at(100, 30);     // lower half: the black
+    EXPECT_TRUE(near(at(110, 25), {0, 0, 0})) << at(110, 25);
+    EXPECT_EQ(at(120, 50), kClear);  // inside the unturned picture, outside the turned one
+    EXPECT_EQ(at(100, 85), kClear);
+    EXPECT_EQ(at(83, 50), kClear);
+}
+
+TEST_F(Render, OpacityBlendsAndFlipsMirror) {
+    writeBands("rb.png", 10, 10, {kRed, kBlue});
+    Ptr<Sprite> faded = Sprite::create("rb.png");
+    faded->setPosition(40, 50);
+    faded->setOpacity(128);
+    scene->addChild(faded);
+    Ptr<Sprite> flipped = Sprite::create("rb.png");
+    flipped->setPosition(140, 50);
+    flipped->setFlippedX(true);
+    scene->addChild(flipped);
+    render();
+
+    // Half red over the dark green background.
+    EXPECT_TRUE(near(at(37, 50), {128, 32, 0}, 8)) << at(37, 50);
+    // Flipped: blue on the left, red on the right.
+    EXPECT_TRUE(near(at(137, 50), {0, 0, 255})) << at(137, 50);
+    EXPECT_TRUE(near(at(143, 50), {255, 0, 0})) << at(143, 50);
+}
+
+// The same picture stored upright and stored turned (clockwise, in a region as wide as the
+// picture is high) draws the same.
+TEST_F(Render, RotatedAtlasFrameDrawsUpright) {
+    // Upright: 20 x 10, red left half, blue right half. Turned clockwise the left half goes to
+    // the top: a 10 x 20 region, red above blue.
+    SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(atlas);
+    auto fill = [&](int x, int y, int w, int h, SDL_Color c) {
+        SDL_Rect r{x, y, w, h};
+        SDL_FillRect(atlas, &r, SDL_MapRGBA(atlas->format, c.r, c.g, c.b, c.a));
+    };
+    fill(0, 0, 10, 10, kRed);    // upright frame at (0, 0)
+    fill(10, 0, 10, 10, kBlue);
+    fill(25, 0, 10, 10, kRed);   // turned frame at (25, 0): 10 wide, 20 high
+    fill(25, 10, 10, 10, kBlue);
+    ASSERT_EQ(IMG_SavePNG(atlas, (files.path() + "/atlas.png").c_str()), 0);
+    SDL_FreeSurface(atlas);
+    files.write("atlas.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>frames</key><dict>
+  <key>up.png</key><dict><key>frame</key><string>{{0,0},{20,10}}</string><key>offset</key><string>{0,0}</string>
+    <key>rotated</key><false/><key>sourceSize</key><string>{20,10}</string></dict>
+  <key>turned.png</key><dict><key>frame</key><string>{{25,0},{20,10}}</string><key>offset</key><string>{0,0}</string>
+    <key>rotated</key><true/><key>sourceSize</key><string>{20,10}</string></dict>
+</dict><key>metadata</key><dict><key>textureFileName</key><string>atlas.png</string></dict></dict></plist>)");
+    ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("atlas.plist"));
+    Ptr<Sprite> up = Sprite::createWithSpriteFrameName("up.png");
+    Ptr<Sprite> turned = Sprite::createWithSpriteFrameName("turned.png");
+    up->setPosition(50, 50);
+    turned->setPosition(150, 50);
+    scene->addChild(up);
+    scene->addChild(turned);
+    render();
+
+    EXPECT_EQ(turned->getContentSize(), Size(20, 10));
+    for (float dx : {-7.0f, -3.0f, 3.0f, 7.0f})
+        for (float dy : {-3.0f, 3.0f}) {
+            EXPECT_EQ(at(150 + dx, 50 + dy), at(50 + dx, 50 + dy)) << dx << ", " << dy;
+            EXPECT_NE(at(150 + dx, 50 + dy), kClear) << dx << ", " << dy;
+        }
+    EXPECT_TRUE(near(at(44, 50), {255, 0, 0}));
+    EXPECT_TRUE(near(at(56, 50), {0, 0, 255}));
+}
+
+TEST_F(Render, ZOrderDecidesWhatIsOnTop) {
+    writeBands("red.png", 40, 40, {kRed});
+    writeBands("blue.png", 40, 40, {kBlue});
+    // Added first but with the higher z: drawn last.
+    Ptr<Sprite> red = Sprite::create("red.png");
+    red->setPosition(90, 50);
+    scene->addChild(red, 2);
+    Ptr<Sprite> blue = Sprite::create("blue.png");
+    blue->setPosition(110, 50);
+    scene->addChild(blue, 1);
+    // A child with a negative z draws behind its parent.
+    Ptr<Sprite> behind = Sprite::create("blue.png");
+    behind->setPosition(0, -10);  // in the red sprite's space: under its lower left corner and beyond
+    red->addChild(behind, -1);
+    render();
+
+    EXPECT_TRUE(near(at(100, 50), {255, 0, 0})) << at(100, 50);   // red over blue
+    EXPECT_TRUE(near(at(125, 50), {0, 0, 255})) << at(125, 50);   // blue alone
+    EXPECT_TRUE(near(at(80, 35), {255, 0, 0})) << at(80, 35);     // red over its own child
+    EXPECT_TRUE(near(at(60, 10), {0, 0, 255})) << at(60, 10);     // the child beyond the parent
+}
+
+TEST_F(Render, ChineseTextDrawsItsOwnGlyphs) {
+    Ptr<Label> a = Label::createWithTTF("出牌", "", 32);
+    Ptr<Label> b = Label::createWithTTF("不出", "", 32);
+    a->setPosition(50, 50);
+    b->setPosition(150, 50);
+    scene->addChild(a);
+    scene->addChild(b);
+    render();
+
+    // Measured by the real font: two full-width characters of 32 pixels.
+    EXPECT_NEAR(a->getContentSize().width, 64, 4);
+    Rect box = a->getBoundingBox();
+    int left = litPixels(box.minX(), box.minY(), box.midX(), box.maxY());
+    int right = litPixels(box.midX(), box.minY(), box.maxX(), box.maxY());
+    EXPECT_GT(left, 60);
+    EXPECT_GT(right, 60);
+    // Different characters draw differently: not the same missing-glyph box.
+    int differ = 0;
+    for (float y = box.minY(); y < box.maxY(); ++y)
+        for (float x = box.minX(); x < box.maxX(); ++x) differ += at(x, y) == at(x + 100, y) ? 0 : 1;
+    EXPECT_GT(differ, 40);
+}
+
+TEST_F(Render, ColourLayerFillsTheShowAllViewport) {
+    // A frame twice as wide as the design: the design area is centred, the sides stay clear.
+    platform = nullptr;
+    std::string why;
+    platform = SdlPlatform::openOffscreen(400, 100, &why);
+    ASSERT_TRUE(platform) << why;
+    platform->sdlRenderer().setClearColor({0, 64, 0, 255});
+    director().setFrameSize(platform->frameSize());
+    scene->addChild(LayerColor::create({255, 255, 255, 255}, kWidth, kHeight));
+    director().setRenderer(&platform->renderer());
+    director().drawScene();
+    director().setRenderer(nullptr);
+    SDL_Surface* s = platform->sdlRenderer().readPixels();
+    ASSERT_TRUE(s);
+    auto px = [&](int x, int y) {
+        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 3;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(px(50, 50), kClear);
+    EXPECT_EQ(px(101, 50), (Rgb{255, 255, 255}));
+    EXPECT_EQ(px(298, 50), (Rgb{255, 255, 255}));
+    EXPECT_EQ(px(350, 50), kClear);
+    SDL_FreeSurface(s);
+}
+
+// As an accelerated renderer draws: the software renderer's copies turned off.
+TEST_F(Render, SpritesOfOnePictureGoOutInOneDrawCall) {
+    platform->sdlRenderer().setSoftwareCopies(false);
+    writeBands("a.png", 4, 4, {kRed});
+    writeBands("b.png", 4, 4, {kBlue});
+    for (int i = 0; i < 10; ++i) {
+        Ptr<Sprite> s = Sprite::create("a.png");
+        s->setPosition(10.0f + 10 * i, 50);
+        scene->addChild(s);
+    }
+    render();
+    EXPECT_EQ(platform->sdlRenderer().stats().drawCalls, 1u);
+    EXPECT_EQ(platform->sdlRenderer().stats().quads, 10u);
+
+    // Alternating pictures break the runs.
+    for (int i = 0; i < 4; ++i) {
+        Ptr<Sprite> s = Sprite::create(i % 2 ? "a.png" : "b.png");
+        s->setPosition(10.0f + 10 * i, 20);
+        scene->addChild(s);
+    }
+    render();
+    EXPECT_EQ(platform->sdlRenderer().stats().drawCalls, 5u);
+}
+
+// The software renderer's own path draws the same pictures: each transform case again with
+// the copies off and on.
+TEST_F(Render, SoftwareCopiesDrawWhatTheTrianglesDraw) {
+    writeBands("rb.png", 10, 10, {kRed, kBlue});
+    struct Case {
+        float scale, rotation;
+        bool flipX, flipY;
+        uint8_t opacity;
+        Vec2 at;
+    };
+    const Case cases[] = {
+        {1, 0, false, false, 255, {20, 50}},  {2.5f, 0, false, false, 255, {70, 50}},
+        {1.5f, 0, true, false, 200, {120, 50}}, {1, 0, false, true, 255, {160, 30}},
+        {0.6f, 0, true, true, 255, {185, 80}}, {1, 0, false, false, 255, {-5, 90}},  // half off screen
+    };
+    for (const Case& c : cases) {
+        Ptr<Sprite> s = Sprite::create("rb.png");
+        s->setPosition(c.at);
+        s->setScale(c.scale);
+        s->setRotation(c.rotation);
+        s->setFlippedX(c.flipX);
+        s->setFlippedY(c.flipY);
+        s->setOpacity(c.opacity);
+        scene->addChild(s);
+    }
+    scene->addChild(LayerColor::create({255, 255, 0, 128}, 30, 30));
+    platform->sdlRenderer().setSoftwareCopies(false);
+    render();
+    std::vector<Rgb> triangles;
+    for (float y = 0; y < kHeight; ++y)
+        for (float x = 0; x < kWidth; ++x) triangles.push_back(at(x, y));
+    platform->sdlRenderer().setSoftwareCopies(true);
+    for (int n = 0; n < 3; ++n) render();  // the stretched pictures kept from frame 2
+    int differ = 0, i = 0;
+    for (float y = 0; y < kHeight; ++y)
+        for (float x = 0; x < kWidth; ++x) differ += near(at(x, y), triangles[static_cast<size_t>(i++)], 40) ? 0 : 1;
+    // Edges may fall a pixel apart where the two paths round differently.
+    EXPECT_LT(differ, 120) << differ;
+    EXPECT_TRUE(near(at(65, 50), {255, 0, 0}));
+    EXPECT_TRUE(near(at(75, 50), {0, 0, 255}));
+    EXPECT_TRUE(near(at(2, 90), {0, 0, 255}));  // the right half of the one half off screen
+}
+
+TEST_F(Render, ScreenshotIsThePictureShown) {
+    writeBands("red.png", 40, 40, {kRed});
+    Ptr<Sprite> s = Sprite::create("red.png");
+    s->setPosition(30, 30);
+    scene->addChild(s);
+    std::string path = files.path() + "/shot.png";
+    std::string why;
+    ASSERT_TRUE(platform->screenshot(path, &why)) << why;
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->w, kWidth);
+    EXPECT_EQ(shot->h, kHeight);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGB24, 0);
+    auto px = [&](int x, int y) {
+        const auto* p = static_cast<const Uint8*>(rgb->pixels) + y * rgb->pitch + x * 3;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(px(30, kHeight - 30), (Rgb{255, 0, 0}));
+    EXPECT_EQ(px(150, 50), kClear);
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(shot);
+
+    EXPECT_FALSE(platform->screenshot(files.path() + "/no/such/folder/shot.png", &why));
+    EXPECT_FALSE(why.empty());
+}
+
+}  // namespace

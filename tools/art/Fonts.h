@@ -1,0 +1,28 @@
+#pragma once
+// Bitmap fonts (.fnt text with one page picture) and number atlases (equal cells in a row).
+
+#include <string>
+
+#include "tools/art/Art.h"
+
+namespace art {
+
+struct BitmapFontSpec {
+    std::string file;   // "font/shuzi2.fnt"; its page is the same name with ".png"
+    std::string chars;  // UTF-8
+    TextStyle style;
+};
+bool writeBitmapFont(const std::string& outDir, const BitmapFontSpec& spec);
+
+// A number atlas: cells of cellW x cellH, one per character of `chars`, in a single row. The
+// number fonts start at "/", which is drawn as a minus sign; "." may be drawn as a percent sign.
+struct CharMapSpec {
+    std::string chars = "/0123456789";
+    int cellW = 18, cellH = 26;
+    TextStyle style;
+    bool slashIsMinus = true;
+    bool dotIsPercent = false;
+};
+void drawCharMap(cairo_t* cr, const CharMapSpec& spec);
+
+}  // namespace art
