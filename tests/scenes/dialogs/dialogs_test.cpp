@@ -512,6 +512,18 @@ TEST_F(Dialogs, VoiceSetReducedMotionAndLevelSwitchesAreStoredAndReachTheTable) 
     table().showSpecialTypeAnimation(HandType::Bomb);
     advance(2.5);
     EXPECT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr) << "2.6 s in full";
+
+    // A game with the female set: every bid is voiced from the female files.
+    engine::RecordingSoundEngine sound;
+    engine::ScopedSoundEngine installed(sound);
+    ASSERT_TRUE(driver->play(1)) << driver->error();
+    int bids = 0;
+    for (const std::string& path : sound.effectsPlayed())
+        if (path.rfind("sound/qdz/", 0) == 0) {
+            ++bids;
+            EXPECT_NE(path.find("W.mp3"), std::string::npos) << path;
+        }
+    EXPECT_GE(bids, 2);
 }
 
 TEST(DialogGames, ReducedMotionLeavesTheGamesAsTheyWere) {
@@ -540,10 +552,8 @@ class ResultDialog : public Dialogs {
 protected:
     // A result dialog on the table, shown with a record, as the settlement shows it.
     DialogSucceed* showResult(bool landlordWon, int boss, int change, int gold = 0) {
-        if (!dialog) {
-            dialog = DialogSucceed::create(table());
-            table().addChild(dialog, 99);
-        }
+        if (!dialog) dialog = DialogSucceed::create(table());
+        if (!dialog->getParent()) table().addChild(dialog, 99);
         int record[7] = {3, 2, change, 0, 0, 100 + change, gold};
         dialog->show(landlordWon, record, boss, 1, 0, "", "", "");
         return dialog.get();
@@ -632,6 +642,16 @@ TEST_F(ResultDialog, EntranceAfterFourSecondsWithTheJingleAndTheMusicPaused) {
     backKey();  // shown: back is continue
     EXPECT_EQ(dialog->getParent(), nullptr);
     EXPECT_TRUE(sound.isBackgroundMusicPlaying());
+    EXPECT_TRUE(table().m_bReadyShown);
+
+    // Return continues too, once the dialog is shown.
+    table().showReadyBtn(false);
+    showResult(false, 0, -6);
+    input().keyReleased(engine::KeyCode::Enter);
+    EXPECT_NE(dialog->getParent(), nullptr);
+    advance(4.0);
+    input().keyReleased(engine::KeyCode::Enter);
+    EXPECT_EQ(dialog->getParent(), nullptr);
     EXPECT_TRUE(table().m_bReadyShown);
 }
 
