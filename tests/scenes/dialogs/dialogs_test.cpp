@@ -14,6 +14,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/TextWidgets.h"
 #include "engine/scene/Widget.h"
 #include "host/RecordingHost.h"
@@ -439,6 +440,9 @@ TEST_F(Dialogs, ComputerHeadsShowTheirPairOfPersonas) {
         std::string rate = StringUtil::getString("win_" + n);
         std::replace(rate.begin(), rate.end(), '%', '.');
         EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, DialogPerson::kTagRate)), rate);
+        auto* portrait = dynamic_cast<engine::Sprite*>(d->getNodeByCSB(kPanel, DialogPerson::kTagPortrait));
+        ASSERT_NE(portrait, nullptr);
+        EXPECT_EQ(portrait->getTextureFile(), seat == 1 ? "dialog/head_female.png" : "dialog/head_male.png");
         for (int tag : {DialogPerson::kTagJPQDays, DialogPerson::kTagDoubleDays, DialogPerson::kTagLucky})
             EXPECT_FALSE(TableDriver::shown(d->getNodeByCSB(kPanel, tag))) << "a persona owns no props";
         d->_closeSetUp();
