@@ -507,6 +507,15 @@ TEST_F(Dialogs, VoiceSetReducedMotionAndLevelSwitchesAreStoredAndReachTheTable) 
     EXPECT_EQ(title(DialogSetting::kTagComputerLevel), normal);
     d->_closeSetUp();
 
+    // With reduced motion a dialog stands in its place at once.
+    TableDriver::tap(node(10026));
+    DialogPoker* props = only<DialogPoker>();
+    ASSERT_NE(props, nullptr);
+    advance(0.001);
+    EXPECT_TRUE(props->isShown());
+    EXPECT_EQ(props->layout()->getPosition(), props->restingPosition());
+    props->_closeLayer();
+
     // A bomb's picture is cut short with reduced motion.
     table().showSpecialTypeAnimation(HandType::Bomb);
     ASSERT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr);
