@@ -372,7 +372,7 @@ TEST_F(Dialogs, LuckyCardThenRedealDuringTheBiddingDealsTheFourAtOnceAndCountsNo
 TEST_F(Dialogs, PlayerInfoShowsTheHumansProfile) {
     DialogPerson* d = openInfo(0);
     ASSERT_NE(d, nullptr);
-    auto label = [d](int tag) { return textOf(d->getNodeByCSB(kPanel, tag)); };
+    auto label = [&d](int tag) { return textOf(d->getNodeByCSB(kPanel, tag)); };
     // A new player.
     EXPECT_EQ(label(DialogPerson::kTagScore), "0");
     EXPECT_EQ(label(DialogPerson::kTagGold), "0");
