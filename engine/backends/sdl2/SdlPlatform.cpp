@@ -264,6 +264,11 @@ void SdlPlatform::pollEvents(Director& director) {
 
 void SdlPlatform::present() {
     if (m_window) SDL_RenderPresent(m_sdl);
+    if (m_onFirstPresent) {
+        auto callback = std::move(m_onFirstPresent);
+        m_onFirstPresent = nullptr;
+        callback();
+    }
 }
 
 void SdlPlatform::waitForNextFrame(Duration interval) {
