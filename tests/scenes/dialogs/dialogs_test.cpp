@@ -14,6 +14,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/TextWidgets.h"
 #include "engine/scene/Widget.h"
 #include "host/RecordingHost.h"
@@ -371,7 +372,7 @@ TEST_F(Dialogs, LuckyCardThenRedealDuringTheBiddingDealsTheFourAtOnceAndCountsNo
 TEST_F(Dialogs, PlayerInfoShowsTheHumansProfile) {
     DialogPerson* d = openInfo(0);
     ASSERT_NE(d, nullptr);
-    auto label = [d](int tag) { return textOf(d->getNodeByCSB(kPanel, tag)); };
+    auto label = [&d](int tag) { return textOf(d->getNodeByCSB(kPanel, tag)); };
     // A new player.
     EXPECT_EQ(label(DialogPerson::kTagScore), "0");
     EXPECT_EQ(label(DialogPerson::kTagGold), "0");
@@ -439,6 +440,9 @@ TEST_F(Dialogs, ComputerHeadsShowTheirPairOfPersonas) {
         std::string rate = StringUtil::getString("win_" + n);
         std::replace(rate.begin(), rate.end(), '%', '.');
         EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, DialogPerson::kTagRate)), rate);
+        auto* portrait = dynamic_cast<engine::Sprite*>(d->getNodeByCSB(kPanel, DialogPerson::kTagPortrait));
+        ASSERT_NE(portrait, nullptr);
+        EXPECT_EQ(portrait->getTextureFile(), seat == 1 ? "dialog/head_female.png" : "dialog/head_male.png");
         for (int tag : {DialogPerson::kTagJPQDays, DialogPerson::kTagDoubleDays, DialogPerson::kTagLucky})
             EXPECT_FALSE(TableDriver::shown(d->getNodeByCSB(kPanel, tag))) << "a persona owns no props";
         d->_closeSetUp();
@@ -502,6 +506,15 @@ TEST_F(Dialogs, VoiceSetReducedMotionAndLevelSwitchesAreStoredAndReachTheTable) 
     EXPECT_EQ(table().computerLevel(), TableGame::kLevelNormal);
     EXPECT_EQ(title(DialogSetting::kTagComputerLevel), normal);
     d->_closeSetUp();
+
+    // With reduced motion a dialog stands in its place at once.
+    TableDriver::tap(node(10026));
+    DialogPoker* props = only<DialogPoker>();
+    ASSERT_NE(props, nullptr);
+    advance(0.001);
+    EXPECT_TRUE(props->isShown());
+    EXPECT_EQ(props->layout()->getPosition(), props->restingPosition());
+    props->_closeLayer();
 
     // A bomb's picture is cut short with reduced motion.
     table().showSpecialTypeAnimation(HandType::Bomb);
