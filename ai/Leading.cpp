@@ -93,7 +93,7 @@ PokeList AIUtil::outCardByItsself(const int* begin, const int* end, const Person
     PokeList hand(begin, end);
     AnalyzePoke a;
     a.setPokes(&hand);
-    const FixedList<int, 3> choice = a.getMinType(up, down, boss);
+    const FixedList<int, 3> choice = getMinType(a, up, down, boss);
     const int i = choice[1];
     auto at = [i](const ComboList& list) -> const PokeList* {
         return i >= 0 && i < list.size() ? &list[i] : nullptr;

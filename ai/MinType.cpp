@@ -43,42 +43,42 @@ struct Choice {
 
 }  // namespace
 
-FixedList<int, 3> AnalyzePoke::getMinType(const Person* up, const Person* down, int boss) const {
+FixedList<int, 3> getMinType(const AnalyzePoke& analysis, const Person* up, const Person* down, int boss) {
     const int alarm = alarmOf(up, down, boss);
     Choice c;
-    c.scan(m_sanshun, HandType::TripleStraight);
-    c.scan(m_shuangshun, HandType::PairStraight);
-    c.scan(m_danshun, HandType::Straight);
-    c.scan(m_sanzhang, HandType::Triple);
+    c.scan(analysis.sanshun(), HandType::TripleStraight);
+    c.scan(analysis.shuangshun(), HandType::PairStraight);
+    c.scan(analysis.danshun(), HandType::Straight);
+    c.scan(analysis.sanzhang(), HandType::Triple);
 
     if (alarm == 2) {
         if (c.type != -1) return c.result();
-        const int cards = m_hand ? m_hand->size() : 0;
-        if (m_danpai.empty() && cards == 2) {
-            c.type = m_duipai.empty() ? HandType::Bomb : HandType::Pair;
+        const int cards = analysis.hand() ? analysis.hand()->size() : 0;
+        if (analysis.danpai().empty() && cards == 2) {
+            c.type = analysis.duipai().empty() ? HandType::Bomb : HandType::Pair;
             return c.result();
         }
-        if (!m_duipai.empty()) {
+        if (!analysis.duipai().empty()) {
             // Lead a single, never a pair: the higher card of the lowest pair when that pair
             // is lower than every single.
             c.type = HandType::Single;
-            if (!m_danpai.empty() && m_danpai[0][0] > m_duipai[0][0]) {
-                c.index = m_danpai.size();
+            if (!analysis.danpai().empty() && analysis.danpai()[0][0] > analysis.duipai()[0][0]) {
+                c.index = analysis.danpai().size();
                 c.pairTop = true;
-                c.minCode = m_duipai[0][0];
+                c.minCode = analysis.duipai()[0][0];
             }
         }
     } else {
-        c.scan(m_duipai, HandType::Pair);
+        c.scan(analysis.duipai(), HandType::Pair);
     }
 
     if (alarm == 1) {
-        if (c.type == -1 && !m_danpai.empty()) {
+        if (c.type == -1 && !analysis.danpai().empty()) {
             c.type = HandType::Single;
-            c.index = m_danpai.size() - 1;
+            c.index = analysis.danpai().size() - 1;
         }
         return c.result();
     }
-    c.scan(m_danpai, HandType::Single);
+    c.scan(analysis.danpai(), HandType::Single);
     return c.result();
 }

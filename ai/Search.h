@@ -6,7 +6,7 @@
 // Every function reads an analyser that has already analysed a sorted copy of the hand.
 
 #include "ai/Person.h"
-#include "rules/AIUtil.h"
+#include "ai/AIUtil.h"
 #include "rules/AnalyzePoke.h"
 #include "rules/Card.h"
 #include "rules/HandType.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "rules/AIUtil.h"
+#include "ai/AIUtil.h"
 #include "testkit/Hands.h"
 
 namespace {

@@ -21,6 +21,8 @@ constexpr const char* kEffectVolume = "key_semv_ddz";
 constexpr const char* kVibrator = "key_vibrator_ddz";
 constexpr const char* kRate = "vl_ddz_rate";
 constexpr const char* kComputerLevel = "key_computer_level_ddz";
+constexpr const char* kVoiceSet = "key_voice_set_ddz";
+constexpr const char* kReducedMotion = "key_reduced_motion_ddz";
 
 constexpr PlayerInfo::Key kKeys[] = {
     {kScore, PlayerInfo::KeyType::Int, 0},
@@ -42,6 +44,8 @@ constexpr PlayerInfo::Key kKeys[] = {
     {"vl_bug_gold_ddz_type_1", PlayerInfo::KeyType::Bool, 1},
     {"vl_bug_gold_ddz_type_2", PlayerInfo::KeyType::Bool, 1},
     {kComputerLevel, PlayerInfo::KeyType::Int, 0},
+    {kVoiceSet, PlayerInfo::KeyType::Int, 0},
+    {kReducedMotion, PlayerInfo::KeyType::Bool, 0},
 };
 
 engine::Store& store() { return engine::Store::current(); }
@@ -88,6 +92,11 @@ int PlayerInfo::getComputerLevel() {
     return level == 1 ? 1 : 0;
 }
 void PlayerInfo::setComputerLevel(int level) { writeInt(kComputerLevel, level); }
+
+int PlayerInfo::getVoiceSet() { return readInt(kVoiceSet, 0) == 0 ? 0 : 1; }
+void PlayerInfo::setVoiceSet(int voices) { writeInt(kVoiceSet, voices == 0 ? 0 : 1); }
+bool PlayerInfo::getReducedMotion() { return store().getBool(kReducedMotion, false); }
+void PlayerInfo::setReducedMotion(bool reduced) { (void)store().setBool(kReducedMotion, reduced); }
 
 std::string PlayerInfo::goldPackKey(int pack) { return "vl_bug_gold_ddz_type_" + std::to_string(pack); }
 

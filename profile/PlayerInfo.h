@@ -54,6 +54,13 @@ public:
     // The computer seats' level: 0 normal (the default), 1 hard; any other stored value reads 0.
     static int getComputerLevel();
     static void setComputerLevel(int level);
+    // The voices the seats speak with: 0 the male set (the default), 1 the female set. Any
+    // other stored value reads as 1.
+    static int getVoiceSet();
+    static void setVoiceSet(int voices);
+    // Shorter decorative animations at the table (the game's own timing is unchanged).
+    static bool getReducedMotion();
+    static void setReducedMotion(bool reduced);
     // Gold packs 0, 1 and 2: true until the pack's first purchase (which is doubled).
     static bool isGoldPackNeverBought(int pack);
     static void setGoldPackNeverBought(int pack, bool never);

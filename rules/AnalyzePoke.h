@@ -11,7 +11,6 @@
 
 #include "rules/PokeList.h"
 
-class Person;
 
 class AnalyzePoke {
 public:
@@ -51,10 +50,6 @@ public:
     int remainCount() const;
     // True when the whole analysed hand is one single (1), pair (2) or triple (3) of `type`.
     bool lastCardTypeEq(int type) const;
-
-    // The lead choice of a computer seat over these lists: [type, index] or
-    // [type, index, 1]. Defined with the computer players (ai/).
-    FixedList<int, 3> getMinType(const Person* up, const Person* down, int boss) const;
 
     const PokeList* hand() const { return m_hand; }
 

@@ -25,6 +25,7 @@
 #include "profile/ScoreLevel.h"
 #include "profile/TimeUtil.h"
 #include "rules/AIUtil.h"
+#include "scenes/AutoPlayer.h"
 #include "scenes/CardSprite.h"
 #include "scenes/DialogSucceed.h"
 #include "scenes/GameMainSceneTags.h"
@@ -126,12 +127,13 @@ Node* GameMain::getNodeByCSB(int a, int b, int c) const {
 
 bool GameMain::init() {
     if (!Layer::init()) return false;
+    // The atlases first: the layout's card sprites name frames of the card atlas.
+    for (const char* atlas : kAtlases) (void)engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas);
     engine::LayoutResult layout = engine::loadLayout(kLayoutFile);
     if (!layout) return false;
 
     g_instance = this;
     toolsAN::ShowBanner();
-    for (const char* atlas : kAtlases) (void)engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas);
     lookUpFaces();
     m_win = engine::Director::instance().getWinSize();
     const float W = m_win.width;
@@ -147,6 +149,7 @@ bool GameMain::init() {
 
     srand48(static_cast<long>(TimeUtil::millisecondNow() & 0xffffffff));
     m_personaPair = static_cast<int>(lrand48() % 4);
+    applyVoiceSet();
 
     Node* root = layout.node.get();
     const engine::Size size = root->getContentSize();
@@ -231,7 +234,7 @@ void GameMain::suitScreenPosition(Vec2 offset) {
     const float oy = offset.y;
     if (oy == 0) {
         const int right[] = {T::head(1), T::playerInfo(1), T::Props, T::SettingsGroup,
-                             T::handArea(1), T::playArea(1), T::character(1)};
+                             T::handArea(1), T::playArea(1), T::character(1), T::AutoPlay};
         const int left[] = {T::head(0), T::head(2), T::playerInfo(0), T::playerInfo(2), T::CounterGroup,
                             T::handArea(2), T::playArea(2), T::character(2)};
         for (int tag : right) move(getNodeByCSB(tag), {ox, 0});
@@ -244,7 +247,8 @@ void GameMain::suitScreenPosition(Vec2 offset) {
     const int down[][2] = {{T::CounterGroup, -1},          {T::SettingsGroup, -1},
                            {T::CounterPanel, -1},          {T::handArea(0), T::TemplateCard},
                            {T::handArea(0), T::MarkGroup}, {T::playArea(0), T::HumanPlayLeft},
-                           {T::playArea(0), T::HumanPlayRight}, {T::character(0), -1}};
+                           {T::playArea(0), T::HumanPlayRight}, {T::character(0), -1},
+                           {T::AutoPlay, -1}};
     for (const auto& path : down) move(getNodeByCSB(path[0], path[1]), {0, -oy});
     move(getNodeByCSB(T::SettingsGroup), {5, 0});
 }
@@ -296,25 +300,22 @@ void GameMain::onEnterTransitionDidFinish() {
 }
 
 // ---- Menu buttons ----------------------------------------------------------------------------
-// The player-info, settings and props dialogs are built with the dialogs; until then these
-// buttons make their requests to the host and log that the dialog is not there.
 
 void GameMain::_ShowPlayerInfo(engine::Widget* sender, engine::TouchEventType type) {
     if (!ended(type) || !m_showAll || !sender) return;
     const int i = sender->getTag() - T::PlayerInfo0;
-    const int persona = i == 0 ? 0 : i + 2 * m_personaPair;
-    engine::log("player info dialog for persona %d is not built yet", persona);
+    openPlayerInfo(i == 0 ? 0 : i + 2 * m_personaPair);
 }
 
 void GameMain::_GameSetUp(engine::Widget*, engine::TouchEventType type) {
     if (!ended(type) || !m_showAll) return;
-    engine::log("settings dialog is not built yet");
+    openSettings();
 }
 
 void GameMain::_GameProp(engine::Widget*, engine::TouchEventType type) {
     if (!ended(type) || !m_showAll) return;
     toolsAN::ShowAd();
-    engine::log("props dialog is not built yet");
+    openProps();
 }
 
 void GameMain::_ShowJpq(engine::Widget* sender, engine::TouchEventType type) {

@@ -40,7 +40,11 @@ class Widget;
 enum class TouchEventType;
 }  // namespace engine
 
+class AutoPlayer;
 class CardSprite;
+class DialogPerson;
+class DialogPoker;
+class DialogSetting;
 class DialogSucceed;
 
 // A text node of the layout (a number atlas or a text) written by the table; it remembers what
@@ -126,6 +130,12 @@ public:
     void onKeyReleased(engine::KeyCode key);
     // The line that names the keys, or null.
     engine::Node* helpLine() const;
+    // "Let the computer play for me": while on, seat 0's bids and plays are pressed for the
+    // player, through the same buttons, in the frame after they show; off by default. The switch
+    // button and the A key turn it on and off at any moment.
+    void setAutoPlay(bool on);
+    bool autoPlay() const { return m_autoPlay; }
+    void _AutoPlay(engine::Widget* sender, engine::TouchEventType type);
 
     // ---- Host --------------------------------------------------------------------------------
     void updataGold() override;
@@ -142,6 +152,21 @@ public:
     DialogSucceed* resultDialog() const { return m_dialog; }
     // The dialog's continue: it calls this and then leaves the table.
     void dialogClosed(DialogSucceed* dialog);
+
+    // ---- Dialogs (GameMainDialogs.cpp) --------------------------------------------------------
+    // A dialog of the table (props, player info, settings or the result) is on it; another is
+    // then not opened.
+    bool dialogOpen() const;
+    // Open the dialog over the table (z order 99); null when one is open already or the
+    // dialog's layout is missing.
+    DialogPerson* openPlayerInfo(int persona);
+    DialogSetting* openSettings();
+    DialogPoker* openProps();
+    // The seats speak with the voice set of the profile.
+    void applyVoiceSet();
+    // A decorative animation as the profile wants it: as it is, or cut short with reduced
+    // motion (the game's timers do not depend on it).
+    std::unique_ptr<engine::Action> decorative(std::unique_ptr<engine::Action> action) const;
 
     // Button handlers, by the names the buttons are wired to.
     void _ShowPlayerInfo(engine::Widget* sender, engine::TouchEventType type);
@@ -226,6 +251,9 @@ private:
     // Desktop extras (GameMainDesktop.cpp).
     void drawDesktopExtras();
     static bool pressable(const engine::Widget* button);
+    void autoPlayFrame();
+    void armAutoPlay();
+    void drawAutoPlaySwitch();
 
     // Animations (GameMainAnimations.cpp).
     void cardArrived(int seat, engine::Node* sprite, int deal);
@@ -298,6 +326,9 @@ private:
     engine::Ptr<engine::SkeletonAnimation> m_straight;
     engine::Ptr<engine::Sprite> m_handMark;  // the landlord mark on the hand's last card
     engine::Ptr<engine::Sprite> m_playMark[3];
+
+    bool m_autoPlay = false;
+    std::unique_ptr<AutoPlayer> m_autoPlayer;
 
     DialogSucceed* m_dialog = nullptr;  // the dialog on the table, or null
     engine::Ptr<DialogSucceed> m_dialogKept;

@@ -287,7 +287,7 @@ void GameMain::hideTalk(int seat) {
 void GameMain::runSpecial(engine::Ptr<Node> node, engine::ActionPtr action) {
     addChild(node, 99, kTagSpecial);
     node->runAction(engine::Sequence::create(
-        std::move(action), engine::CallFunc::create([this](Node* n) { delayRemoveAnimationSpr(n); })));
+        decorative(std::move(action)), engine::CallFunc::create([this](Node* n) { delayRemoveAnimationSpr(n); })));
 }
 
 void GameMain::showSpecialTypeAnimation(int handType) {

@@ -86,11 +86,13 @@ void GameMain::displayScoreBtn(int highest) {
     for (engine::Widget* b : m_scoreBtn) setButtonShown(b, true);
     setButtonEnabled(m_scoreBtn[1], highest <= 0);
     setButtonEnabled(m_scoreBtn[2], highest < 2);
+    armAutoPlay();
 }
 
 void GameMain::displayPlayBtn(bool shown) {
     for (engine::Widget* b : {m_passBtn, m_reselectBtn, m_hintBtn, m_playBtn}) setButtonShown(b, shown);
     setButtonEnabled(m_passBtn, m_nCurrentCircle != 0);
+    if (shown) armAutoPlay();
 }
 
 void GameMain::setPassBtnEnable(bool enabled) { setButtonEnabled(m_passBtn, enabled); }

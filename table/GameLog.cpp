@@ -1,8 +1,8 @@
 #include "table/GameLog.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include <string>
 
+#include "engine/core/JsonWriter.h"
 #include "profile/PlayerInfo.h"
 
 namespace gamelog {
@@ -28,31 +28,31 @@ void StringSink::line(const char* text, size_t length) {
 
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+using Writer = engine::JsonWriter;
 
 // One line: {"event":name, ...fields written by `body`}.
 template <typename Body>
 void emit(LineSink& sink, const char* name, Body body) {
-    rapidjson::StringBuffer buffer;
+    std::string buffer;
     Writer w(buffer);
-    w.StartObject();
-    w.Key("event");
-    w.String(name);
+    w.startObject();
+    w.key("event");
+    w.string(name);
     body(w);
-    w.EndObject();
-    sink.line(buffer.GetString(), buffer.GetSize());
+    w.endObject();
+    sink.line(buffer.data(), buffer.size());
 }
 
 void cards(Writer& w, const char* key, const int* begin, const int* end) {
-    w.Key(key);
-    w.StartArray();
-    for (const int* c = begin; c != end; ++c) w.Int(*c);
-    w.EndArray();
+    w.key(key);
+    w.startArray();
+    for (const int* c = begin; c != end; ++c) w.integer(*c);
+    w.endArray();
 }
 
 void field(Writer& w, const char* key, int64_t value) {
-    w.Key(key);
-    w.Int64(value);
+    w.key(key);
+    w.integer(value);
 }
 
 }  // namespace
@@ -112,20 +112,20 @@ void GameLog::onPass(int seat, int64_t time) {
 
 void GameLog::onEnd(const TableGame&, const GameResult& result) {
     emit(m_sink, "end", [&](Writer& w) {
-        w.Key("winner");
-        w.String(result.landlordWon ? "landlord" : "farmers");
-        w.Key("spring");
-        w.Bool(result.spring);
+        w.key("winner");
+        w.string(result.landlordWon ? "landlord" : "farmers");
+        w.key("spring");
+        w.boolean(result.spring);
         field(w, "multiple", result.record[1]);
         field(w, "bombs", result.bombs);
         cards(w, "record", result.record, result.record + 7);
-        w.Key("profile");
-        w.StartObject();
+        w.key("profile");
+        w.startObject();
         field(w, "score", PlayerInfo::getScore());
         field(w, "gold", PlayerInfo::getGold());
         field(w, "win", PlayerInfo::getWinCount());
         field(w, "lose", PlayerInfo::getLoseCount());
-        w.EndObject();
+        w.endObject();
     });
 }
 

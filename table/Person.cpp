@@ -1,12 +1,12 @@
 // The seat operations: the human's play and its validation, the computer play, and the
 // selection helpers behind the hint, slide and tap gestures.
 
-#include "ai/Person.h"
+#include "table/Person.h"
 
 #include <cstdint>
 
 #include "engine/core/Log.h"
-#include "rules/AIUtil.h"
+#include "ai/AIUtil.h"
 #include "table/HandView.h"
 
 namespace {
@@ -23,17 +23,17 @@ PokeList selectedCards(const PokeList& hand, const bool* selected) {
 
 }  // namespace
 
-void Person::select(HandView* hand, bool* selected, int pos) {
+void TablePerson::select(HandView* hand, bool* selected, int pos) {
     selected[pos] = true;
     if (hand) hand->raiseCard(pos, true);
 }
 
-void Person::deselect(HandView* hand, bool* selected, int pos, bool animated) {
+void TablePerson::deselect(HandView* hand, bool* selected, int pos, bool animated) {
     selected[pos] = false;
     if (hand) hand->lowerCard(pos, animated);
 }
 
-void Person::selectCodes(HandView* hand, bool* selected, const PokeList& codes, int skipA, int skipB) {
+void TablePerson::selectCodes(HandView* hand, bool* selected, const PokeList& codes, int skipA, int skipB) {
     for (int code : codes) {
         if (code == skipA || code == skipB) continue;
         const int pos = cardIndexFromeValue(code);
@@ -41,11 +41,11 @@ void Person::selectCodes(HandView* hand, bool* selected, const PokeList& codes, 
     }
 }
 
-void Person::painChuPai(HandView* hand, bool* selected) {
+void TablePerson::painChuPai(HandView* hand, bool* selected) {
     if (hand) hand->painChuPai(selected);
 }
 
-Card* Person::chupai(const Card* toBeat, bool* selected, HandView* hand) {
+Card* TablePerson::chupai(const Card* toBeat, bool* selected, HandView* hand) {
     card.personID = id;
     if (!pokes) {
         card.pokes.clear();
@@ -70,7 +70,7 @@ Card* Person::chupai(const Card* toBeat, bool* selected, HandView* hand) {
     return &card;
 }
 
-bool Person::enableChupai(const Card* toBeat, const bool* selected) const {
+bool TablePerson::enableChupai(const Card* toBeat, const bool* selected) const {
     if (!pokes) return false;
     Card trial;
     trial.pokes = selectedCards(*pokes, selected);
@@ -79,7 +79,7 @@ bool Person::enableChupai(const Card* toBeat, const bool* selected) const {
     return !toBeat || AIUtil::compare(&trial, toBeat);
 }
 
-Card* Person::chupaiAI(const Card* toBeat, int boss, const Person* seats) {
+Card* TablePerson::chupaiAI(const Card* toBeat, int boss, const Person* seats) {
     card.personID = id;
     if (!pokes) {
         card.pokes.clear();
@@ -116,18 +116,18 @@ Card* Person::chupaiAI(const Card* toBeat, int boss, const Person* seats) {
     return &card;
 }
 
-bool Person::noBigCard(const Card* toBeat) const {
+bool TablePerson::noBigCard(const Card* toBeat) const {
     if (!toBeat || toBeat->personID == id || !pokes) return false;
     return AIUtil::noBigCard(toBeat, pokes->begin(), pokes->end());
 }
 
-bool Person::tiShiAI(HandView* hand, bool* selected, const Card* toBeat, int boss) {
+bool TablePerson::tiShiAI(HandView* hand, bool* selected, const Card* toBeat, int boss) {
     if (!pokes) return false;
     // The searches only read the range and the selection changes only the flags.
     return tiShiAI(hand, selected, toBeat, boss, pokes->begin(), pokes->end());
 }
 
-bool Person::tiShiAI(HandView* hand, bool* selected, const Card* toBeat, int /*boss*/,
+bool TablePerson::tiShiAI(HandView* hand, bool* selected, const Card* toBeat, int /*boss*/,
                      const int* begin, const int* end) {
     for (int i = 0; i < kFlags; ++i)
         if (selected[i]) deselect(hand, selected, i, false);
@@ -144,7 +144,7 @@ bool Person::tiShiAI(HandView* hand, bool* selected, const Card* toBeat, int /*b
     return true;
 }
 
-bool Person::tiShiAI2(HandView* hand, bool* selected, const Card* toBeat, int /*boss*/,
+bool TablePerson::tiShiAI2(HandView* hand, bool* selected, const Card* toBeat, int /*boss*/,
                       const int* begin, const int* end) {
     if (!pokes) return false;
     bool anySelected = false;
@@ -185,7 +185,7 @@ bool Person::tiShiAI2(HandView* hand, bool* selected, const Card* toBeat, int /*
     return false;
 }
 
-void Person::tiShiPoker(HandView* hand, bool* selected, const Card* toBeat) {
+void TablePerson::tiShiPoker(HandView* hand, bool* selected, const Card* toBeat) {
     if (!pokes) return;
     int count = 0;
     int first = -1;
@@ -208,7 +208,7 @@ void Person::tiShiPoker(HandView* hand, bool* selected, const Card* toBeat) {
     selectCodes(hand, selected, hint, a, b);
 }
 
-void Person::chongChu(HandView* hand, bool* selected) {
+void TablePerson::chongChu(HandView* hand, bool* selected) {
     for (int i = 0; i < kFlags; ++i)
         if (selected[i]) deselect(hand, selected, i, true);
 }

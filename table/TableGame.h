@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/Person.h"
+#include "table/Person.h"
 #include "engine/core/Scheduler.h"
 #include "rules/Card.h"
 #include "rules/PokeList.h"
@@ -183,7 +183,7 @@ public:
     int m_nPokes[54] = {};
     int m_nTopThreeCards[3] = {};
     PokeList m_vPersonPokes[3];
-    Person m_person[3];
+    TablePerson m_person[3];
     int m_nCurrentPerson = 0;
     int m_nCurrentCircle = 0;
     Card* m_cCurrentCard = nullptr;

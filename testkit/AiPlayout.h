@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "rules/AIUtil.h"
+#include "ai/AIUtil.h"
 #include "testkit/Hands.h"
 
 namespace testkit {

@@ -35,24 +35,28 @@ inline PokeList filler(int count) {
 }
 
 // Three seats wired as at the table: seat s plays after seat s - 1 and before seat s + 1.
-// Not copyable: the seats point at each other and at the hands.
-struct Seats {
+// Three seats over three hands, in turn order: the computer players' seats, or the table's
+// (BasicSeats<TablePerson>) where a test calls the seats' own operations. Not copyable: the
+// seats point at each other and at the hands.
+template <class P = Person>
+struct BasicSeats {
     PokeList hands[3];
-    Person seat[3];
+    P seat[3];
 
-    Seats() {
+    BasicSeats() {
         for (int s = 0; s < 3; ++s) {
             seat[s].setId(s);
             seat[s].setPokes(&hands[s]);
             seat[s].setPosition(&seat[(s + 2) % 3], &seat[(s + 1) % 3]);
         }
     }
-    Seats(const Seats&) = delete;
-    Seats& operator=(const Seats&) = delete;
+    BasicSeats(const BasicSeats&) = delete;
+    BasicSeats& operator=(const BasicSeats&) = delete;
 
     const Person* up(int s) const { return &seat[(s + 2) % 3]; }
     const Person* down(int s) const { return &seat[(s + 1) % 3]; }
 };
+using Seats = BasicSeats<>;
 
 // A reproducible shuffle of the 54 cards: Fisher-Yates over a 64-bit linear congruential
 // generator, so that a seed gives the same deal with every compiler and standard library.

@@ -2,7 +2,7 @@
 
 #include "ai/Person.h"
 #include "ai/hard/Moves.h"
-#include "rules/AIUtil.h"
+#include "ai/AIUtil.h"
 #include "rules/HandType.h"
 
 namespace hard {

@@ -23,5 +23,7 @@ std::span<const Op> rulesOps();
 // minType, lead, hintLead, selectLead, follow, answer, breakRuns, hint, hintStraight,
 // hintThreePlusTwo, cannotBeat, tapOne, tapTwo: the computer players and hint searches.
 std::span<const Op> playerOps();
+// hardPlay, hardBid: the hard computer player, from what one seat may know.
+std::span<const Op> hardOps();
 
 }  // namespace console

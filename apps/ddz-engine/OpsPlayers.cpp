@@ -6,7 +6,7 @@
 
 #include "apps/ddz-engine/Ops.h"
 #include "engine/core/Clock.h"
-#include "rules/AIUtil.h"
+#include "ai/AIUtil.h"
 #include "rules/AnalyzePoke.h"
 
 namespace console {
@@ -51,7 +51,7 @@ void minType(Request& req, Reply& reply) {
     if (!handAndSeats(req, hand, up, down, boss)) return;
     AnalyzePoke analysis;
     analysis.setPokes(&hand);
-    reply.ints("choice", analysis.getMinType(&up.person, &down.person, boss));
+    reply.ints("choice", getMinType(analysis, &up.person, &down.person, boss));
 }
 
 void lead(Request& req, Reply& reply) {

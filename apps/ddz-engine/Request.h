@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <simdjson.h>
 
@@ -56,6 +57,8 @@ public:
     [[nodiscard]] bool hand(const char* name, PokeList& out);
     // Exactly three card lists, each sorted into hand order.
     [[nodiscard]] bool hands(const char* name, PokeList (&out)[3]);
+    // A list of at most `limit` card lists, each in the order given (an empty list allowed).
+    [[nodiscard]] bool cardLists(const char* name, std::vector<PokeList>& out, std::size_t limit);
     // A play to beat {"seat", "cards"}; with `seatLimit` the seat must be 0..seatLimit - 1.
     [[nodiscard]] bool play(const char* name, Card& out, int seatLimit = 0);
     // A play to beat, or null (`present` false): leading.
@@ -76,7 +79,7 @@ private:
 };
 
 // The first member name that appears twice in the object (the one whose first appearance
-// comes first); empty when the names are unique. Costs n log n in the number of members.
+// comes first); empty when the names are unique. Costs time linear in the object's size.
 std::string_view duplicateKey(JsonObject object);
 
 }  // namespace console

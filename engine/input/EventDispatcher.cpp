@@ -236,7 +236,10 @@ void EventDispatcher::touchCancelled() {
 void EventDispatcher::keyPressed(KeyCode key) {
     ++m_dispatchDepth;
     for (KeyboardListener* l : activeInOrder<KeyboardListener>())
-        if (l->m_registered && takesPart(*l) && l->onKeyPressed) l->onKeyPressed(key);
+        if (l->m_registered && takesPart(*l)) {
+            if (l->onKeyPressed) l->onKeyPressed(key);
+            if (l->isSwallowKeys()) break;
+        }
     --m_dispatchDepth;
     if (m_dispatchDepth == 0) compact();
 }
@@ -244,7 +247,10 @@ void EventDispatcher::keyPressed(KeyCode key) {
 void EventDispatcher::keyReleased(KeyCode key) {
     ++m_dispatchDepth;
     for (KeyboardListener* l : activeInOrder<KeyboardListener>())
-        if (l->m_registered && takesPart(*l) && l->onKeyReleased) l->onKeyReleased(key);
+        if (l->m_registered && takesPart(*l)) {
+            if (l->onKeyReleased) l->onKeyReleased(key);
+            if (l->isSwallowKeys()) break;
+        }
     --m_dispatchDepth;
     if (m_dispatchDepth == 0) compact();
 }

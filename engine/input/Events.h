@@ -82,11 +82,17 @@ private:
     bool m_swallow = false;
 };
 
-// Every enabled keyboard listener hears every key, front-most first.
+// Every enabled keyboard listener hears every key, front-most first, up to the first one that
+// swallows keys (a modal dialog keeps the back key from the screens behind it).
 class KeyboardListener final : public EventListener {
 public:
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
+    void setSwallowKeys(bool s) { m_swallow = s; }
+    bool isSwallowKeys() const { return m_swallow; }
+
+private:
+    bool m_swallow = false;
 };
 
 }  // namespace engine

@@ -85,7 +85,10 @@ private:
 template <class PathFn>
 void softShadow(cairo_t* cr, int width, int height, PathFn path, double dx, double dy, int radius, Rgba colour) {
     Surface layer(width, height);
+    cairo_matrix_t m;  // the shape is drawn with the caller's transform, offset on the page
+    cairo_get_matrix(cr, &m);
     cairo_translate(layer.cr(), dx, dy);
+    cairo_transform(layer.cr(), &m);
     path(layer.cr());
     setColour(layer.cr(), colour);
     cairo_fill(layer.cr());

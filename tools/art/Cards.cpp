@@ -152,7 +152,7 @@ void drawPips(cairo_t* cr, int rank, int suit) {
     int value = rank == 12 ? 2 : rank + 3;  // the two shows two pips
     // The field sits right of the index column so the corner stays readable.
     double fx = kBodyX + 44, fy = kBodyY + 16, fw = kBodyW - 54, fh = kBodyH - 32;
-    double size = value >= 9 ? 22 : 26;
+    double size = value >= 9 ? 20 : value >= 7 ? 23 : 26;
     for (const Pip& p : pipsFor(value)) fillSuit(cr, suit, fx + p.x * fw, fy + p.y * fh, size, p.y > 0.55);
 }
 

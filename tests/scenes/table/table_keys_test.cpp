@@ -1,10 +1,13 @@
-// The table's keys: each presses the button it names when that button is shown and enabled,
-// and nothing otherwise.
+// The desktop extras of the table: the keys, each pressing the button it names when that
+// button is shown and enabled and nothing otherwise, and the autoplay switch.
 
 #include <gtest/gtest.h>
 
 #include "engine/scene/Director.h"
+#include "table/GameLog.h"
 #include "scenes/GameMainSceneTags.h"
+#include "scenes/DialogSucceed.h"
+#include "apps/ddz-selfplay/SelfPlay.h"
 #include "tests/scenes/table/TableFixture.h"
 
 namespace scenetest {
@@ -57,6 +60,82 @@ TEST_F(TableTest, KeysAreSilentWhileTheTableIsNotShown) {
     table().setShowAll(true);
     key(engine::KeyCode::Digit0);
     EXPECT_FALSE(TableDriver::shown(node(T::bid(0))));
+}
+
+// Whole games with the switch on from the first deal: the same games, event for event and at the
+// same times, as seat 0 pressing the buttons itself (the bare table's log).
+TEST(TableAutoPlay, SwitchPlaysTheGamesExactlyAsThePlayerWould) {
+    SourceResources resources;
+    constexpr int kGames = 30;
+    std::string bare;
+    {
+        Profile profile;
+        gamelog::StringSink sink;
+        gamelog::GameLog log(sink);
+        selfplay::Runner runner(kStart);
+        runner.setEvents(&log);
+        ASSERT_TRUE(runner.play(kGames)) << runner.error();
+        bare = sink.text();
+    }
+    Profile profile;
+    gamelog::StringSink sink;
+    gamelog::GameLog log(sink);
+    TableDriver driver(kStart);
+    ASSERT_TRUE(driver.ok());
+    driver.setEvents(&log);
+    GameMain& t = driver.table();
+    EXPECT_FALSE(t.autoPlay());
+    ASSERT_TRUE(TableDriver::tap(t.getNodeByCSB(T::AutoPlay)));
+    EXPECT_TRUE(t.autoPlay());
+    int games = 0;
+    for (int steps = 0; games < kGames && steps < 4000000; ++steps) {
+        // The player only starts the games and closes the results.
+        if (DialogSucceed* d = t.resultDialog(); d && d->isShown()) {
+            TableDriver::tap(d->continueButton());
+            ++games;
+        }
+        if (t.m_bReadyShown && games < kGames) {
+            TableDriver::tap(t.getNodeByCSB(T::Ready));
+        }
+        // The switch presses in the frame after the buttons show: a frame of no length when
+        // that is all that is due, as the player's press in the bare run takes no time.
+        const auto due = engine::Director::instance().getScheduler().timeToNextDue();
+        if (due && due->us == 0)
+            engine::Director::instance().stepFrame(engine::Duration{});
+        else
+            driver.step();
+    }
+    EXPECT_EQ(games, kGames);
+    EXPECT_EQ(sink.text(), bare);
+}
+
+TEST_F(TableTest, AutoPlaySwitchesOffAndOnMidGame) {
+    struct Seat0Moves : TableEvents {
+        int moves = 0;
+        void onPlay(int seat, const Card&, const Card*, int, int64_t) override { moves += seat == 0; }
+        void onPass(int seat, int64_t) override { moves += seat == 0; }
+    } seat0;
+    driver->setEvents(&seat0);
+    table().setAutoPlay(true);
+    pressReady();
+    // Seat 0 gets its first turn in play and the switch plays it.
+    ASSERT_TRUE(runUntil([&] { return seat0.moves > 0 || table().m_nGameState == 1; }));
+    ASSERT_EQ(table().m_nGameState, 0);
+    key(engine::KeyCode::A);
+    EXPECT_FALSE(table().autoPlay());
+    // Off: the next turn of seat 0 waits for the player.
+    ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::Play)) && table().m_nCurrentPerson == 0; }) ||
+                table().m_nGameState == 1);
+    if (table().m_nGameState == 1) GTEST_SKIP() << "the game ended before seat 0's next turn";
+    const int left = table().m_vPersonPokes[0].size();
+    advance(60);
+    EXPECT_EQ(table().m_nCurrentPerson, 0);
+    EXPECT_EQ(table().m_vPersonPokes[0].size(), left);
+    // On again at any moment: it plays on from here.
+    key(engine::KeyCode::A);
+    EXPECT_TRUE(table().autoPlay());
+    ASSERT_TRUE(runUntil([&] { return table().m_nGameState == 1; }, 600));
+    driver->setEvents(nullptr);
 }
 
 }  // namespace

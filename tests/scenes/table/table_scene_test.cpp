@@ -11,12 +11,14 @@
 #include "table/GameLog.h"
 #include "apps/ddz-selfplay/SelfPlay.h"
 #include "engine/input/TouchInjector.h"
+#include "engine/layout/LayoutLoader.h"
 #include "engine/scene/TextWidgets.h"
 #include "engine/scene/Timeline.h"
 #include "engine/scene/Widget.h"
 #include "profile/PlayerInfo.h"
 #include "rules/HandType.h"
 #include "scenes/CardSprite.h"
+#include "scenes/GameMainSceneTags.h"
 #include "tests/scenes/table/TableFixture.h"
 
 namespace scenetest {
@@ -82,13 +84,17 @@ TEST(TableScreens, WideAndNarrowScreensPinTheEdgeGroups) {
         EXPECT_NEAR(t.layoutOffset().y, c.offset.y, 1e-3);
         EXPECT_FLOAT_EQ(t.uiScale(), c.uiScale);
         const float ox = c.offset.x, oy = c.offset.y;
-        // Layout places (see res/GameMainScene.csb) moved out to the screen's edges.
-        EXPECT_NEAR(t.getNodeByCSB(10013)->getPositionX(), 1055 + ox, 1e-3);
-        EXPECT_NEAR(t.getNodeByCSB(10014)->getPositionX(), 70 - ox, 1e-3);
-        EXPECT_NEAR(t.getNodeByCSB(10013)->getPositionY(), 560 + oy, 1e-3);
-        EXPECT_NEAR(t.getNodeByCSB(10000)->getPositionY(), 700 + oy, 1e-3);
-        EXPECT_NEAR(t.getNodeByCSB(10068, 10056)->getPositionY(), 110 - oy, 1e-3);
-        EXPECT_NEAR(t.getNodeByCSB(10012)->getPositionY(), 330, 1e-3) << "the human's head stays";
+        // Places in the layout file, moved out to the screen's edges.
+        engine::LayoutResult file = engine::loadLayout(GameMain::kLayoutFile);
+        ASSERT_TRUE(file);
+        auto at = [&](int a, int b = -1) { return engine::findByTags(file.node.get(), a, b)->getPosition(); };
+        using namespace tags::table;
+        EXPECT_NEAR(t.getNodeByCSB(head(1))->getPositionX(), at(head(1)).x + ox, 1e-3);
+        EXPECT_NEAR(t.getNodeByCSB(head(2))->getPositionX(), at(head(2)).x - ox, 1e-3);
+        EXPECT_NEAR(t.getNodeByCSB(head(1))->getPositionY(), at(head(1)).y + oy, 1e-3);
+        EXPECT_NEAR(t.getNodeByCSB(TopBar)->getPositionY(), at(TopBar).y + oy, 1e-3);
+        EXPECT_NEAR(t.getNodeByCSB(handArea(0), TemplateCard)->getPositionY(), at(handArea(0), TemplateCard).y - oy, 1e-3);
+        EXPECT_NEAR(t.getNodeByCSB(head(0))->getPositionY(), at(head(0)).y, 1e-3) << "the human's head stays";
         // The hand spans the window whatever its width.
         EXPECT_NEAR(t.handAnchor(0).x, 20 - c.window.width / 2, 1e-3);
         EXPECT_NEAR(t.handAnchor(1).x, c.window.width / 2 - 20 - 120, 1e-3);

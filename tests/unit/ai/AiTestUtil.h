@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "rules/AIUtil.h"
+#include "ai/AIUtil.h"
 #include "rules/Card.h"
 #include "testkit/Hands.h"
 

@@ -90,7 +90,7 @@ TEST(AiComputerLead, HigherCardOfTheLowestPairIsThatPairsTopCode) {
     AnalyzePoke a;
     PokeList copy = h;
     a.setPokes(&copy);
-    const FixedList<int, 3> choice = a.getMinType(seats.up(kSelf), seats.down(kSelf), kSelf);
+    const FixedList<int, 3> choice = getMinType(a, seats.up(kSelf), seats.down(kSelf), kSelf);
     ASSERT_EQ(choice.size(), 3);
     EXPECT_EQ(choice[0], HandType::Single);
     EXPECT_EQ(choice[1], 2);  // the number of singles
@@ -118,7 +118,7 @@ TEST(AiComputerLead, ChoiceIndexesTheChosenList) {
         PokeList h = hand(c.hand);
         AnalyzePoke a;
         a.setPokes(&h);
-        const FixedList<int, 3> choice = a.getMinType(seats.up(kSelf), seats.down(kSelf), kSelf);
+        const FixedList<int, 3> choice = getMinType(a, seats.up(kSelf), seats.down(kSelf), kSelf);
         ASSERT_EQ(choice.size(), 2) << c.hand;
         EXPECT_EQ(choice[0], c.type) << c.hand;
         EXPECT_EQ(choice[1], c.index) << c.hand;

@@ -94,21 +94,23 @@ TEST(ConsoleProtocol, IdsAreEchoedFirstAsTheSameValue) {
 }
 
 TEST(ConsoleProtocol, NumericIdsComeBackSpelledAsSent) {
-    const std::string fraction400 = "0." + std::string(400, '0') + "1";
-    const std::string fraction330 = "0." + std::string(330, '0') + "1";
-    const std::string integer300 = "1" + std::string(300, '0');
+    const std::string zeros400(400, '0');
+    const std::string zeros300(300, '0');
+    const std::string fraction400 = std::string("0.") + zeros400 + "1";
+    const std::string fraction330 = std::string("0.") + zeros400.substr(0, 330) + "1";
+    const std::string integer300 = std::string("1") + zeros300;
     const auto echo = [](const std::string& id) {
         SCOPED_TRACE(id);
         EXPECT_EQ(console::handleRequest(R"({"op":"value","code":1,"id":)" + id + "}"),
                   R"({"id":)" + id + R"(,"value":3})");
     };
     for (const char* id : {"1.50", "-0", "0e222", "0e400", "0E-400", "-113157919197448528e-341", "1e-400",
-                                 "1.7976931348623157e308", "4.9e-324", "123456789.123456789e-5", "9007199254740993",
-                                 "-9223372036854775808", "18446744073709551615", "1E+2"})
+                           "1.7976931348623157e308", "4.9e-324", "123456789.123456789e-5", "9007199254740993",
+                           "-9223372036854775808", "18446744073709551615", "1E+2"})
         echo(id);
     echo(fraction400);
     echo(fraction330);
-    echo("1" + std::string(300, '0') + ".5e-300");
+    echo(integer300 + ".5e-300");
     // A long fraction in a field nobody reads is no trouble either.
     EXPECT_EQ(console::handleRequest(R"({"op":"value","code":1,"x":)" + fraction400 + "}"), R"({"value":3})");
     // Beyond a double or beyond the 64-bit integers: refused, never answered with another value.

@@ -175,4 +175,25 @@ TEST_F(Input, KeysReachEveryActiveKeyboardListener) {
     EXPECT_EQ(keys, (std::vector<std::string>{"b.back", "a.back", "a.backspace"}));
 }
 
+TEST_F(Input, ASwallowingKeyListenerKeepsKeysFromThoseBehindIt) {
+    // The front-most listener swallows, and removes its node while it handles the key (a
+    // dialog closing on the back key): the listener behind still hears nothing of that key,
+    // and hears the next one.
+    Ptr<Node> back = child(scene.get(), 0), front = child(scene.get(), 1);
+    std::vector<std::string> heard;
+    auto behind = std::make_unique<KeyboardListener>();
+    behind->onKeyPressed = [&heard](KeyCode) { heard.push_back("behind"); };
+    input().addKeyboardListener(std::move(behind), back.get());
+    auto modal = std::make_unique<KeyboardListener>();
+    modal->setSwallowKeys(true);
+    modal->onKeyPressed = [&heard, &front](KeyCode) {
+        heard.push_back("modal");
+        front->removeFromParent();
+    };
+    input().addKeyboardListener(std::move(modal), front.get());
+    input().keyPressed(KeyCode::Back);
+    input().keyPressed(KeyCode::Back);
+    EXPECT_EQ(heard, (std::vector<std::string>{"modal", "behind"}));
+}
+
 }  // namespace

@@ -68,6 +68,9 @@ TEST_F(Profile, KeyListForToolsMatchesTheAccessors) {
          [] { PlayerInfo::setGoldPackNeverBought(2, false); }},
         {"key_computer_level_ddz", [] { return double(PlayerInfo::getComputerLevel()); },
          [] { PlayerInfo::setComputerLevel(1); }},
+        {"key_voice_set_ddz", [] { return double(PlayerInfo::getVoiceSet()); }, [] { PlayerInfo::setVoiceSet(1); }},
+        {"key_reduced_motion_ddz", [] { return double(PlayerInfo::getReducedMotion()); },
+         [] { PlayerInfo::setReducedMotion(true); }},
     };
     ASSERT_EQ(PlayerInfo::keys().size(), std::size(accessors));
     for (size_t i = 0; i < std::size(accessors); ++i) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ai/Person.h"
+#include "table/Person.h"
 #include "rules/AIUtil.h"
 #include "table/HandView.h"
 #include "testkit/CardText.h"
@@ -28,10 +28,10 @@ struct RecordingView : HandView {
 };
 
 struct SeatFixture : ::testing::Test {
-    testkit::Seats seats;
+    testkit::BasicSeats<TablePerson> seats;
     bool flags[20] = {};
     RecordingView view;
-    Person& human = seats.seat[0];
+    TablePerson& human = seats.seat[0];
 
     void give(const std::string& cards) { seats.hands[0] = hand(cards); }
     // Selects the cards written, by their position in the hand.
@@ -172,7 +172,7 @@ TEST_F(SeatFixture, ComputerPlayLeavesTheHandInOrder) {
     seats.hands[1] = hand("3 3 3 4 9 9 K");
     seats.hands[0] = hand("5 6 7 8 10 J Q");
     seats.hands[2] = hand("5 6 7 8 10 J Q");
-    Person& computer = seats.seat[1];
+    TablePerson& computer = seats.seat[1];
     Card* lead = computer.chupaiAI(nullptr, 1, seats.seat);
     ASSERT_NE(lead, nullptr);
     EXPECT_EQ(lead->personID, 1);

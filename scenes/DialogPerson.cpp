@@ -1,0 +1,102 @@
+#include "scenes/DialogPerson.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Sprite.h"
+#include "profile/PlayerInfo.h"
+#include "profile/ScoreLevel.h"
+#include "profile/StringUtil.h"
+#include "profile/TimeUtil.h"
+#include "scenes/GameMain.h"
+
+namespace {
+
+std::string keyOf(const char* stem, int i) { return stem + std::to_string(i); }
+
+}  // namespace
+
+engine::Ptr<DialogPerson> DialogPerson::create(GameMain& table) {
+    engine::Ptr<DialogPerson> dialog(new DialogPerson(table));
+    if (!dialog->init()) return nullptr;
+    return dialog;
+}
+
+bool DialogPerson::init() {
+    Options options;
+    options.layoutFile = kLayoutFile;
+    options.closesOnTouchOutside = true;
+    options.pausesParent = true;
+    if (!initDialog(options)) return false;
+    engine::Node* closeBtn = getNodeByCSB(kTagPanel, kTagClose);
+    wire(closeBtn, [this] { _closeSetUp(); });
+    moveBy(closeBtn, {60, 0});
+    return true;
+}
+
+int DialogPerson::propDays(int64_t left) { return left > 0 ? static_cast<int>(left / 86400 + 1) : 0; }
+
+int DialogPerson::winRate(int wins, int losses) {
+    long long total = static_cast<long long>(wins) + losses;
+    if (total == 0) total = 1;
+    return static_cast<int>(static_cast<double>(wins) / static_cast<double>(total) * 100);
+}
+
+std::string DialogPerson::nextLevelText(int score) {
+    std::string text;
+    for (int i = 1; i <= kScoreLevels; ++i) {
+        if (i == kScoreLevels) text = StringUtil::getString(keyOf("score_level_info", kScoreLevels));
+        const int64_t t = parseLeadingInt(StringUtil::getString(keyOf("score_level", i)));
+        if (score < t) return StringUtil::replaceNumber(StringUtil::getString(keyOf("score_level_info", i)), t - score);
+    }
+    return text;
+}
+
+void DialogPerson::show(int persona) {
+    m_persona = persona;
+    const engine::Vec2 down{5, -27};
+    for (int tag : {kTagScore, kTagGold, kTagRate, kTagWinLose, kTagInfo}) moveBy(getNodeByCSB(kTagPanel, tag), down);
+    if (persona % 2 == 1)
+        if (auto* portrait = dynamic_cast<engine::Sprite*>(getNodeByCSB(kTagPanel, kTagPortrait)))
+            portrait->setTexture("dialog/head_female.png");
+    if (persona == 0)
+        showHuman();
+    else if (persona >= 1 && persona <= kPersonas)
+        showPersona(persona);
+    else
+        engine::log("player info: no persona %d", persona);
+    dropIn();
+}
+
+void DialogPerson::showHuman() {
+    const int64_t now = TimeUtil::millisecondNow();
+    setText(getNodeByCSB(kTagPanel, kTagJPQDays), std::to_string(propDays(PlayerInfo::getJPQTime() - now)));
+    setText(getNodeByCSB(kTagPanel, kTagDoubleDays), std::to_string(propDays(PlayerInfo::getDoubleTime() - now)));
+    moveBy(getNodeByCSB(kTagPanel, kTagJPQDays), {5, -27});
+    moveBy(getNodeByCSB(kTagPanel, kTagLucky), {5, -27});
+    moveBy(getNodeByCSB(kTagPanel, kTagDoubleDays), {5, -24});
+    setShown(getNodeByCSB(kTagPanel, kTagLucky), m_table.m_bLucky);
+
+    const int score = PlayerInfo::getScore();
+    setText(getNodeByCSB(kTagPanel, kTagScore), atlasNumber(score));
+    showGold(getNodeByCSB(kTagPanel, kTagGold), getNodeByCSB(kTagPanel, kTagGoldUnit), PlayerInfo::getGold());
+    const int wins = PlayerInfo::getWinCount();
+    const int losses = PlayerInfo::getLoseCount();
+    setText(getNodeByCSB(kTagPanel, kTagRate), std::to_string(winRate(wins, losses)) + ".");
+    setText(getNodeByCSB(kTagPanel, kTagWinLose), std::to_string(wins) + "/" + std::to_string(losses));
+    setText(getNodeByCSB(kTagPanel, kTagInfo), nextLevelText(score));
+}
+
+void DialogPerson::showPersona(int persona) {
+    // The prop rows are the human's: a computer persona owns no props.
+    for (int tag : {kTagJPQDays, kTagDoubleDays, kTagLucky}) setShown(getNodeByCSB(kTagPanel, tag), false);
+    setText(getNodeByCSB(kTagPanel, kTagInfo), StringUtil::getString(keyOf("introduce_", persona)));
+    setText(getNodeByCSB(kTagPanel, kTagScore), StringUtil::getString(keyOf("score_", persona)));
+    // The rate's atlas draws its percent sign for ".".
+    std::string rate = StringUtil::getString(keyOf("win_", persona));
+    for (char& c : rate)
+        if (c == '%') c = '.';
+    setText(getNodeByCSB(kTagPanel, kTagRate), rate);
+    setText(getNodeByCSB(kTagPanel, kTagGold), StringUtil::getString(keyOf("content_", persona)));
+}
