@@ -177,6 +177,7 @@ PokeList decidePlay(const SeatView& view, uint64_t seed, const Budget& budget) {
 }
 
 double landlordEstimate(const PokeList& hand, uint64_t seed, int deals) {
+    if (hand.size() != 17) return 0;  // an estimate is of the 17 dealt cards
     bool mine[54] = {};
     for (int c : hand)
         if (c >= 0 && c < 54) mine[c] = true;
