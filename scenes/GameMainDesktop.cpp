@@ -21,7 +21,7 @@ constexpr const char* kSwitchOn = "btn_autoplay_on.png";
 
 }  // namespace
 
-engine::Node* GameMain::helpLine() const { return getNodeByCSB(T::HelpLine); }
+engine::Node* GameMain::helpLine() const { return getNodeByCSB(T::TopBar, T::HelpLine); }
 
 bool GameMain::pressable(const engine::Widget* button) {
     return button && button->isVisibleInTree() && button->isEnabled();

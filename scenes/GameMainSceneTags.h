@@ -77,8 +77,8 @@ inline constexpr int Seat2Row0 = 10034;  // 10034, 10035, 10036: children of pla
 // The seats' characters.
 constexpr int character(int seat) { return 10087 + seat; }
 
-// Desktop extras: the line naming the table's keys and the "let the computer play for me"
-// switch with its label.
+// Desktop extras: the line naming the table's keys (a child of the top bar) and the "let the
+// computer play for me" switch.
 inline constexpr int HelpLine = 10092;
 inline constexpr int AutoPlay = 10093;
 
@@ -88,5 +88,6 @@ inline constexpr int LayerSpecial = 8;
 inline constexpr int LayerDeck = 14;  // 14 ... 67; 14, 15, 16 are the bottom cards
 inline constexpr int LayerBackground = 68;
 inline constexpr int HandCard0 = 103;  // the player's cards in handArea(0): 103 + position
+inline constexpr int kRaisedBy = 40;   // a raised card of the hand sits this much higher
 
 }  // namespace tags::table

@@ -199,7 +199,7 @@ void TableGame::computerPlay(int seat) {
 // the hand and become the seat's `card`; null for a pass. A play that is not legal here (which
 // would be a fault) or a missing decision falls back on the normal player.
 Card* TableGame::hardPlay(int seat) {
-    auto& p = m_person[seat];
+    TablePerson& p = m_person[seat];
     PokeList play;
     if (!m_hard->collect(seat, &play))
         play = hard::decidePlay(m_hard->viewFor(seat, m_nBoss, m_vPersonPokes[seat], m_nTopThreeCards), 0);

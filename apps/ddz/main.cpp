@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -119,6 +120,7 @@ std::unique_ptr<engine::Store> openProfile(const std::string& folderOption) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     CLI::App app{"Fight the Landlord: the card game in a window, or headless with a script of player actions.",
                  "ddz"};
     app.set_version_flag("--version", "ddz " DDZ_VERSION);
@@ -206,6 +208,10 @@ int main(int argc, char** argv) {
             platform = engine::SdlPlatform::openOffscreen(width, height, &why);
             if (!platform) return fail(why);
         }
+        platform->setFirstPresentCallback([started] {
+            engine::log("first frame shown %.0f ms after the start",
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        });
         engine::log("%s %dx%d, renderer %s", platform->offscreen() ? "off screen" : "window", width, height,
                     platform->rendererName().c_str());
         // Texts that name no font of ours are drawn in the CJK fallback.

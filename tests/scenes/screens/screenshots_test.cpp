@@ -1,0 +1,287 @@
+// A whole game on the real screens, drawn by the software renderer off screen with the
+// generated pictures, on two screen shapes. At the moments a player would look (home, the deal,
+// the bidding, a play, a bomb, the end) the test checks the scene for what it must show and the
+// pixels where it must show it, and writes the screenshot to <build>/screenshots/<shape>/.
+// The pictures are the ones the build generates into <build>/res.
+//
+// Seat 0 is played by the computer; the games of the first start times are played until one
+// has a bomb, and the first that makes seat 1 the landlord shows the mark beside its head.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/backends/sdl2/SdlPlatform.h"
+#include "engine/backends/sdl2/SdlText.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Files.h"
+#include "engine/core/Store.h"
+#include "engine/input/TouchInjector.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/TextWidgets.h"
+#include "rules/AIUtil.h"
+#include "rules/HandType.h"
+#include "scenes/AppDelegate.h"
+#include "scenes/AutoPlayer.h"
+#include "scenes/DialogSucceed.h"
+#include "scenes/GameIndex.h"
+#include "scenes/GameIndexTags.h"
+#include "scenes/GameMain.h"
+#include "scenes/GameMainSceneTags.h"
+
+namespace {
+
+namespace H = tags::home;
+namespace T = tags::table;
+using engine::Vec2;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The felt's greens: more green than red and blue by a margin.
+bool felt(Rgb c) { return c.g > c.r + 25 && c.g > c.b + 10; }
+bool whiteish(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+class Shot : private TableEvents {
+public:
+    explicit Shot(engine::Size frame) : m_clock(engine::TimePoint::fromSeconds(1700000000)) {
+        const char* src = std::getenv("DDZ_SOURCE_DIR");
+        m_build = DDZ_BUILD_DIR;
+        const std::string source = src ? src : ".";
+        m_paths = engine::FileUtils::instance().searchPaths();
+        engine::FileUtils::instance().setSearchPaths({m_build, m_build + "/res", source, source + "/res"});
+        std::string why;
+        m_platform = engine::SdlPlatform::openOffscreen(static_cast<int>(frame.width), static_cast<int>(frame.height), &why);
+        if (!m_platform) {
+            error = why;
+            return;
+        }
+        m_platform->fonts().setDefaultFont(engine::findDefaultCjkFont());
+        engine::Store::setCurrent(m_store.get());
+        engine::Director& d = engine::Director::instance();
+        d.reset();
+        d.setVirtualClock(&m_clock);
+        d.setFrameSize(m_platform->frameSize());
+        if (!m_app.applicationDidFinishLaunching()) error = "the home screen could not be built";
+        m_folder = m_build + "/screenshots/" + std::to_string(static_cast<int>(frame.width)) + "x" +
+                   std::to_string(static_cast<int>(frame.height));
+        std::filesystem::create_directories(m_folder);
+    }
+    ~Shot() override {
+        if (GameMain* t = GameMain::getInstance()) t->setEvents(nullptr);
+        engine::Director& d = engine::Director::instance();
+        d.setRenderer(nullptr);
+        d.reset();
+        d.setVirtualClock(nullptr);
+        engine::Store::setCurrent(nullptr);
+        engine::FileUtils::instance().setSearchPaths(m_paths);
+    }
+
+    GameIndex& home() { return *GameIndex::getInstance(); }
+    GameMain& table() { return *GameMain::getInstance(); }
+    void advance(double s) { engine::Director::instance().advance(engine::Duration::seconds(s)); }
+
+    void startTable() {
+        engine::tapNode(*home().getChildByTag(H::Start));
+        advance(0.6);
+        table().setEvents(this);
+        m_seat0 = std::make_unique<AutoPlayer>(table());
+        m_seat0->setStartGames(false);
+    }
+    // Seat 0 acts and the table runs until `done` or `limit` seconds of table time.
+    template <class Done>
+    bool playUntil(Done done, double limit = 600) {
+        for (double t = 0; t < limit; t += 0.05) {
+            if (done()) return true;
+            if (DialogSucceed* dialog = table().resultDialog(); dialog && dialog->isShown()) return false;
+            if (!m_seat0->act()) return false;
+            advance(0.05);
+        }
+        return done();
+    }
+    // Draws the scene, keeps its pixels and writes the screenshot `name`.png.
+    void shoot(const std::string& name) {
+        engine::Director& d = engine::Director::instance();
+        d.setRenderer(&m_platform->renderer());
+        d.drawScene();
+        d.setRenderer(nullptr);
+        if (m_pixels) SDL_FreeSurface(m_pixels);
+        m_pixels = m_platform->sdlRenderer().readPixels();
+        std::string why;
+        EXPECT_TRUE(m_platform->screenshot(m_folder + "/" + name + ".png", &why)) << why;
+    }
+    // The colour at a point of the design, after the last shoot().
+    Rgb at(Vec2 p) const {
+        const engine::Size win = engine::Director::instance().getWinSize();
+        const int x = static_cast<int>(p.x * static_cast<float>(m_pixels->w) / win.width);
+        const int y = m_pixels->h - 1 - static_cast<int>(p.y * static_cast<float>(m_pixels->h) / win.height);
+        const auto* q = static_cast<const Uint8*>(m_pixels->pixels) + y * m_pixels->pitch + x * 3;
+        return {q[0], q[1], q[2]};
+    }
+    Vec2 centre(const engine::Node* n) const { return n->convertToWorldSpaceAR({}); }
+    // Whether some pixel inside a node's box (sampled on a grid) passes `test`.
+    template <class Test>
+    bool anyIn(const engine::Node* n, Test test) const {
+        const engine::Size s = n->getContentSize();
+        for (int i = 1; i < 10; ++i)
+            for (int j = 1; j < 10; ++j)
+                if (test(at(n->convertToWorldSpace({s.width * static_cast<float>(i) / 10, s.height * static_cast<float>(j) / 10}))))
+                    return true;
+        return false;
+    }
+
+    int bombs = 0;
+    int lastPlaySeat = -1;
+    std::string error;
+
+private:
+    void onPlay(int seat, const Card& card, const Card*, int, int64_t) override {
+        lastPlaySeat = seat;
+        if (AIUtil::getPokeType(card.pokes.begin(), card.pokes.end()) == HandType::Bomb) ++bombs;
+    }
+
+    engine::VirtualClock m_clock;
+    std::unique_ptr<engine::Store> m_store = engine::Store::inMemory();
+    std::unique_ptr<engine::SdlPlatform> m_platform;
+    std::vector<std::string> m_paths;
+    std::string m_build, m_folder;
+    AppDelegate m_app;
+    std::unique_ptr<AutoPlayer> m_seat0;
+    SDL_Surface* m_pixels = nullptr;
+};
+
+class Screenshots : public testing::TestWithParam<engine::Size> {};
+
+TEST_P(Screenshots, AGameShowsWhatItMust) {
+    Shot s(GetParam());
+    ASSERT_TRUE(s.error.empty()) << s.error;
+
+    s.advance(1.2);
+    s.shoot("home");
+    EXPECT_FALSE(felt(s.at(s.centre(s.home().getChildByTag(H::Start))))) << "the start button is drawn";
+    const Rgb start = s.at(s.centre(s.home().getChildByTag(H::Start)));
+    EXPECT_GT(start.r, start.b + 60) << "the start button is orange";
+
+    s.startTable();
+    GameMain& t = s.table();
+    engine::tapNode(*t.getNodeByCSB(T::Ready));
+    s.advance(1.3);
+    s.shoot("deal");
+    // Mid-deal: the fan of backs still stands over the felt at three quarters up.
+    const engine::Size win = engine::Director::instance().getWinSize();
+    EXPECT_FALSE(felt(s.at({win.width / 2, 0.75f * win.height})));
+    s.advance(1.5);
+    ASSERT_EQ(t.m_nGameState, -1) << "the bidding has started";
+    for (int seat = 1; seat <= 2; ++seat) {
+        auto* count = dynamic_cast<engine::TextAtlas*>(t.getNodeByCSB(T::head(seat), T::cardCountGroup(seat), T::cardCount(seat)));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->getString(), "17") << "seat " << seat;
+    }
+    s.shoot("dealt");
+    for (int seat = 1; seat <= 2; ++seat)
+        EXPECT_TRUE(s.anyIn(t.getNodeByCSB(T::head(seat), T::cardCountGroup(seat), T::cardCount(seat)), whiteish))
+            << "seat " << seat << "'s count is drawn";
+    engine::Node* hand = t.getNodeByCSB(T::handArea(0));
+    int cards = 0;
+    for (const auto& card : hand->getChildren()) {
+        if (card->getTag() < T::HandCard0 || card->getTag() >= T::HandCard0 + 20) continue;  // the layout's own
+        ++cards;
+        const engine::Rect box = card->getBoundingBox();
+        const Vec2 left = hand->convertToWorldSpace(box.origin);
+        EXPECT_GE(left.x, 0);
+        EXPECT_LE(left.x + box.size.width, win.width + 0.5f);
+    }
+    EXPECT_EQ(cards, 17);
+    for (float x : {t.handAnchor(0).x + 10, 0.0f, t.handAnchor(1).x + 60})
+        EXPECT_FALSE(felt(s.at(hand->convertToWorldSpace({x, t.handAnchor(0).y})))) << "the hand's cards are drawn at " << x;
+
+    // The first bid shows its bubble.
+    ASSERT_TRUE(s.playUntil([&] {
+        for (int seat = 0; seat < 3; ++seat)
+            if (t.getNodeByCSB(T::head(seat), T::bubble(seat))->isVisibleInTree()) return true;
+        return false;
+    }));
+    s.advance(0.2);
+    s.shoot("bidding");
+    for (int seat = 0; seat < 3; ++seat) {
+        engine::Node* bubble = t.getNodeByCSB(T::head(seat), T::bubble(seat), T::bubblePicture(seat));
+        if (bubble->isVisibleInTree()) EXPECT_TRUE(s.anyIn(bubble, whiteish)) << "seat " << seat << "'s bubble is drawn";
+    }
+
+    // The first play of the landlord.
+    ASSERT_TRUE(s.playUntil([&] { return t.m_nGameState == 0 && s.lastPlaySeat >= 0; }));
+    s.advance(0.3);
+    s.shoot("play");
+    const int boss = t.m_nBoss;
+    engine::Node* played = t.getNodeByCSB(T::playArea(s.lastPlaySeat));
+    ASSERT_FALSE(played->getChildren().empty());
+    EXPECT_FALSE(felt(s.at(s.centre(played->getChildren().back().get())))) << "the play is drawn";
+    if (s.lastPlaySeat == boss) {
+        // The landlord's mark on the last card of its play, beside its head (right of the left
+        // head, left of the right head, over the middle for the player).
+        engine::Node* last = played->getChildren().back().get();
+        ASSERT_FALSE(last->getChildren().empty()) << "the landlord's play carries the mark";
+        const Vec2 mark = s.centre(last->getChildren().back().get());
+        const Vec2 head = s.centre(t.getNodeByCSB(T::head(boss)));
+        if (boss == 1) {
+            EXPECT_LT(mark.x, head.x);
+            EXPECT_GT(mark.x, head.x - 250);
+        } else if (boss == 2) {
+            EXPECT_GT(mark.x, head.x);
+            EXPECT_LT(mark.x, head.x + 250);
+        }
+        if (boss != 0) EXPECT_NEAR(mark.y, head.y, 120);
+        EXPECT_FALSE(felt(s.at(mark))) << "the mark is drawn";
+    }
+
+    // On to the end, shooting the first bomb's animation as it runs.
+    bool bombShot = false;
+    auto untilEnd = [&] {
+        if (!bombShot && s.bombs > 0) {
+            s.advance(0.9);
+            engine::Node* special = t.getChildByTag(T::LayerSpecial);
+            EXPECT_NE(special, nullptr) << "the bomb's animation runs";
+            s.shoot("bomb");
+            if (special) EXPECT_TRUE(s.anyIn(special, [](Rgb c) { return c.r > 200 && c.g > 120 && c.b < 120; }))
+                << "the bomb's fire is drawn";
+            bombShot = true;
+        }
+        return t.m_nGameState == 1;
+    };
+    ASSERT_TRUE(s.playUntil(untilEnd));
+    s.advance(1.5);
+    s.shoot("end");
+    // The computer hands lie face up, each card drawn.
+    for (int seat = 1; seat <= 2; ++seat) {
+        engine::Node* area = t.getNodeByCSB(T::handArea(seat));
+        EXPECT_EQ(area->getChildren().size(), t.m_vPersonPokes[seat].size()) << "seat " << seat;
+        for (const auto& card : area->getChildren()) EXPECT_FALSE(felt(s.at(s.centre(card.get()))));
+    }
+    s.advance(3.0);
+    s.shoot("result");
+    ASSERT_NE(t.resultDialog(), nullptr);
+    EXPECT_TRUE(t.resultDialog()->isShown());
+
+    // Further games until one has had a bomb.
+    for (int game = 1; game < 30 && !bombShot; ++game) {
+        engine::tapNode(*t.resultDialog()->continueButton());
+        engine::tapNode(*t.getNodeByCSB(T::Ready));
+        ASSERT_TRUE(s.playUntil(untilEnd)) << "game " << game;
+        s.advance(4.5);
+    }
+    EXPECT_TRUE(bombShot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Screenshots, testing::Values(engine::Size{1125, 750}, engine::Size{1624, 750}),
+                         [](const testing::TestParamInfo<engine::Size>& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
+
+}  // namespace

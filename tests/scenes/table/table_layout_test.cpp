@@ -1,0 +1,140 @@
+// The table layout on the screen shapes players have: after the edge groups are pinned, the
+// heads, buttons, labels and the hand lie inside the window and apart from one another.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/scene/TextWidgets.h"
+#include "scenes/GameMainSceneTags.h"
+#include "tests/scenes/table/TableFixture.h"
+
+namespace scenetest {
+namespace {
+
+namespace T = tags::table;
+using engine::Rect;
+using engine::Vec2;
+using testkit::TableDriver;
+
+// A node's bounding box in window coordinates.
+Rect worldBox(const engine::Node* n) {
+    const Rect box = n->getBoundingBox();
+    const engine::Node* parent = n->getParent();
+    const Vec2 a = parent->convertToWorldSpace(box.origin);
+    const Vec2 b = parent->convertToWorldSpace(box.origin + Vec2{box.size.width, box.size.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.origin.x < b.maxX() && b.origin.x < a.maxX() && a.origin.y < b.maxY() && b.origin.y < a.maxY();
+}
+
+struct Item {
+    std::string name;
+    Rect box;
+};
+
+TEST(TableLayout, NothingOverlapsOnAnyScreenShape) {
+    SourceResources resources;
+    const engine::Size shapes[] = {
+        {1333.33f, 750},   // 16:9
+        {1125, 750},       // 3:2
+        {1125, 843.75f},   // 4:3
+        {1625, 750},       // 19.5:9
+    };
+    for (const engine::Size& window : shapes) {
+        SCOPED_TRACE(testing::Message() << window.width << " x " << window.height);
+        Profile profile;
+        TableDriver driver(kStart, window);
+        ASSERT_TRUE(driver.ok());
+        GameMain& t = driver.table();
+        auto item = [&](const char* name, int a, int b = -1, int c = -1) {
+            engine::Node* n = t.getNodeByCSB(a, b, c);
+            EXPECT_NE(n, nullptr) << name;
+            return Item{name, n ? worldBox(n) : Rect{}};
+        };
+        // What is shown while the player plays (the play row takes the bid row's place, and
+        // the ready button shows alone between games).
+        std::vector<Item> items = {
+            item("seat 0 head", T::head(0)),
+            item("seat 1 head", T::head(1)),
+            item("seat 2 head", T::head(2)),
+            item("seat 1 count", T::head(1), T::cardCountGroup(1), T::cardCount(1)),
+            item("seat 2 count", T::head(2), T::cardCountGroup(2), T::cardCount(2)),
+            item("pass", T::Pass),
+            item("reselect", T::Reselect),
+            item("hint", T::Hint),
+            item("play", T::Play),
+            item("autoplay", T::AutoPlay),
+            item("settings", T::SettingsGroup, T::Settings),
+            item("counter", T::CounterGroup, T::CounterButton),
+            item("home", T::CounterGroup, T::Home),
+            item("props", T::Props),
+            item("help", T::TopBar, T::HelpLine),
+            item("bottom card 1", T::TopBar, T::BottomSmall0),
+            item("bottom card 3", T::TopBar, T::BottomSmall0 + 2),
+            item("seat 0 play", T::playArea(0), T::HumanPlayLeft),
+        };
+        // The seat 0 play area holds cards of 0.6 x the card's size around its markers.
+        Rect& play0 = items.back().box;
+        play0 = {play0.origin.x - 4 * 35, play0.origin.y - 0.3f * 160, 9 * 35 + 0.6f * 120, 0.6f * 160};
+        // The hand with a card raised, from the left end to the right end of a full hand.
+        const Vec2 handOrigin = t.getNodeByCSB(T::handArea(0))->convertToWorldSpace({});
+        const float cardW = t.cardWidth();
+        items.push_back({"hand", {handOrigin.x + t.handAnchor(0).x, handOrigin.y + t.handAnchor(0).y - 80,
+                                  t.handAnchor(1).x - t.handAnchor(0).x + cardW, 160 + T::kRaisedBy}});
+        // The top bar's strip.
+        items.push_back({"top bar", {0, t.getNodeByCSB(T::TopBar)->convertToWorldSpace({}).y, window.width, 50}});
+        const Rect screen{0, 0, window.width, window.height};
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Rect& a = items[i].box;
+            EXPECT_TRUE(a.origin.x >= -0.01f && a.origin.y >= -0.01f && a.maxX() <= screen.maxX() + 0.01f &&
+                        a.maxY() <= screen.maxY() + 0.01f)
+                << items[i].name << " leaves the window";
+            for (size_t j = i + 1; j < items.size(); ++j)
+                EXPECT_FALSE(overlap(a, items[j].box)) << items[i].name << " overlaps " << items[j].name;
+        }
+        // The bid row and the ready button take the play row's place: apart from everything else.
+        for (int tag : {T::bid(0), T::bid(1), T::bid(2), T::bid(3), T::Ready}) {
+            const Rect b = worldBox(t.getNodeByCSB(tag));
+            for (const Item& other : items) {
+                const bool sameRow = other.name == "pass" || other.name == "reselect" || other.name == "hint" ||
+                                     other.name == "play";
+                if (!sameRow) EXPECT_FALSE(overlap(b, other.box)) << tag << " overlaps " << other.name;
+            }
+        }
+    }
+}
+
+// The wall clock in the top bar: hours and minutes with two digits each, from the local time,
+// renewed every 15 seconds.
+TEST_F(TableTest, ClockShowsTwoDigitHoursAndMinutes) {
+    const char* tz = std::getenv("TZ");
+    const std::string saved = tz ? tz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    // 2023-11-14 09:05:00 and 21:30:00 UTC.
+    constexpr int64_t kMorning = 1699952700;
+    constexpr int64_t kEvening = 1699997400;
+    driver->clock().set(engine::TimePoint::fromSeconds(kMorning));
+    EXPECT_EQ(GameMain::getNowTime(), "09:05");
+    driver->clock().set(engine::TimePoint::fromSeconds(kEvening));
+    EXPECT_EQ(GameMain::getNowTime(), "21:30");
+    auto* clock = dynamic_cast<engine::Text*>(node(T::TopBar, T::Clock));
+    ASSERT_NE(clock, nullptr);
+    driver->clock().set(engine::TimePoint::fromSeconds(kEvening + 50));
+    advance(15.0);  // a tick at 21:31:05 at the latest
+    EXPECT_EQ(clock->getString(), "21:31");
+    if (tz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+}  // namespace
+}  // namespace scenetest
