@@ -144,6 +144,20 @@ TEST(DdzCli, AScriptWithNoDisplayRunsHeadless) {
     EXPECT_NE(bare.err.find("--headless --script"), std::string::npos) << bare.err;
 }
 
+TEST(DdzCli, TheLogIsNeverWrittenOverTheProfile) {
+    NEEDS_RESOURCES();
+    e2e::TempDir dir("ddz-logstore");
+    std::string script = writeScript(dir, "wait 1\nquit\n");
+    ASSERT_EQ(e2e::run(kEnv + kDdz + " --headless --script " + script + " --profile " + dir + "/p").status, 0);
+    const std::string db = dir + "/p/ddz.db";
+    ASSERT_TRUE(std::filesystem::exists(db));
+    const std::string before = e2e::readFile(db);
+    e2e::Result r = e2e::run(kEnv + kDdz + " --headless --script " + script + " --profile " + dir + "/p --log " + db);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_EQ(e2e::readFile(db), before);
+}
+
 TEST(DdzCli, QuitEndsTheRunAtOnce) {
     NEEDS_RESOURCES();
     e2e::TempDir dir("ddz-quit");
