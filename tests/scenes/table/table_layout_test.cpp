@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,32 @@ TEST(TableLayout, NothingOverlapsOnAnyScreenShape) {
             }
         }
     }
+}
+
+// The wall clock in the top bar: hours and minutes with two digits each, from the local time,
+// renewed every 15 seconds.
+TEST_F(TableTest, ClockShowsTwoDigitHoursAndMinutes) {
+    const char* tz = std::getenv("TZ");
+    const std::string saved = tz ? tz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    // 2023-11-14 09:05:00 and 21:30:00 UTC.
+    constexpr int64_t kMorning = 1699952700;
+    constexpr int64_t kEvening = 1699997400;
+    driver->clock().set(engine::TimePoint::fromSeconds(kMorning));
+    EXPECT_EQ(GameMain::getNowTime(), "09:05");
+    driver->clock().set(engine::TimePoint::fromSeconds(kEvening));
+    EXPECT_EQ(GameMain::getNowTime(), "21:30");
+    auto* clock = dynamic_cast<engine::Text*>(node(T::TopBar, T::Clock));
+    ASSERT_NE(clock, nullptr);
+    driver->clock().set(engine::TimePoint::fromSeconds(kEvening + 50));
+    advance(15.0);  // a tick at 21:31:05 at the latest
+    EXPECT_EQ(clock->getString(), "21:31");
+    if (tz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace
