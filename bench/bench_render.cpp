@@ -50,11 +50,13 @@ public:
     void onEnd(const TableGame&, const GameResult&) override { ++ends; }
 };
 
-double residentMegabytes() {
+// A line of /proc/self/status in megabytes: VmRSS (all resident pages), RssAnon (the
+// process's own memory, without the shared libraries' pages).
+double statusMegabytes(const char* field) {
     std::ifstream in("/proc/self/status");
     std::string key;
     while (in >> key) {
-        if (key == "VmRSS:") {
+        if (key == field) {
             double kb = 0;
             in >> kb;
             return kb / 1024.0;
@@ -160,7 +162,8 @@ void BM_MemoryWhilePlaying(benchmark::State& state) {
             state.SkipWithError("the games could not be played");
             break;
         }
-        state.counters["resident MB"] = residentMegabytes();
+        state.counters["resident MB"] = statusMegabytes("VmRSS:");
+        state.counters["own MB"] = statusMegabytes("RssAnon:");
         state.counters["textures"] = static_cast<double>(platform->sdlRenderer().cachedTextures());
         state.counters["texts"] = static_cast<double>(platform->sdlRenderer().cachedTexts());
         engine::Director::instance().setRenderer(nullptr);

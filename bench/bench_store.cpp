@@ -4,6 +4,10 @@
 // that the figures are those of a real disk rather than of a memory file system.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +62,34 @@ void BM_DurableSettlementGroup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DurableSettlementGroup)->UseRealTime();
+
+// A settlement while another program holds the file's lock: what the engine thread waits. The
+// first write of a spell waits the short busy timeout, the next ones within a second are only
+// kept; "worst_ms" is the longest single write.
+void BM_SettlementWhileTheFileIsHeld(benchmark::State& state) {
+    BenchFolder folder;
+    auto store = openFileStore(state, folder);
+    if (!store) return;
+    sqlite3* other = nullptr;
+    sqlite3_open((folder.path + "/" + engine::Store::kFileName).c_str(), &other);
+    if (sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("no lock");
+    int64_t i = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        ++i;
+        const auto t0 = std::chrono::steady_clock::now();
+        bool ok = store->transaction([&] {
+            store->setInt("key_win", i);
+            store->setInt("key_score", i * 3);
+        });
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["worst_ms"] = worst;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+BENCHMARK(BM_SettlementWhileTheFileIsHeld)->UseRealTime()->MinTime(3.0);
 
 void BM_Flush(benchmark::State& state) {
     BenchFolder folder;

@@ -67,11 +67,13 @@ bool DialogLayer::initDialog(const Options& options) {
 
     auto keys = std::make_unique<engine::KeyboardListener>();
     keys->setSwallowKeys(true);
-    keys->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back) onBackKey();
-    };
+    keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
     events.addKeyboardListener(std::move(keys), this);
     return true;
+}
+
+void DialogLayer::onKeyReleased(engine::KeyCode key) {
+    if (key == engine::KeyCode::Back) onBackKey();
 }
 
 void DialogLayer::touchEnded(engine::Touch& touch) {

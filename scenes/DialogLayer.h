@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 
 namespace engine {
+enum class KeyCode;
 class LayerColor;
 class Touch;
 class Widget;
@@ -59,7 +60,9 @@ protected:
     // The drop-in: after `delay` seconds showLayer(), then down by the window height in 0.15 s,
     // a tenth further in 0.05 s and back in 0.05 s (with reduced motion, straight to its place).
     void dropIn(float delay = 0);
-    // The back key while the dialog is in the scene; closes it unless overridden.
+    // A key released while the dialog is in the scene: the back key closes it unless
+    // onBackKey() is overridden; other keys do nothing unless this is.
+    virtual void onKeyReleased(engine::KeyCode key);
     virtual void onBackKey() { close(); }
 
     // A widget of the layout by tag path, or null.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Sprite.h"
 #include "profile/PlayerInfo.h"
 #include "profile/ScoreLevel.h"
 #include "profile/StringUtil.h"
@@ -56,6 +57,9 @@ void DialogPerson::show(int persona) {
     m_persona = persona;
     const engine::Vec2 down{5, -27};
     for (int tag : {kTagScore, kTagGold, kTagRate, kTagWinLose, kTagInfo}) moveBy(getNodeByCSB(kTagPanel, tag), down);
+    if (persona % 2 == 1)
+        if (auto* portrait = dynamic_cast<engine::Sprite*>(getNodeByCSB(kTagPanel, kTagPortrait)))
+            portrait->setTexture("dialog/head_female.png");
     if (persona == 0)
         showHuman();
     else if (persona >= 1 && persona <= kPersonas)

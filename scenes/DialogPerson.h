@@ -26,11 +26,13 @@ public:
     static constexpr int kTagDoubleDays = 10008;
     static constexpr int kTagWinLose = 10009;
     static constexpr int kTagGoldUnit = 10010;
+    static constexpr int kTagPortrait = 10011;
     static constexpr int kPersonas = 8;
 
     static engine::Ptr<DialogPerson> create(GameMain& table);
 
-    // 0 the human, 1 to 8 a computer persona; anything else shows nothing but the layout.
+    // 0 the human, 1 to 8 a computer persona; anything else shows nothing but the layout. The
+    // portrait is the touched seat's: the right-hand seat (odd personas) is a woman's.
     void show(int persona);
     int persona() const { return m_persona; }
     void _closeSetUp() { close(); }

@@ -7,6 +7,7 @@
 #include "engine/actions/Animate.h"
 #include "engine/actions/BasicActions.h"
 #include "engine/audio/SoundEngine.h"
+#include "engine/input/Events.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Widget.h"
@@ -230,8 +231,9 @@ void DialogSucceed::showLayer() {
     engine::soundEngine().pauseBackgroundMusic();
 }
 
-void DialogSucceed::onBackKey() {
-    if (isShown()) _GoOnCallBack();
+void DialogSucceed::onKeyReleased(engine::KeyCode key) {
+    using engine::KeyCode;
+    if (isShown() && (key == KeyCode::Back || key == KeyCode::Enter || key == KeyCode::Space)) _GoOnCallBack();
 }
 
 void DialogSucceed::_GoOnCallBack() {

@@ -4,7 +4,7 @@
 // the table) and refreshes the table's level badge and gold; 4.0 s later the dialog drops in
 // from above with the jingle, the music paused, the outcome title, the win or lose animation
 // and the settlement figures, and counts the score change up from 5.0 s on. Its continue
-// button (or the back key, once the dialog is shown) puts the table back in its ready state,
+// button (or, once the dialog is shown, the back key, Return or Space) puts the table back in its ready state,
 // closes the dialog and resumes the music.
 //
 // Ownership: the table builds one dialog, the first time a game ends, and adds it (z order
@@ -68,7 +68,8 @@ public:
 protected:
     ~DialogSucceed() override = default;
     bool init() override;
-    void onBackKey() override;
+    // Once the dialog is shown, the back key, Return and Space continue.
+    void onKeyReleased(engine::KeyCode key) override;
 
 private:
     void startOver();

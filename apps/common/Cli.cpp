@@ -71,7 +71,8 @@ std::optional<int64_t> parseInteger(const std::string& text) {
 void guardStandardStreams() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int null = ::open("/dev/null", O_RDONLY);
+        // The wrong direction on purpose: using the stream fails as it would have.
+        const int null = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
         if (null >= 0 && null != fd) {
             ::dup2(null, fd);
             ::close(null);

@@ -78,8 +78,9 @@ private:
 };
 
 // Standard input, output or error that the command was started without (closed) are opened
-// on /dev/null for reading only: a file the command opens later never takes their place (and
-// gets text meant for the terminal), and writing to a closed output still fails, as it should.
+// on /dev/null the wrong way round (input for writing, outputs for reading): a file the
+// command opens later never takes their place (and gets text meant for the terminal), and
+// using a closed stream still fails, as it should.
 void guardStandardStreams();
 
 // The files that make up the settings store in `folder`: the store and its companions.

@@ -1,6 +1,8 @@
 #include "apps/ddz-engine/Request.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,29 @@ bool inRange(JsonValue v, int64_t lo, int64_t hi, int64_t& out) {
     return out >= lo && out <= hi;
 }
 
+__extension__ using Uint128 = unsigned __int128;
+
+// A hash of a member name: the bytes as a polynomial modulo 2^61 - 1 at a random point.
+uint64_t nameHash(std::string_view name) {
+    constexpr uint64_t kPrime = (uint64_t{1} << 61) - 1;
+    static const uint64_t base = [] {
+        std::random_device device;
+        return ((uint64_t{device()} << 32 | device()) % (kPrime - 256)) + 256;
+    }();
+    const auto mulmod = [](uint64_t a, uint64_t b) {
+        const Uint128 product = static_cast<Uint128>(a) * b;
+        const uint64_t folded = static_cast<uint64_t>(product & kPrime) + static_cast<uint64_t>(product >> 61);
+        return folded >= kPrime ? folded - kPrime : folded;
+    };
+    uint64_t h = name.size();
+    for (const char c : name) {
+        h = mulmod(h, base) + static_cast<unsigned char>(c) + 1;
+        if (h >= kPrime) h -= kPrime;
+    }
+    // Mix the high bits down: the table takes the low ones.
+    return h ^ (h >> 29) ^ (h >> 43);
+}
+
 }  // namespace
 
 std::string_view duplicateKey(JsonObject object) {
@@ -51,23 +76,32 @@ std::string_view duplicateKey(JsonObject object) {
                 if (names[j] == names[k]) return names[j];
         return {};
     }
-    // Large objects: sort the names with their places, so that the cost stays n log n however
-    // many members a line holds. Of the repeated names, the one that appears first is reported.
-    thread_local std::vector<std::pair<std::string_view, std::size_t>> names;
+    // Large objects: a hash table of the names, so that the cost stays linear however many
+    // members a line holds. The hash is a polynomial in a base drawn at random once per
+    // process, so no line can be made to collide on purpose. Of the repeated names, the one
+    // whose first appearance comes first is reported.
+    thread_local std::vector<std::string_view> names;
+    thread_local std::vector<uint32_t> slots;  // 1 + index into names; 0 is empty
     names.clear();
-    std::size_t index = 0;
-    for (const auto field : object) names.emplace_back(field.key, index++);
-    std::sort(names.begin(), names.end());
+    for (const auto field : object) names.push_back(field.key);
+    std::size_t capacity = 64;
+    while (capacity < 2 * names.size()) capacity *= 2;
+    slots.assign(capacity, 0);
     std::size_t best = SIZE_MAX;
-    std::string_view found;
-    for (std::size_t i = 1; i < names.size(); ++i) {
-        const bool runStart = names[i].first == names[i - 1].first && (i == 1 || names[i - 2].first != names[i].first);
-        if (runStart && names[i - 1].second < best) {
-            best = names[i - 1].second;
-            found = names[i - 1].first;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::size_t slot = nameHash(names[i]) & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
+            if (slots[slot] == 0) {
+                slots[slot] = static_cast<uint32_t>(i + 1);
+                break;
+            }
+            const std::size_t first = slots[slot] - 1;
+            if (names[first] == names[i]) {
+                best = std::min(best, first);
+                break;
+            }
         }
     }
-    return found;
+    return best == SIZE_MAX ? std::string_view{} : names[best];
 }
 
 bool Request::fail(std::string message) {

@@ -79,7 +79,7 @@ private:
 };
 
 // The first member name that appears twice in the object (the one whose first appearance
-// comes first); empty when the names are unique. Costs n log n in the number of members.
+// comes first); empty when the names are unique. Costs time linear in the object's size.
 std::string_view duplicateKey(JsonObject object);
 
 }  // namespace console

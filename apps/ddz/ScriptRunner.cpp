@@ -136,6 +136,7 @@ bool ScriptRunner::perform(const script::Line& line) {
 bool ScriptRunner::advance(engine::Duration limit, const std::function<bool()>& done, bool* timedOut) {
     engine::Director& d = director();
     engine::Duration elapsed{};
+    int zeroSteps = 0;
     if (timedOut) *timedOut = false;
     for (;;) {
         m_session.attach();
@@ -164,8 +165,13 @@ bool ScriptRunner::advance(engine::Duration limit, const std::function<bool()>& 
             if (due->us <= 0) dueNow = true;
             else if (next.us < 0 || *due < next) next = *due;
         }
-        engine::Duration len = next.us > 0 ? next : (dueNow ? engine::Duration{} : remaining);
+        // Something due at once gets a step of no time; something due at every step (a node's
+        // per-frame update) and nothing else gets ordinary frames, so time still passes.
+        engine::Duration len = remaining;
+        if (next.us > 0) len = next;
+        else if (dueNow) len = zeroSteps++ == 0 ? engine::Duration{} : d.getAnimationInterval();
         if (len > remaining) len = remaining;
+        if (len.us > 0) zeroSteps = 0;
         d.stepFrame(len);
         elapsed = elapsed + len;
     }

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "apps/common/Cli.h"
 #include "apps/ddz/Script.h"
 #include "apps/ddz/ScriptRunner.h"
 #include "apps/ddz/Session.h"
@@ -45,16 +47,6 @@ struct Args {
     bool headless = false;
     int64_t start = -1;
 };
-
-int usage(const std::string& message) {
-    std::fprintf(stderr, "ddz: %s (see --help)\n", message.c_str());
-    return 2;
-}
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "ddz: %s\n", message.c_str());
-    return 1;
-}
 
 // "WxH" with both between 1 and 16384.
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -93,74 +85,63 @@ void addSearchPaths() {
     }
 }
 
-std::unique_ptr<engine::Store> openProfile(const std::string& folderOption) {
-    std::string folder = folderOption;
-    if (folder.empty()) {
-        char* pref = SDL_GetPrefPath("", "ddz");
-        if (pref) {
-            folder = pref;
-            SDL_free(pref);
-        }
+// The profile's folder: --profile, else the player's data folder; empty when there is none.
+std::string profileFolder(const std::string& option) {
+    if (!option.empty()) return option;
+    std::string folder;
+    if (char* pref = SDL_GetPrefPath("", "ddz")) {
+        folder = pref;
+        SDL_free(pref);
     }
-    if (folder.empty()) {
-        std::fprintf(stderr, "ddz: no data folder for the profile (use --profile DIR); playing without saving\n");
-        return engine::Store::inMemory();
-    }
-    engine::StoreOpenResult opened = engine::Store::openFolder(folder);
-    if (!opened) {
-        std::fprintf(stderr, "ddz: cannot open the profile in %s: %s\n", folder.c_str(), opened.error.c_str());
-        return nullptr;
-    }
-    if (!opened.setAside.empty())
-        std::fprintf(stderr, "ddz: the damaged profile was set aside as %s\n", opened.setAside.c_str());
-    return std::move(opened.store);
+    return folder;
 }
+
+int play(const cli::Command& cmd, Args& args, std::chrono::steady_clock::time_point started);
+int run(const cli::Command& cmd, const Args& args, int width, int height, std::vector<script::Line> lines,
+        Session& session, ResourceWatch& watch, std::chrono::steady_clock::time_point started);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Fight the Landlord: the card game in a window, or headless with a script of player actions.",
-                 "ddz"};
-    app.set_version_flag("--version", "ddz " DDZ_VERSION);
-    Args args;
-    app.add_option("--size", args.size, "window size in screen points, WxH (default 1125x750)");
-    app.add_flag("--fullscreen", args.fullscreen, "start full screen (F11 switches)");
-    app.add_option("--profile", args.profile, "folder of the profile (default: the player's data folder)");
-    app.add_option("--log", args.log, "game log as JSON Lines; - is standard output");
-    app.add_flag("--verbose", args.verbose, "diagnostic lines on standard error");
-    app.add_option("--script", args.script, "play the player actions of FILE (docs/script-format.md)");
-    app.add_flag("--headless", args.headless, "no window: draw off screen on the virtual clock (needs --script)");
-    app.add_option("--start", args.start,
-                   "virtual clock at the start of a headless run, whole seconds since the epoch (default: now)")
-        ->check(CLI::NonNegativeNumber);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        std::string what = e.what();
-        if (auto nl = what.find('\n'); nl != std::string::npos) what.resize(nl);
-        return usage(what);
-    }
+    const auto started = std::chrono::steady_clock::now();
+    cli::Command cmd("ddz", "Fight the Landlord: the card game in a window, or headless with a script of player actions.");
+    return cmd.run([&] {
+        CLI::App& app = cmd.app();
+        Args args;
+        app.add_option("--size", args.size, "window size in screen points, WxH (default 1125x750)");
+        app.add_flag("--fullscreen", args.fullscreen, "start full screen (F11 switches)");
+        cmd.path(app, "--profile", args.profile, "folder of the profile (default: the player's data folder)");
+        cmd.path(app, "--log", args.log, "game log as JSON Lines; - is standard output");
+        app.add_flag("--verbose", args.verbose, "diagnostic lines on standard error");
+        cmd.path(app, "--script", args.script, "play the player actions of FILE (docs/script-format.md)");
+        app.add_flag("--headless", args.headless, "no window: draw off screen on the virtual clock (needs --script)");
+        cmd.integer(app, "--start", args.start, 0, cli::kMaxStartSeconds,
+                    "virtual clock at the start of a headless run, whole seconds since the epoch (default: now)");
+        if (const auto status = cmd.parse(argc, argv)) return *status;
+        return play(cmd, args, started);
+    });
+}
+
+namespace {
+
+int play(const cli::Command& cmd, Args& args, std::chrono::steady_clock::time_point started) {
     int width = 1125, height = 750;
     if (!args.size.empty() && !parseSize(args.size, width, height))
-        return usage("--size wants WxH, two whole numbers from 1 to 16384, such as 1125x750");
-    if (args.headless && args.script.empty()) return usage("--headless needs --script FILE: nothing would play");
+        return cmd.usage("--size wants WxH, two whole numbers from 1 to 16384, such as 1125x750");
+    if (args.headless && args.script.empty()) return cmd.usage("--headless needs --script FILE: nothing would play");
 
     // The script is read and checked whole before anything runs.
     std::vector<script::Line> lines;
     if (!args.script.empty()) {
         std::ifstream in(args.script, std::ios::binary);
-        if (!in) return fail("cannot read the script " + args.script);
+        if (!in) return cmd.fail("cannot read the script " + args.script);
         std::stringstream text;
         text << in.rdbuf();
         script::ParseResult parsed = script::parse(text.str());
         if (!parsed.ok()) {
             std::fprintf(stderr, "ddz: %s line %d: %s: expected %s\n", args.script.c_str(), parsed.errorLine,
                          parsed.errorText.c_str(), parsed.expected.c_str());
-            return 2;
+            return cli::kUsage;
         }
         lines = std::move(parsed.lines);
     }
@@ -168,111 +149,130 @@ int main(int argc, char** argv) {
     ResourceWatch watch(args.verbose);
     addSearchPaths();
 
-    std::unique_ptr<engine::Store> store = openProfile(args.profile);
-    if (!store) return 1;
+    const std::string folder = profileFolder(args.profile);
+    std::unique_ptr<engine::Store> store;
+    if (folder.empty()) {
+        std::fprintf(stderr, "ddz: no data folder for the profile (use --profile DIR); playing without saving\n");
+        store = engine::Store::inMemory();
+    } else {
+        store = cli::openProfile(cmd, folder);
+        if (!store) return cli::kFailed;
+    }
     engine::Store::setCurrent(store.get());
+    struct Uninstall {
+        ~Uninstall() { engine::Store::setCurrent(nullptr); }
+    } uninstall;
 
+    // The log is never one of the profile's own files.
+    const std::vector<std::string> protect = folder.empty() ? std::vector<std::string>{} : cli::storeFiles(folder);
     std::FILE* logFile = nullptr;
-    if (args.log == "-") {
-        logFile = stdout;
-    } else if (!args.log.empty()) {
-        logFile = std::fopen(args.log.c_str(), "wb");
-        if (!logFile) return fail("cannot write the log " + args.log);
+    if (!args.log.empty()) {
+        logFile = cli::openOutput(cmd, "log", args.log, protect);
+        if (!logFile) return cli::kFailed;
     }
     gamelog::FileSink sink(logFile ? logFile : stdout);
     gamelog::GameLog gameLog(sink);
     Session session(logFile ? &gameLog : nullptr);
 
-    int status = 0;
-    {
-        std::string why;
-        std::unique_ptr<engine::SdlPlatform> platform;
-        bool headless = args.headless;
-        if (!headless) {
-            engine::WindowOptions o;
-            o.title = kWindowTitle;
-            o.width = width;
-            o.height = height;
-            o.fullscreen = args.fullscreen;
-            platform = engine::SdlPlatform::openWindow(o, &why);
-            if (!platform) {
-                if (lines.empty())
-                    return fail(why + "; to play without a display, run a script headless: ddz --headless --script FILE");
-                engine::log("no display (%s): running the script headless", why.c_str());
-                headless = true;
-            }
-        }
-        if (headless) {
-            platform = engine::SdlPlatform::openOffscreen(width, height, &why);
-            if (!platform) return fail(why);
-        }
-        engine::log("%s %dx%d, renderer %s", platform->offscreen() ? "off screen" : "window", width, height,
-                    platform->rendererName().c_str());
-        // Texts that name no font of ours are drawn in the CJK fallback.
-        std::string font = engine::findDefaultCjkFont();
-        if (font.empty()) return fail("no CJK TrueType font found (install fonts-wqy-microhei)");
-        platform->fonts().setDefaultFont(font);
-        if (!platform->fonts().get("", 20)) return fail("cannot load the font " + font);
+    int status = run(cmd, args, width, height, std::move(lines), session, watch, started);
 
-        engine::SdlSoundEngine sound;
-        engine::ScopedSoundEngine useSound(sound);
-
-        engine::Director& director = engine::Director::instance();
-        host::attachToDirector();  // the host's callbacks and the store's retries, once a frame
-        engine::VirtualClock clock(engine::TimePoint::fromSeconds(
-            args.start >= 0 ? args.start : engine::RealClock().now().wholeSeconds()));
-        AppDelegate game;  // the start-up sequence and the home screen
-        if (headless) {
-            director.setVirtualClock(&clock);
-            director.setFrameSize(platform->frameSize());
-            director.setRenderer(&platform->renderer());
-            bool launched = game.applicationDidFinishLaunching();
-            if (watch.failed()) {
-                watch.report();
-                status = 1;
-            } else if (!launched) {
-                status = fail("the game could not start");
-            } else {
-                ScriptRunner runner(std::move(lines), session, *platform, &watch);
-                status = runner.runHeadless();
-            }
-        } else {
-            std::unique_ptr<ScriptRunner> runner;
-            if (!lines.empty()) {
-                runner = std::make_unique<ScriptRunner>(std::move(lines), session, *platform, &watch);
-                runner->startWindowed();
-            }
-            // The session hears the table and plays autoplay once a frame; a resource that
-            // fails to load ends the run.
-            engine::SchedulerTarget frame(director.getScheduler());
-            frame.schedule("session", 0.0f, [&](float) {
-                session.attach();
-                if (watch.failed()) director.end();
-            });
-            uint64_t frames = director.run(game, *platform);
-            if (watch.failed()) {
-                watch.report();
-                status = 1;
-            } else if (frames == 0 && !director.isEnded()) {
-                status = fail("the game could not start");
-            } else if (runner) {
-                status = runner->status();
-            }
-        }
-        director.reset();
-    }
-
-    if (logFile && logFile != stdout && std::fclose(logFile) != 0) status = status ? status : 1;
-    if (logFile == stdout) std::fflush(stdout);
-    if (sink.failed()) {
-        std::fprintf(stderr, "ddz: the log %s could not be written in full\n", args.log.c_str());
-        if (!status) status = 1;
+    if (!cli::closeOutput(cmd, "log", args.log, logFile) || sink.failed()) {
+        if (sink.failed()) std::fprintf(stderr, "ddz: the log %s could not be written in full\n", args.log.c_str());
+        if (!status) status = cli::kFailed;
     }
     if (!store->finish()) {
         std::fprintf(stderr, "ddz: %zu changes to the profile could not be written (%s); they are lost\n",
                      store->unsaved(), store->writeError().c_str());
-        if (!status) status = 1;
+        if (!status) status = cli::kFailed;
     }
-    engine::Store::setCurrent(nullptr);
+    return cmd.finish(status);
+}
+
+// Opens the window (or the off-screen surface), installs the sound and runs the game with the
+// script if there is one; returns the exit status.
+int run(const cli::Command& cmd, const Args& args, int width, int height, std::vector<script::Line> lines,
+        Session& session, ResourceWatch& watch, std::chrono::steady_clock::time_point started) {
+    int status = 0;
+    std::string why;
+    std::unique_ptr<engine::SdlPlatform> platform;
+    bool headless = args.headless;
+    if (!headless) {
+        engine::WindowOptions o;
+        o.title = kWindowTitle;
+        o.width = width;
+        o.height = height;
+        o.fullscreen = args.fullscreen;
+        platform = engine::SdlPlatform::openWindow(o, &why);
+        if (!platform) {
+            if (lines.empty())
+                return cmd.fail(why + "; to play without a display, run a script headless: ddz --headless --script FILE");
+            engine::log("no display (%s): running the script headless", why.c_str());
+            headless = true;
+        }
+    }
+    if (headless) {
+        platform = engine::SdlPlatform::openOffscreen(width, height, &why);
+        if (!platform) return cmd.fail(why);
+    }
+    platform->setFirstPresentCallback([started] {
+        engine::log("first frame shown %.0f ms after the start",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    });
+    engine::log("%s %dx%d, renderer %s", platform->offscreen() ? "off screen" : "window", width, height,
+                platform->rendererName().c_str());
+    // Texts that name no font of ours are drawn in the CJK fallback.
+    std::string font = engine::findDefaultCjkFont();
+    if (font.empty()) return cmd.fail("no CJK TrueType font found (install fonts-wqy-microhei)");
+    platform->fonts().setDefaultFont(font);
+    if (!platform->fonts().get("", 20)) return cmd.fail("cannot load the font " + font);
+
+    engine::SdlSoundEngine sound;
+    engine::ScopedSoundEngine useSound(sound);
+
+    engine::Director& director = engine::Director::instance();
+    host::attachToDirector();  // the host's callbacks and the store's retries, once a frame
+    engine::VirtualClock clock(engine::TimePoint::fromSeconds(
+        args.start >= 0 ? args.start : engine::RealClock().now().wholeSeconds()));
+    AppDelegate game;  // the start-up sequence and the home screen
+    if (headless) {
+        director.setVirtualClock(&clock);
+        director.setFrameSize(platform->frameSize());
+        director.setRenderer(&platform->renderer());
+        bool launched = game.applicationDidFinishLaunching();
+        if (watch.failed()) {
+            watch.report();
+            status = 1;
+        } else if (!launched) {
+            status = cmd.fail("the game could not start");
+        } else {
+            ScriptRunner runner(std::move(lines), session, *platform, &watch);
+            status = runner.runHeadless();
+        }
+    } else {
+        std::unique_ptr<ScriptRunner> runner;
+        if (!lines.empty()) {
+            runner = std::make_unique<ScriptRunner>(std::move(lines), session, *platform, &watch);
+            runner->startWindowed();
+        }
+        // The session hears the table and plays autoplay once a frame; a resource that
+        // fails to load ends the run.
+        engine::SchedulerTarget frame(director.getScheduler());
+        frame.schedule("session", 0.0f, [&](float) {
+            session.attach();
+            if (watch.failed()) director.end();
+        });
+        uint64_t frames = director.run(game, *platform);
+        if (watch.failed()) {
+            watch.report();
+            status = 1;
+        } else if (frames == 0 && !director.isEnded()) {
+            status = cmd.fail("the game could not start");
+        } else if (runner) {
+            status = runner->status();
+        }
+    }
+    director.reset();
     return status;
 }
+
+}  // namespace

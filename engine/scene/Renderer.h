@@ -18,6 +18,7 @@ struct SpriteDraw {
     Vec2 offset;                           // where the rectangle starts in node units
     AffineTransform transform;             // node space to design space
     Color4B color;                         // tint and opacity
+    bool additive = false;                 // adds its light instead of covering
 };
 
 struct RectDraw {

@@ -8,6 +8,8 @@
 #include "engine/actions/BasicActions.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Skeleton.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace engine {
 namespace {
@@ -131,6 +133,7 @@ Ptr<SkeletonAnimation> SkeletonAnimation::create(const std::string& skeletonFile
     Ptr<SkeletonAnimation> s = make<SkeletonAnimation>();
     s->setScale(scale);
     if (!FileUtils::instance().isFileExist(atlasFile)) log("skeleton atlas not found: %s", atlasFile.c_str());
+    else (void)SpriteFrameCache::instance().addSpriteFramesWithFile(atlasFile);  // logs its own errors
     std::optional<std::string> text = FileUtils::instance().readFile(skeletonFile);
     if (!text) return s;
     simdjson::dom::parser parser;
@@ -150,6 +153,7 @@ Ptr<SkeletonAnimation> SkeletonAnimation::create(const std::string& skeletonFile
         if (!std::isfinite(d) || d < 0) d = 0;
         s->m_animations.emplace_back(std::string(anim.key), static_cast<float>(d));
     }
+    s->m_data = SkeletonData::read(doc);
     s->m_loaded = true;
     return s;
 }
@@ -168,6 +172,12 @@ bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool lo
     }
     m_current = name;
     m_loop = loop;
+    m_time = 0;
+    // The pose follows the node's own time, so it stands still while the node is paused.
+    schedule("skeleton.pose", 0.0f, [this](float dt) {
+        m_time += dt;
+        if (m_current.empty()) unschedule("skeleton.pose");
+    });
     std::string key = "skeleton.track" + std::to_string(track);
     if (loop)
         schedule(key, std::max(*d, 1e-3f), [this, track](float) { finished(track); });
@@ -178,7 +188,8 @@ bool SkeletonAnimation::setAnimation(int track, const std::string& name, bool lo
 
 void SkeletonAnimation::finished(int track) {
     std::string name = m_current;
-    if (!m_loop) m_current.clear();
+    if (m_loop) m_time = 0;
+    else m_current.clear();
     if (m_onComplete) {
         auto cb = m_onComplete;
         cb(track, name);
@@ -187,7 +198,13 @@ void SkeletonAnimation::finished(int track) {
 
 void SkeletonAnimation::clearTracks() {
     unschedule("skeleton.track0");
+    unschedule("skeleton.pose");
     m_current.clear();
+}
+
+void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& toWorld, Color4B color) {
+    if (!m_data || m_current.empty()) return;
+    if (const SkeletonData::Animation* a = m_data->animation(m_current)) m_data->draw(renderer, *a, m_time, toWorld, color);
 }
 
 bool SkeletonAnimation::isPlaying(int track) const { return isScheduled("skeleton.track" + std::to_string(track)); }

@@ -5,6 +5,7 @@
 // node, so pausing the node pauses it.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ private:
 //
 // The skeleton file is JSON with an "animations" object; an animation's duration is its
 // "duration" number, or else the largest "time" found inside it.
+struct SkeletonData;
+
 class SkeletonAnimation : public Node {
 public:
     using CompleteCallback = std::function<void(int track, const std::string& animation)>;
@@ -77,6 +80,11 @@ public:
     std::optional<float> animationDuration(const std::string& name) const;
     bool loaded() const { return m_loaded; }
     void setCompleteListener(CompleteCallback callback) { m_onComplete = std::move(callback); }
+    // Seconds into the animation playing on track 0.
+    float animationTime() const { return m_time; }
+
+    // The pose of the animation playing, its parts from the skeleton's atlas.
+    void draw(Renderer& renderer, const AffineTransform& toWorld, Color4B color) override;
 
 protected:
     ~SkeletonAnimation() override = default;
@@ -84,6 +92,8 @@ protected:
 private:
     void finished(int track);
 
+    std::shared_ptr<const SkeletonData> m_data;
+    float m_time = 0;
     std::vector<std::pair<std::string, float>> m_animations;
     std::string m_current;
     bool m_loop = false;

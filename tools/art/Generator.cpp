@@ -326,6 +326,20 @@ Generator::Summary Generator::run(const std::string& outDir, const std::string& 
         ++sum.made;
     }
 
+    // What an earlier run made and nothing makes any more is removed, so that a name taken out
+    // of a recipe cannot still be found.
+    for (const auto& [name, h] : old) {
+        if (now.count(name) || m_frameOwner.count(name)) continue;
+        std::error_code ec;
+        fs::remove(outDir + "/" + outputPath(name), ec);
+        std::string stem = stemOf(name);
+        if (stem != name && (name.size() > 6 && (name.compare(name.size() - 6, 6, ".plist") == 0 ||
+                                                 name.compare(name.size() - 6, 6, ".atlas") == 0 ||
+                                                 name.compare(name.size() - 4, 4, ".fnt") == 0)))
+            fs::remove(outDir + "/" + outputPath(stem + ".png"), ec);
+        if (verbose) std::printf("ddz-art: removed %s\n", name.c_str());
+    }
+
     std::ostringstream m;
     for (const auto& [name, h] : now) m << h << " " << name << "\n";
     if (!writeText(manifestPath, m.str())) sum.ok = false;

@@ -184,9 +184,14 @@ while [ "$running" -gt 0 ]; do
   wait -n || failed=1
   running=$((running - 1))
 done
+# Sounds an earlier run made that are no longer listed are removed.
+while read -r h path; do
+  [ -n "$path" ] || continue
+  grep -q " $path\$" <<< "$newmanifest" || rm -f "$out/$path"
+done < "$manifest"
 # Only files that were made are recorded, so a failed one is tried again next time.
 while read -r h path; do
-  [ -s "$out/$path" ] && echo "$h $path"
+  [ -n "$path" ] && [ -f "$out/$path" ] && [ -s "$out/$path" ] && echo "$h $path"
 done <<< "$newmanifest" > "$manifest"
 echo "make-sounds: $todo made, $((total - todo)) unchanged"
 if [ "$failed" -ne 0 ]; then

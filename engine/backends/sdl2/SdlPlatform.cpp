@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 
 #include "engine/core/Log.h"
@@ -29,6 +30,15 @@ KeyCode gameKey(SDL_Keycode k) {
             if (k >= SDLK_0 && k <= SDLK_9) return keyForChar(static_cast<char>('0' + (k - SDLK_0)));
             return KeyCode::Unknown;
     }
+}
+
+bool hasGraphicsDevice() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        (void)entry;
+        return true;
+    }
+    return false;
 }
 
 std::string timeStampedName() {
@@ -73,7 +83,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::openWindow(const WindowOptions& o, std
     p->m_fullscreen = o.fullscreen;
     SDL_SetWindowMinimumSize(p->m_window, 160, 120);
     Uint32 rflags = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (!o.software) p->m_sdl = SDL_CreateRenderer(p->m_window, -1, SDL_RENDERER_ACCELERATED | rflags);
+    // With no graphics device on the machine, "accelerated" means an OpenGL drawn on the
+    // processor, which takes longer to start and draws no faster than SDL's own software
+    // renderer; SDL_RENDER_DRIVER still chooses when set.
+    bool software = o.software || (!std::getenv("SDL_RENDER_DRIVER") && !hasGraphicsDevice());
+    // The software renderer's window surface is shown without going through OpenGL either.
+    if (software) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (!software) p->m_sdl = SDL_CreateRenderer(p->m_window, -1, SDL_RENDERER_ACCELERATED | rflags);
     if (!p->m_sdl) p->m_sdl = SDL_CreateRenderer(p->m_window, -1, SDL_RENDERER_SOFTWARE | rflags);
     if (!p->m_sdl) {
         if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
@@ -264,6 +280,11 @@ void SdlPlatform::pollEvents(Director& director) {
 
 void SdlPlatform::present() {
     if (m_window) SDL_RenderPresent(m_sdl);
+    if (m_onFirstPresent) {
+        auto callback = std::move(m_onFirstPresent);
+        m_onFirstPresent = nullptr;
+        callback();
+    }
 }
 
 void SdlPlatform::waitForNextFrame(Duration interval) {

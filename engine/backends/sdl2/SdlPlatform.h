@@ -63,6 +63,8 @@ public:
     // F12 in a window: where its screenshots go (default: a time-stamped name in the working
     // folder); the platform prints where each was written.
     void setScreenshotFolder(const std::string& folder) { m_shotFolder = folder; }
+    // Called once, right after the first frame is shown.
+    void setFirstPresentCallback(std::function<void()> callback) { m_onFirstPresent = std::move(callback); }
     // Runs what a platform key does (the script's "key f11" / "key f12" too).
     void platformKey(PlatformKey key);
 
@@ -87,6 +89,7 @@ private:
     bool m_minimised = false;
     bool m_background = false;
     std::string m_shotFolder;
+    std::function<void()> m_onFirstPresent;
     bool m_videoInit = false;
 };
 

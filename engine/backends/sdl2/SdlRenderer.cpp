@@ -69,7 +69,6 @@ void SdlRenderer::endFrame() {
     evictTexts();
     for (auto it = m_prescaled.begin(); it != m_prescaled.end();) {
         if (m_frame - it->second.lastFrame > kTextKeepFrames) {
-            m_opaqueTextures.erase(it->second.texture);
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = m_prescaled.erase(it);
         } else {
@@ -102,7 +101,6 @@ const SdlRenderer::Loaded& SdlRenderer::texture(const std::string& path) {
             log("picture %s: %s", path.c_str(), SDL_GetError());
         } else {
             SDL_SetTextureBlendMode(l.texture, l.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            if (l.opaque) m_opaqueTextures.insert(l.texture);
         }
     } else {
         log("cannot decode picture %s: %s", path.c_str(), IMG_GetError());
@@ -204,14 +202,19 @@ SDL_Texture* SdlRenderer::stretch(SDL_Texture* source, const PrescaleKey& key) {
     SDL_SetTextureBlendMode(source, mode);
     SDL_SetRenderTarget(m_renderer, previous);
     SDL_SetTextureBlendMode(t, mode);
-    if (m_opaqueTextures.count(source)) m_opaqueTextures.insert(t);
     return t;
 }
 
 // The software renderer turns triangles into copies only when their texture coordinates fall
 // exactly on texels; anything else goes through its per-pixel triangle filler, several times
 // slower. An upright quad is therefore handed to it as the copy it is, flips included.
-bool SdlRenderer::copyUpright(SDL_Texture* tex, const SDL_Vertex v[4]) {
+// An opaque picture is copied, unless something fades it; light adds.
+SDL_BlendMode SdlRenderer::blendFor(bool opaque, bool translucent, bool additive) {
+    if (additive) return SDL_BLENDMODE_ADD;
+    return opaque && !translucent ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
+bool SdlRenderer::copyUpright(SDL_Texture* tex, const SDL_Vertex v[4], bool opaque, bool additive) {
     if (!same(v[0].position.y, v[1].position.y) || !same(v[1].position.x, v[2].position.x) ||
         !same(v[2].position.y, v[3].position.y) || !same(v[3].position.x, v[0].position.x))
         return false;
@@ -248,23 +251,25 @@ bool SdlRenderer::copyUpright(SDL_Texture* tex, const SDL_Vertex v[4]) {
     if ((y1 > y0) != (t1 > t0)) flip |= SDL_FLIP_VERTICAL;
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
-    if (m_opaqueTextures.count(tex)) SDL_SetTextureBlendMode(tex, c.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(tex, blendFor(opaque, c.a < 255, additive));
     SDL_RenderCopyExF(m_renderer, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return true;
 }
 
-void SdlRenderer::quad(SDL_Texture* tex, const Vec2 corners[4], const SDL_FPoint uv[4], Color4B color, bool opaque) {
+void SdlRenderer::quad(SDL_Texture* tex, const Vec2 corners[4], const SDL_FPoint uv[4], Color4B color, bool opaque,
+                       bool additive) {
     SDL_Color c = sdlColor(color);
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {toPixels(corners[i]), c, uv[i]};
     tex = prescaled(tex, v);
-    if (m_software && copyUpright(tex, v)) return;
+    if (m_software && copyUpright(tex, v, opaque, additive)) return;
     if (!clipUpright(v, m_outputWidth, m_outputHeight)) return;
-    if (m_batchOpen && tex != m_batchTexture) flush();
+    if (m_batchOpen && (tex != m_batchTexture || additive != m_batchAdditive)) flush();
     if (!m_batchOpen) m_batchTranslucent = false;
     m_batchTexture = tex;
     m_batchOpen = true;
     m_batchOpaque = opaque;
+    m_batchAdditive = additive;
     m_batchTranslucent = m_batchTranslucent || color.a < 255;
     int base = static_cast<int>(m_vertices.size());
     for (const SDL_Vertex& x : v) m_vertices.push_back(x);
@@ -290,9 +295,7 @@ void SdlRenderer::quad(SDL_Texture* tex, const Vec2 corners[4], const SDL_FPoint
 void SdlRenderer::flush() {
     if (!m_batchOpen) return;
     if (!m_vertices.empty()) {
-        // An opaque picture is copied, unless something in the run fades it.
-        if (m_batchTexture && m_batchOpaque)
-            SDL_SetTextureBlendMode(m_batchTexture, m_batchTranslucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        if (m_batchTexture) SDL_SetTextureBlendMode(m_batchTexture, blendFor(m_batchOpaque, m_batchTranslucent, m_batchAdditive));
         SDL_RenderGeometry(m_renderer, m_batchTexture, m_vertices.data(), static_cast<int>(m_vertices.size()),
                            m_indices.data(), static_cast<int>(m_indices.size()));
         ++m_stats.drawCalls;
@@ -328,7 +331,7 @@ void SdlRenderer::drawSprite(const SpriteDraw& d) {
         coords[2] = uv(sx + h, sy + w);  // top-right
         coords[3] = uv(sx + h, sy);      // top-left
     }
-    quad(t.texture, corners, coords, d.color, t.opaque);
+    quad(t.texture, corners, coords, d.color, t.opaque, d.additive);
 }
 
 void SdlRenderer::drawRect(const RectDraw& d) {
@@ -337,7 +340,7 @@ void SdlRenderer::drawRect(const RectDraw& d) {
     Vec2 corners[4] = {m.apply({0, 0}), m.apply({d.size.width, 0}), m.apply({d.size.width, d.size.height}),
                        m.apply({0, d.size.height})};
     SDL_FPoint none[4] = {};
-    quad(nullptr, corners, none, d.color, false);
+    quad(nullptr, corners, none, d.color, false, false);
 }
 
 void SdlRenderer::drawText(const TextDraw& d) {
@@ -379,7 +382,7 @@ void SdlRenderer::drawText(const TextDraw& d) {
     const AffineTransform& m = d.transform;
     Vec2 corners[4] = {m.apply({x0, y0}), m.apply({x0 + w, y0}), m.apply({x0 + w, y0 + h}), m.apply({x0, y0 + h})};
     SDL_FPoint coords[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    quad(ct.texture, corners, coords, d.color, false);
+    quad(ct.texture, corners, coords, d.color, false, false);
 }
 
 void SdlRenderer::evictTexts() {

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <SDL.h>
@@ -96,10 +95,12 @@ private:
     const Loaded& texture(const std::string& path);
     SDL_Texture* prescaled(SDL_Texture* texture, SDL_Vertex v[4]);
     SDL_Texture* stretch(SDL_Texture* source, const PrescaleKey& key);
-    bool copyUpright(SDL_Texture* texture, const SDL_Vertex v[4]);
+    bool copyUpright(SDL_Texture* texture, const SDL_Vertex v[4], bool opaque, bool additive);
     // Corners in design space: bottom-left, bottom-right, top-right, top-left; texture
     // coordinates in the same order.
-    void quad(SDL_Texture* texture, const Vec2 corners[4], const SDL_FPoint uv[4], Color4B color, bool opaque);
+    void quad(SDL_Texture* texture, const Vec2 corners[4], const SDL_FPoint uv[4], Color4B color, bool opaque,
+              bool additive);
+    static SDL_BlendMode blendFor(bool opaque, bool translucent, bool additive);
     void flush();
     SDL_FPoint toPixels(Vec2 design) const;
     void evictTexts();
@@ -112,7 +113,6 @@ private:
     std::unordered_map<PrescaleKey, Prescaled, PrescaleHash> m_prescaled;
     bool m_software = false;
     bool m_isSoftware = false;
-    std::unordered_set<SDL_Texture*> m_opaqueTextures;
 
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
@@ -120,6 +120,7 @@ private:
     bool m_batchOpen = false;
     bool m_batchOpaque = false;       // the run's texture has no alpha channel
     bool m_batchTranslucent = false;  // some quad of the run is faded
+    bool m_batchAdditive = false;
 
     float m_scale = 1;
     Vec2 m_origin;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,12 +175,27 @@ TEST(ConsolePipe, HelpVersionAndUsageErrors) {
         EXPECT_EQ(engine.rest().rfind("ddz-engine ", 0), 0u);
         EXPECT_EQ(engine.wait(), 0);
     }
-    {
-        Engine engine({"--no-such-option"});
+    for (const char* bad : {"--no-such-option", "--version=3", "--help=1"}) {
+        Engine engine({bad});
         EXPECT_EQ(engine.rest(), "");
-        EXPECT_NE(engine.errors().find("--no-such-option"), std::string::npos);
-        EXPECT_EQ(engine.wait(), 2);
+        EXPECT_NE(engine.errors().find(std::string(bad).substr(0, std::string(bad).find('='))), std::string::npos);
+        EXPECT_EQ(engine.wait(), 2) << bad;
     }
+}
+
+TEST(ConsolePipe, StreamsThatCannotBeUsedAreErrors) {
+    // Through the shell, which can close a stream or point it at a full device.
+    const std::string engine = DDZ_ENGINE_PATH;
+    const auto status = [](const std::string& command) {
+        const int s = std::system((command + " 2>/dev/null").c_str());
+        return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+    };
+    EXPECT_EQ(status(engine + " --help > /dev/full"), 1);
+    EXPECT_EQ(status(engine + " --version >&-"), 1);
+    EXPECT_EQ(status("echo '{\"op\":\"value\",\"code\":1}' | " + engine + " > /dev/full"), 1);
+    EXPECT_EQ(status("echo '{\"op\":\"value\",\"code\":1}' | " + engine + " >&-"), 1);
+    EXPECT_EQ(status(engine + " <&- > /dev/null"), 1);
+    EXPECT_EQ(status(engine + " < /dev/null"), 0);
 }
 
 }  // namespace

@@ -129,6 +129,35 @@ TEST(DdzCli, ActionsThatCannotBeCarriedOutEndWithStatusOne) {
     }
 }
 
+TEST(DdzCli, AScriptWithNoDisplayRunsHeadless) {
+    NEEDS_RESOURCES();
+    e2e::TempDir dir("ddz-nodisplay");
+    std::string script = writeScript(dir, "wait 1\nscreenshot " + dir + "/home.png\n");
+    e2e::Result r = e2e::run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kEnv + kDdz + " --script " +
+                             script + " --profile " + dir + "/p");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/home.png"));
+    // Without a script there is nothing to play headless: one line says so.
+    e2e::Result bare = e2e::run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + kEnv + kDdz + " --profile " +
+                                dir + "/p");
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_NE(bare.err.find("--headless --script"), std::string::npos) << bare.err;
+}
+
+TEST(DdzCli, TheLogIsNeverWrittenOverTheProfile) {
+    NEEDS_RESOURCES();
+    e2e::TempDir dir("ddz-logstore");
+    std::string script = writeScript(dir, "wait 1\nquit\n");
+    ASSERT_EQ(e2e::run(kEnv + kDdz + " --headless --script " + script + " --profile " + dir + "/p").status, 0);
+    const std::string db = dir + "/p/ddz.db";
+    ASSERT_TRUE(std::filesystem::exists(db));
+    const std::string before = e2e::readFile(db);
+    e2e::Result r = e2e::run(kEnv + kDdz + " --headless --script " + script + " --profile " + dir + "/p --log " + db);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.err.empty());
+    EXPECT_EQ(e2e::readFile(db), before);
+}
+
 TEST(DdzCli, QuitEndsTheRunAtOnce) {
     NEEDS_RESOURCES();
     e2e::TempDir dir("ddz-quit");

@@ -14,6 +14,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/TextWidgets.h"
 #include "engine/scene/Widget.h"
 #include "host/RecordingHost.h"
@@ -371,7 +372,7 @@ TEST_F(Dialogs, LuckyCardThenRedealDuringTheBiddingDealsTheFourAtOnceAndCountsNo
 TEST_F(Dialogs, PlayerInfoShowsTheHumansProfile) {
     DialogPerson* d = openInfo(0);
     ASSERT_NE(d, nullptr);
-    auto label = [d](int tag) { return textOf(d->getNodeByCSB(kPanel, tag)); };
+    auto label = [&d](int tag) { return textOf(d->getNodeByCSB(kPanel, tag)); };
     // A new player.
     EXPECT_EQ(label(DialogPerson::kTagScore), "0");
     EXPECT_EQ(label(DialogPerson::kTagGold), "0");
@@ -439,6 +440,9 @@ TEST_F(Dialogs, ComputerHeadsShowTheirPairOfPersonas) {
         std::string rate = StringUtil::getString("win_" + n);
         std::replace(rate.begin(), rate.end(), '%', '.');
         EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, DialogPerson::kTagRate)), rate);
+        auto* portrait = dynamic_cast<engine::Sprite*>(d->getNodeByCSB(kPanel, DialogPerson::kTagPortrait));
+        ASSERT_NE(portrait, nullptr);
+        EXPECT_EQ(portrait->getTextureFile(), seat == 1 ? "dialog/head_female.png" : "dialog/head_male.png");
         for (int tag : {DialogPerson::kTagJPQDays, DialogPerson::kTagDoubleDays, DialogPerson::kTagLucky})
             EXPECT_FALSE(TableDriver::shown(d->getNodeByCSB(kPanel, tag))) << "a persona owns no props";
         d->_closeSetUp();
@@ -503,6 +507,15 @@ TEST_F(Dialogs, VoiceSetReducedMotionAndLevelSwitchesAreStoredAndReachTheTable) 
     EXPECT_EQ(title(DialogSetting::kTagComputerLevel), normal);
     d->_closeSetUp();
 
+    // With reduced motion a dialog stands in its place at once.
+    TableDriver::tap(node(10026));
+    DialogPoker* props = only<DialogPoker>();
+    ASSERT_NE(props, nullptr);
+    advance(0.001);
+    EXPECT_TRUE(props->isShown());
+    EXPECT_EQ(props->layout()->getPosition(), props->restingPosition());
+    props->_closeLayer();
+
     // A bomb's picture is cut short with reduced motion.
     table().showSpecialTypeAnimation(HandType::Bomb);
     ASSERT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr);
@@ -512,6 +525,18 @@ TEST_F(Dialogs, VoiceSetReducedMotionAndLevelSwitchesAreStoredAndReachTheTable) 
     table().showSpecialTypeAnimation(HandType::Bomb);
     advance(2.5);
     EXPECT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr) << "2.6 s in full";
+
+    // A game with the female set: every bid is voiced from the female files.
+    engine::RecordingSoundEngine sound;
+    engine::ScopedSoundEngine installed(sound);
+    ASSERT_TRUE(driver->play(1)) << driver->error();
+    int bids = 0;
+    for (const std::string& path : sound.effectsPlayed())
+        if (path.rfind("sound/qdz/", 0) == 0) {
+            ++bids;
+            EXPECT_NE(path.find("W.mp3"), std::string::npos) << path;
+        }
+    EXPECT_GE(bids, 2);
 }
 
 TEST(DialogGames, ReducedMotionLeavesTheGamesAsTheyWere) {
@@ -540,10 +565,8 @@ class ResultDialog : public Dialogs {
 protected:
     // A result dialog on the table, shown with a record, as the settlement shows it.
     DialogSucceed* showResult(bool landlordWon, int boss, int change, int gold = 0) {
-        if (!dialog) {
-            dialog = DialogSucceed::create(table());
-            table().addChild(dialog, 99);
-        }
+        if (!dialog) dialog = DialogSucceed::create(table());
+        if (!dialog->getParent()) table().addChild(dialog, 99);
         int record[7] = {3, 2, change, 0, 0, 100 + change, gold};
         dialog->show(landlordWon, record, boss, 1, 0, "", "", "");
         return dialog.get();
@@ -632,6 +655,16 @@ TEST_F(ResultDialog, EntranceAfterFourSecondsWithTheJingleAndTheMusicPaused) {
     backKey();  // shown: back is continue
     EXPECT_EQ(dialog->getParent(), nullptr);
     EXPECT_TRUE(sound.isBackgroundMusicPlaying());
+    EXPECT_TRUE(table().m_bReadyShown);
+
+    // Return continues too, once the dialog is shown.
+    table().showReadyBtn(false);
+    showResult(false, 0, -6);
+    input().keyReleased(engine::KeyCode::Enter);
+    EXPECT_NE(dialog->getParent(), nullptr);
+    advance(4.0);
+    input().keyReleased(engine::KeyCode::Enter);
+    EXPECT_EQ(dialog->getParent(), nullptr);
     EXPECT_TRUE(table().m_bReadyShown);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/Timeline.h"
 #include "tests/unit/engine_sdl2/RenderFixture.h"
 
 using namespace engine;
@@ -124,6 +125,46 @@ TEST_F(Render, ZOrderDecidesWhatIsOnTop) {
     EXPECT_TRUE(near(at(125, 50), {0, 0, 255})) << at(125, 50);   // blue alone
     EXPECT_TRUE(near(at(80, 35), {255, 0, 0})) << at(80, 35);     // red over its own child
     EXPECT_TRUE(near(at(60, 10), {0, 0, 255})) << at(60, 10);     // the child beyond the parent
+}
+
+// A bone that slides from 50 units left of the node to 50 right over a second, carrying a red
+// square, under a root turned a quarter clockwise after half a second: the square is drawn
+// where the pose puts it at each moment, and nothing once the animation is over.
+TEST_F(Render, SkeletonDrawsThePoseOfItsAnimation) {
+    writeBands("skel.png", 10, 10, {kRed});
+    files.write("skel.atlas", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>frames</key><dict>
+  <key>square.png</key><dict><key>frame</key><string>{{0,0},{10,10}}</string><key>offset</key><string>{0,0}</string>
+    <key>rotated</key><false/><key>sourceSize</key><string>{10,10}</string></dict>
+</dict><key>metadata</key><dict><key>textureFileName</key><string>skel.png</string></dict></dict></plist>)");
+    files.write("skel.json", R"({"format": "ddz-skeleton", "version": 1,
+  "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "position": [-50, 0]}],
+  "parts": [{"bone": "arm", "region": "square.png"}],
+  "animations": {"slide": {"duration": 1.0, "bones": {
+    "arm": [{"time": 0, "position": [-50, 0]}, {"time": 1, "position": [50, 0]}],
+    "root": [{"time": 0.5, "rotation": 0}, {"time": 0.75, "rotation": 90}]}}}})");
+    Ptr<SkeletonAnimation> s = SkeletonAnimation::create("skel.json", "skel.atlas");
+    ASSERT_TRUE(s->loaded());
+    s->setPosition(100, 50);
+    scene->addChild(s);
+    render();
+    EXPECT_EQ(litPixels(0, 0, kWidth, kHeight), 0);  // not playing: nothing drawn
+
+    ASSERT_TRUE(s->setAnimation(0, "slide", false));
+    render();
+    EXPECT_TRUE(near(at(50, 50), {255, 0, 0})) << at(50, 50);
+    director().advance(0.25f);
+    render();
+    EXPECT_TRUE(near(at(75, 50), {255, 0, 0})) << at(75, 50);
+    EXPECT_EQ(at(50, 50), kClear);
+    // At 0.75 s the arm is 25 right of the root, which has turned a quarter clockwise: 25 below.
+    director().advance(0.5f);
+    render();
+    EXPECT_TRUE(near(at(100, 25), {255, 0, 0})) << at(100, 25);
+    EXPECT_EQ(at(125, 50), kClear);
+    director().advance(0.5f);
+    render();
+    EXPECT_EQ(litPixels(0, 0, kWidth, kHeight), 0);
 }
 
 TEST_F(Render, ChineseTextDrawsItsOwnGlyphs) {

@@ -132,6 +132,17 @@ TEST_F(DiskAudio, StoppedEffectStopsSounding) {
     EXPECT_EQ(loudest(out), 0);
 }
 
+// A voice line of the generated set, as the game plays it: an mp3 decoded and mixed.
+TEST_F(DiskAudio, AVoiceLineOfTheGameSounds) {
+    const std::string voice = DDZ_BINARY_DIR "/res/sound/card/card_bomb_W.mp3";
+    ASSERT_TRUE(std::filesystem::exists(voice)) << voice << " (the generated sounds)";
+    auto sound = std::make_unique<SdlSoundEngine>();
+    ASSERT_TRUE(sound->audible());
+    sound->playEffect(voice);
+    mixFor(sound, kBytes * 2);
+    EXPECT_GT(loudest(out), 2000);
+}
+
 TEST(NoAudioDevice, TheEngineKeepsItsStatePlaysNothingAndSaysSoOnce) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;

@@ -25,7 +25,7 @@ namespace {
     if (!r) ::_exit(3);
     Store& s = *r.store;
     // Finish the step a killed predecessor left between its group and its lone write.
-    if (!s.setInt("solo", s.getInt("a", 0))) ::_exit(4);
+    if (!s.setInt("solo", s.getInt("a", 0)) || s.unsaved() != 0) ::_exit(4);
     for (int64_t i = s.getInt("a", 0) + 1;; ++i) {
         bool ok = s.transaction([&] {
             s.setInt("a", i);
@@ -33,7 +33,8 @@ namespace {
             s.setFloat("c", static_cast<float>(i));
             s.setBool("odd", i % 2 == 1);
         });
-        if (!ok || !s.setInt("solo", i)) ::_exit(4);
+        // Reported only once it is in the file, not merely kept for a retry.
+        if (!ok || !s.setInt("solo", i) || s.unsaved() != 0) ::_exit(4);
         if (::write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) ::_exit(5);
     }
 }

@@ -2,16 +2,7 @@
 
 #include <gtest/gtest.h>
 
-// g++ 12 warns of an uninitialised std::function inside libstdc++'s own regex compiler when it is
-// built with the sanitizers at -O2; the warning is about the library's code, not ours.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <regex>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include <cstdio>
 
 #include "apps/ddz-arena/Arena.h"
 
@@ -43,9 +34,18 @@ TEST(Arena, IntervalsAndReport) {
     deals[3].asFarmers = {false, -8};
     const std::vector<std::string> lines = arena::report(arena::Kind::Hard, arena::Kind::Normal, deals);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2].substr(0, 20), "hard vs normal: WP 0");
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(hard vs normal: WP 0\.375 ± 0\.\d{3}, ADP \+0\.00 ± \d+\.\d{2} over 4 deals)")))
+    // Per deal the mean of its two games: WP 0.5 0.5 0.5 0, ADP 1 2 1 -4.
+    double wp = 0, wpHalf = 0, adp = 1, adpHalf = 0;
+    int n = 0;
+    ASSERT_EQ(std::sscanf(lines[2].c_str(), "hard vs normal: WP %lf \u00b1 %lf, ADP %lf \u00b1 %lf over %d deals", &wp,
+                          &wpHalf, &adp, &adpHalf, &n),
+              5)
         << lines[2];
+    EXPECT_DOUBLE_EQ(wp, 0.375);
+    EXPECT_NEAR(wpHalf, 0.245, 0.0005);  // 1.96 × sd 0.25 / sqrt 4
+    EXPECT_DOUBLE_EQ(adp, 0);
+    EXPECT_NE(lines[2].find("ADP +0.00 \u00b1 "), std::string::npos) << lines[2];
+    EXPECT_EQ(n, 4);
 }
 
 TEST(Arena, PlayerNames) {

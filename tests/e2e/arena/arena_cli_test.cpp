@@ -1,0 +1,42 @@
+// ddz-arena as a user runs it: the report, the same figures with any number of threads, and
+// usage errors.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/tools/Run.h"
+
+namespace {
+
+const std::string kArena = DDZ_ARENA_PATH;
+
+TEST(ArenaCli, ReportsPerRoleAndOverallTheSameWithAnyThreads) {
+    const e2e::Result one = e2e::run(kArena + " --deals 6 --seed 3 --threads 1 hard normal");
+    ASSERT_EQ(one.status, 0) << one.err;
+    const e2e::Result three = e2e::run(kArena + " --deals 6 --seed 3 --threads 3 hard normal");
+    ASSERT_EQ(three.status, 0) << three.err;
+    EXPECT_EQ(one.out, three.out);
+    EXPECT_EQ(one.out.find("hard as landlord: WP "), 0u) << one.out;
+    EXPECT_NE(one.out.find("\nhard as farmers: WP "), std::string::npos) << one.out;
+    const size_t last = one.out.rfind("\nhard vs normal: WP ");
+    ASSERT_NE(last, std::string::npos) << one.out;
+    EXPECT_EQ(one.out.substr(one.out.size() - 14), " over 6 deals\n") << one.out;
+    EXPECT_NE(e2e::run(kArena + " --deals 6 --seed 4 --threads 1 hard normal").out, one.out);
+}
+
+TEST(ArenaCli, BadArgumentsAreUsageErrors) {
+    for (const char* args : {"", "hard normal", "--deals 0 hard normal", "--deals x hard normal", "--deals 5 hard",
+                             "--deals 5 hard expert", "--deals 5 --seed -1 hard normal", "--deals 5 --threads 0 a b",
+                             "--deals 5 --fast hard normal", "--deals 5 hard normal random", "--deals"}) {
+        const e2e::Result r = e2e::run(kArena + " " + args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.err.find("ddz-arena: "), 0u) << args << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << args;
+    }
+    const e2e::Result help = e2e::run(kArena + " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--deals N"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The real table drawn off screen with the generated pictures, mid-game: what a player must see
+// is on the screen where the table put it.
+
+#include <filesystem>
+#include <functional>
+
+#include "engine/core/Files.h"
+#include "engine/core/Store.h"
+#include "scenes/AutoPlayer.h"
+#include "scenes/CardSprite.h"
+#include "scenes/GameMain.h"
+#include "scenes/TableRunner.h"
+#include "tests/unit/engine_sdl2/RenderFixture.h"
+
+using namespace engine;
+using rendertest::Rgb;
+
+namespace {
+
+class PlayCounter final : public TableEvents {
+public:
+    int plays = 0;
+    void onPlay(int, const Card&, const Card*, int, int64_t) override { ++plays; }
+};
+
+void forEachNode(Node* n, const std::function<void(Node*)>& visit) {
+    visit(n);
+    for (const auto& c : n->getChildren()) forEachNode(c.get(), visit);
+}
+
+TEST(TableScreenshot, MidGameShowsTheFeltTheHandAndThePlaysWhereTheTablePutThem) {
+    if (!std::filesystem::exists(DDZ_BINARY_DIR "/res/cardList.plist"))
+        GTEST_SKIP() << "the generated resource set is not in the build tree";
+    FileUtils::instance().setSearchPaths({DDZ_BINARY_DIR, DDZ_BINARY_DIR "/res", DDZ_SOURCE_DIR, DDZ_SOURCE_DIR "/res"});
+    auto store = Store::inMemory();
+    Store::setCurrent(store.get());
+    std::string why;
+    auto platform = SdlPlatform::openOffscreen(1125, 750, &why);
+    ASSERT_TRUE(platform) << why;
+    platform->fonts().setDefaultFont(findDefaultCjkFont());
+    {
+        TableRunner runner(1700000000);
+        ASSERT_TRUE(runner.ok());
+        PlayCounter count;
+        runner.setEvents(&count);
+        AutoPlayer seat0(runner.table());
+        Director& d = Director::instance();
+        d.setFrameSize(platform->frameSize());
+        for (int steps = 0; count.plays < 6 && steps < 100000; ++steps) {
+            ASSERT_TRUE(seat0.act()) << seat0.error();
+            runner.step();
+        }
+        d.advance(1.0f);  // the last play has landed
+        d.setRenderer(&platform->renderer());
+        d.drawScene();
+        d.setRenderer(nullptr);
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame(platform->sdlRenderer().readPixels(),
+                                                                       &SDL_FreeSurface);
+        ASSERT_TRUE(frame);
+        auto at = [&](Vec2 p) {
+            int x = static_cast<int>(p.x), y = 749 - static_cast<int>(p.y);
+            const auto* px = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * 3;
+            return Rgb{px[0], px[1], px[2]};
+        };
+
+        // The felt: green around the middle of the table, between the seats' plays.
+        for (Vec2 p : {Vec2{400, 300}, Vec2{750, 300}, Vec2{562, 230}}) {
+            Rgb felt = at(p);
+            EXPECT_GT(felt.g, felt.r + 30) << felt;
+            EXPECT_GT(felt.g, felt.b + 30) << felt;
+        }
+
+        // Every card face shown: white near its left edge, halfway up, where no neighbour
+        // covers it.
+        int faces = 0, white = 0;
+        forEachNode(&runner.scene(), [&](Node* n) {
+            auto* card = dynamic_cast<CardSprite*>(n);
+            if (!card || !card->isVisibleInTree() || card->code() < 0 || card->getOpacity() < 255) return;
+            Size s = card->getContentSize();
+            Vec2 p = card->convertToWorldSpace({s.width * 0.05f, s.height * 0.5f});
+            if (p.x < 0 || p.y < 0 || p.x >= 1125 || p.y >= 750) return;
+            ++faces;
+            Rgb c = at(p);
+            white += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+        });
+        const int inHand = runner.table().m_vPersonPokes[0].size();
+        EXPECT_GE(faces, inHand + 1);  // the hand and at least one play on the table
+        EXPECT_GE(white * 10, faces * 9) << white << " of " << faces;
+        runner.setEvents(nullptr);
+    }
+    Store::setCurrent(nullptr);
+}
+
+}  // namespace
