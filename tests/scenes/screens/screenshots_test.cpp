@@ -74,6 +74,7 @@ public:
         std::filesystem::create_directories(m_folder);
     }
     ~Shot() override {
+        if (m_pixels) SDL_FreeSurface(m_pixels);
         if (GameMain* t = GameMain::getInstance()) t->setEvents(nullptr);
         engine::Director& d = engine::Director::instance();
         d.setRenderer(nullptr);

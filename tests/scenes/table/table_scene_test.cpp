@@ -120,18 +120,9 @@ TEST_F(TableTest, HomeSlidesThePausedTableOffToTheRight) {
 
 TEST(TableGames, RealTableLogEqualsTheBareTableLog) {
     SourceResources resources;
-    std::string bare;
     std::string real;
     constexpr int kGames = 60;
-    {
-        Profile profile;
-        gamelog::StringSink sink;
-        gamelog::GameLog log(sink);
-        selfplay::Runner runner(kStart);
-        runner.setEvents(&log);
-        ASSERT_TRUE(runner.play(kGames)) << runner.error();
-        bare = sink.text();
-    }
+    const std::string bare = bareTableLog(kGames);
     {
         Profile profile;
         gamelog::StringSink sink;
