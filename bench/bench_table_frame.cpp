@@ -3,7 +3,8 @@
 // the whole table drawn. Two screen shapes: the 3:2 design size and a 19.5:9 phone.
 //
 // Resources are looked up in DDZ_BUILD_DIR (default: build/release of the source tree) and the
-// source tree, as the game does.
+// source tree, as the game does. DDZ_BENCH_SHOT=PREFIX writes the last frame of each shape to
+// PREFIX-<width>.png, to see what was measured.
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +17,14 @@
 #include "engine/core/Files.h"
 #include "engine/core/Store.h"
 #include "engine/scene/Director.h"
+#include "engine/core/Clock.h"
+#include "engine/input/TouchInjector.h"
+#include "scenes/AppDelegate.h"
 #include "scenes/AutoPlayer.h"
+#include "scenes/GameIndex.h"
+#include "scenes/GameIndexTags.h"
 #include "scenes/GameMain.h"
-#include "scenes/TableRunner.h"
+#include "scenes/GameMainSceneTags.h"
 
 namespace {
 
@@ -47,34 +53,52 @@ void BM_TableFrame(benchmark::State& state) {
     engine::Store::setCurrent(store.get());
     {
         engine::Director& d = engine::Director::instance();
+        engine::VirtualClock clock(engine::TimePoint::fromSeconds(1700000400));
+        d.reset();
+        d.setVirtualClock(&clock);
         d.setFrameSize(platform->frameSize());
-        const engine::Size design = engine::Director::expandToAspect({1125, 750}, platform->frameSize());
-        TableRunner runner(1700000400, design);
-        if (!runner.ok()) {
-            state.SkipWithError("the table could not be built");
+        // As the game starts: the home screen, start, ready.
+        AppDelegate app;
+        if (!app.applicationDidFinishLaunching()) {
+            state.SkipWithError("the home screen could not be built");
             return;
         }
-        d.setRenderer(&platform->renderer());
-        // Into the game: dealt, bid, and a few plays made, seat 0 playing by the computer.
-        GameMain& table = runner.table();
+        const engine::Duration frame = engine::Duration::micros(16667);
+        auto run = [&](double seconds) { d.advance(engine::Duration::seconds(seconds)); };
+        run(1);
+        engine::tapNode(*GameIndex::getInstance()->getChildByTag(tags::home::Start));
+        run(0.6);
+        GameMain& table = *GameMain::getInstance();
+        engine::tapNode(*table.getNodeByCSB(tags::table::Ready));
+        // Into the game: dealt, bid, and a few plays made, seat 0 playing by the computer, up
+        // to seat 0's next turn.
         AutoPlayer seat0(table);
+        seat0.setStartGames(false);
         int plays = 0;
-        for (int steps = 0; steps < 100000 && plays < 6; ++steps) {
+        for (int steps = 0; steps < 100000; ++steps) {
+            const size_t before = table.m_vPersonPokes[0].size() + table.m_vPersonPokes[1].size() +
+                                  table.m_vPersonPokes[2].size();
+            if (plays >= 6 && table.m_nCurrentPerson == 0 && table.m_nGameState == 0) break;
             (void)seat0.act();
-            const size_t before = table.m_vPersonPokes[1].size() + table.m_vPersonPokes[2].size() +
-                                  table.m_vPersonPokes[0].size();
-            runner.step();
-            const size_t after = table.m_vPersonPokes[1].size() + table.m_vPersonPokes[2].size() +
-                                 table.m_vPersonPokes[0].size();
+            run(0.05);
+            const size_t after = table.m_vPersonPokes[0].size() + table.m_vPersonPokes[1].size() +
+                                 table.m_vPersonPokes[2].size();
             if (table.m_nGameState == 0 && after < before) ++plays;
         }
-        const engine::Duration frame = engine::Duration::micros(16667);
-        for (auto _ : state) {
-            (void)seat0.act();
-            d.stepFrame(frame);
+        d.setRenderer(&platform->renderer());
+        // Seat 0 to play: the frames show the whole table mid-game (hands, plays on the table,
+        // the buttons) while its timers and actions run.
+        for (auto _ : state) d.stepFrame(frame);
+        // What the last frame drew, to show the frames are whole tables.
+        state.counters["quads"] = static_cast<double>(platform->sdlRenderer().stats().quads);
+        state.counters["drawCalls"] = static_cast<double>(platform->sdlRenderer().stats().drawCalls);
+        if (const char* shot = std::getenv("DDZ_BENCH_SHOT")) {
+            std::string ignored;
+            (void)platform->screenshot(std::string(shot) + "-" + std::to_string(width) + ".png", &ignored);
         }
-        state.counters["state"] = table.m_nGameState;
         d.setRenderer(nullptr);
+        d.reset();
+        d.setVirtualClock(nullptr);
     }
     engine::Store::setCurrent(nullptr);
 }

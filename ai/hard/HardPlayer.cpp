@@ -217,7 +217,12 @@ double landlordEstimate(const PokeList& hand, uint64_t seed, int deals) {
 }
 
 int decideBid(const BidView& view, uint64_t seed, const Budget& budget) {
-    const double e = landlordEstimate(view.hand, seed, budget.bidDeals);
+    // The playouts play the landlord with the normal player, which the hard player outplays
+    // as landlord by about 0.75 points per unit of base score over the normal farmers (the
+    // arena's figures); part of that edge is counted, so that the bid stays careful against
+    // farmers stronger than the normal player.
+    constexpr double kOwnEdge = 0.4;
+    const double e = landlordEstimate(view.hand, seed, budget.bidDeals) + kOwnEdge;
     // The points as landlord grow with the bid, for better or worse: bid high with a hand
     // that wins on the whole, not at all with one that loses.
     int want = 0;

@@ -74,6 +74,7 @@ public:
         std::filesystem::create_directories(m_folder);
     }
     ~Shot() override {
+        if (m_pixels) SDL_FreeSurface(m_pixels);
         if (GameMain* t = GameMain::getInstance()) t->setEvents(nullptr);
         engine::Director& d = engine::Director::instance();
         d.setRenderer(nullptr);
@@ -211,7 +212,9 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     s.shoot("bidding");
     for (int seat = 0; seat < 3; ++seat) {
         engine::Node* bubble = t.getNodeByCSB(T::head(seat), T::bubble(seat), T::bubblePicture(seat));
-        if (bubble->isVisibleInTree()) EXPECT_TRUE(s.anyIn(bubble, whiteish)) << "seat " << seat << "'s bubble is drawn";
+        if (bubble->isVisibleInTree()) {
+            EXPECT_TRUE(s.anyIn(bubble, whiteish)) << "seat " << seat << "'s bubble is drawn";
+        }
     }
 
     // The first play of the landlord.
@@ -236,7 +239,9 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
             EXPECT_GT(mark.x, head.x);
             EXPECT_LT(mark.x, head.x + 250);
         }
-        if (boss != 0) EXPECT_NEAR(mark.y, head.y, 120);
+        if (boss != 0) {
+            EXPECT_NEAR(mark.y, head.y, 120);
+        }
         EXPECT_FALSE(felt(s.at(mark))) << "the mark is drawn";
     }
 
@@ -248,8 +253,10 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
             engine::Node* special = t.getChildByTag(T::LayerSpecial);
             EXPECT_NE(special, nullptr) << "the bomb's animation runs";
             s.shoot("bomb");
-            if (special) EXPECT_TRUE(s.anyIn(special, [](Rgb c) { return c.r > 200 && c.g > 120 && c.b < 120; }))
-                << "the bomb's fire is drawn";
+            if (special) {
+                EXPECT_TRUE(s.anyIn(special, [](Rgb c) { return c.r > 200 && c.g > 120 && c.b < 120; }))
+                    << "the bomb's fire is drawn";
+            }
             bombShot = true;
         }
         return t.m_nGameState == 1;
@@ -279,9 +286,9 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Screenshots, testing::Values(engine::Size{1125, 750}, engine::Size{1624, 750}),
-                         [](const testing::TestParamInfo<engine::Size>& info) {
-                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.height));
+                         [](const testing::TestParamInfo<engine::Size>& shape) {
+                             return std::to_string(static_cast<int>(shape.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(shape.param.height));
                          });
 
 }  // namespace

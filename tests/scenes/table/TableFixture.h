@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "apps/ddz-selfplay/SelfPlay.h"
 #include "engine/core/Files.h"
 #include "engine/core/Store.h"
+#include "table/GameLog.h"
 #include "testkit/TableDriver.h"
 
 namespace scenetest {
@@ -34,6 +36,18 @@ struct Profile {
     Profile() { engine::Store::setCurrent(store.get()); }
     ~Profile() { engine::Store::setCurrent(nullptr); }
 };
+
+// The game log of `games` games at the table without a screen (seat 0 pressing the buttons
+// itself), from kStart on a fresh profile: what the real table must log for the same games.
+inline std::string bareTableLog(int games) {
+    Profile profile;
+    gamelog::StringSink sink;
+    gamelog::GameLog log(sink);
+    selfplay::Runner runner(kStart);
+    runner.setEvents(&log);
+    EXPECT_TRUE(runner.play(games)) << runner.error();
+    return sink.text();
+}
 
 class TableTest : public ::testing::Test {
 protected:

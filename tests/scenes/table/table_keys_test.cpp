@@ -67,16 +67,7 @@ TEST_F(TableTest, KeysAreSilentWhileTheTableIsNotShown) {
 TEST(TableAutoPlay, SwitchPlaysTheGamesExactlyAsThePlayerWould) {
     SourceResources resources;
     constexpr int kGames = 30;
-    std::string bare;
-    {
-        Profile profile;
-        gamelog::StringSink sink;
-        gamelog::GameLog log(sink);
-        selfplay::Runner runner(kStart);
-        runner.setEvents(&log);
-        ASSERT_TRUE(runner.play(kGames)) << runner.error();
-        bare = sink.text();
-    }
+    const std::string bare = bareTableLog(kGames);
     Profile profile;
     gamelog::StringSink sink;
     gamelog::GameLog log(sink);

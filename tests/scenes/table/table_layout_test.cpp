@@ -104,7 +104,9 @@ TEST(TableLayout, NothingOverlapsOnAnyScreenShape) {
             for (const Item& other : items) {
                 const bool sameRow = other.name == "pass" || other.name == "reselect" || other.name == "hint" ||
                                      other.name == "play";
-                if (!sameRow) EXPECT_FALSE(overlap(b, other.box)) << tag << " overlaps " << other.name;
+                if (!sameRow) {
+                    EXPECT_FALSE(overlap(b, other.box)) << tag << " overlaps " << other.name;
+                }
             }
         }
     }

@@ -120,18 +120,9 @@ TEST_F(TableTest, HomeSlidesThePausedTableOffToTheRight) {
 
 TEST(TableGames, RealTableLogEqualsTheBareTableLog) {
     SourceResources resources;
-    std::string bare;
     std::string real;
     constexpr int kGames = 60;
-    {
-        Profile profile;
-        gamelog::StringSink sink;
-        gamelog::GameLog log(sink);
-        selfplay::Runner runner(kStart);
-        runner.setEvents(&log);
-        ASSERT_TRUE(runner.play(kGames)) << runner.error();
-        bare = sink.text();
-    }
+    const std::string bare = bareTableLog(kGames);
     {
         Profile profile;
         gamelog::StringSink sink;
@@ -220,6 +211,8 @@ TEST_F(TableTest, DealDeliversEachCardWhenItsFlightLands) {
 // ---- Hand display ----------------------------------------------------------------------------------
 
 TEST_F(TableTest, HumanHandSpreadsAcrossTheWindowAndCompactsBelowTwelve) {
+    // The resting y of the hand: the layout's template card.
+    const float rest = node(10068, 10056)->getPositionY();
     pressReady();
     ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
     engine::Node* area = node(10068);
@@ -233,7 +226,7 @@ TEST_F(TableTest, HumanHandSpreadsAcrossTheWindowAndCompactsBelowTwelve) {
         EXPECT_EQ(card->getAnchorPoint(), engine::Vec2(0, 0.5f));
         // 965 / 16 apart, each position truncated.
         EXPECT_FLOAT_EQ(card->getPositionX(), std::trunc(-542.5f + static_cast<float>(i) * 965.0f / 16)) << i;
-        EXPECT_FLOAT_EQ(card->getPositionY(), 110);
+        EXPECT_FLOAT_EQ(card->getPositionY(), rest);
     }
 }
 
@@ -275,6 +268,8 @@ TEST_F(TableTest, ComputerPlaysAndHandsLieInRowsOfEight) {
 }
 
 TEST_F(TableTest, RaisedCardsMoveFortyUnitsInATenthOfASecond) {
+    // The resting y of the hand: the layout's template card.
+    const float rest = node(10068, 10056)->getPositionY();
     pressReady();
     ASSERT_TRUE(untilHumanPlays());
     testkit::TableDriver::tap(node(10024));  // hint
@@ -285,23 +280,25 @@ TEST_F(TableTest, RaisedCardsMoveFortyUnitsInATenthOfASecond) {
     ASSERT_GE(raised, 0);
     engine::Node* card = node(10068)->getChildByTag(GameMain::kTagHandCard + raised);
     ASSERT_NE(card, nullptr);
-    EXPECT_FLOAT_EQ(card->getPositionY(), 110);
+    EXPECT_FLOAT_EQ(card->getPositionY(), rest);
     advance(0.05);
-    EXPECT_NEAR(card->getPositionY(), 130, 0.01);
+    EXPECT_NEAR(card->getPositionY(), rest + 20, 0.01);
     advance(0.05);
-    EXPECT_FLOAT_EQ(card->getPositionY(), 150);
+    EXPECT_FLOAT_EQ(card->getPositionY(), rest + 40);
     auto* reselect = dynamic_cast<engine::Widget*>(node(10023));
     ASSERT_TRUE(reselect->isEnabled());
     testkit::TableDriver::tap(reselect);
     EXPECT_FALSE(table().m_selectFlags[raised]);
     advance(0.1);
-    EXPECT_FLOAT_EQ(card->getPositionY(), 110);
+    EXPECT_FLOAT_EQ(card->getPositionY(), rest);
     EXPECT_FALSE(reselect->isEnabled());
 }
 
 // ---- Touch selection --------------------------------------------------------------------------------
 
 TEST_F(TableTest, TapTogglesACardAndMissesOutsideItsPicture) {
+    // The resting y of the hand: the layout's template card.
+    const float rest = node(10068, 10056)->getPositionY();
     pressReady();
     ASSERT_TRUE(untilHumanPlays());
     engine::Node* area = node(10068);
@@ -312,12 +309,12 @@ TEST_F(TableTest, TapTogglesACardAndMissesOutsideItsPicture) {
     engine::injectTap(onFirst);
     EXPECT_TRUE(table().m_selectFlags[0]);
     advance(0.1);
-    EXPECT_FLOAT_EQ(first->getPositionY(), 150);
+    EXPECT_FLOAT_EQ(first->getPositionY(), rest + 40);
     std::memset(table().m_selectFlags + 1, 0, 19);  // what the tap's completion raised besides
     engine::injectTap(onFirst);
     EXPECT_FALSE(table().m_selectFlags[0]);
     advance(0.1);
-    EXPECT_FLOAT_EQ(first->getPositionY(), 110);
+    EXPECT_FLOAT_EQ(first->getPositionY(), rest);
     // Right of the last card's left edge, but above its picture: nothing.
     engine::Node* last = area->getChildByTag(GameMain::kTagHandCard + n - 1);
     const bool before[20] = {};

@@ -88,6 +88,10 @@ protected:
 
 // 0.3 s of 44.1 kHz stereo 16-bit audio.
 constexpr size_t kBytes = 44100 * 4 * 3 / 10;
+// The mixer's thread may have mixed a buffer (1,024 frames) of a sound before a pause or stop
+// on the test's thread took effect, however busy the machine is, and writes it to the file
+// after that: two buffers past the file's size at the pause, everything must be silent.
+constexpr size_t kInFlightBytes = 2 * 1024 * 4;
 
 TEST_F(DiskAudio, AnEffectPlayedIsHeard) {
     auto sound = std::make_unique<SdlSoundEngine>();
@@ -109,8 +113,9 @@ TEST_F(DiskAudio, MusicLoopsAndPausedMusicIsSilent) {
     auto sound = std::make_unique<SdlSoundEngine>();
     sound->playBackgroundMusic("tone.wav", true);
     sound->pauseBackgroundMusic();
-    mixFor(sound, kBytes);
-    EXPECT_EQ(loudest(out), 0);
+    const size_t paused = fileSize(out);
+    mixFor(sound, paused + kBytes);
+    EXPECT_EQ(loudest(out, paused + kInFlightBytes), 0);
 }
 
 TEST_F(DiskAudio, VolumeZeroIsSilentAndNothingPlayedIsSilent) {
@@ -128,8 +133,9 @@ TEST_F(DiskAudio, StoppedEffectStopsSounding) {
     ASSERT_TRUE(sound->audible());
     EffectId id = sound->playEffect("tone.wav", true);
     sound->stopEffect(id);
-    mixFor(sound, kBytes);
-    EXPECT_EQ(loudest(out), 0);
+    const size_t stopped = fileSize(out);
+    mixFor(sound, stopped + kBytes);
+    EXPECT_EQ(loudest(out, stopped + kInFlightBytes), 0);
 }
 
 // A voice line of the generated set, as the game plays it: an mp3 decoded and mixed.

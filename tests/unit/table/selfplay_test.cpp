@@ -203,6 +203,35 @@ TEST(SelfPlay, HardSeatsKeepEveryInvariant) {
     EXPECT_GT(checker.plays(), 30 * 10);
 }
 
+// The hard seats think while the turn's 2.0 s run: every computer play and pass still comes
+// exactly 2 s after the event before it, as at the normal level.
+TEST(SelfPlay, HardSeatsKeepTheTurnTiming) {
+    struct TurnTimes final : TableEvents {
+        int64_t last = 0;
+        int turns = 0, late = 0;
+        void seen(int seat, int64_t time) {
+            if (seat != 0) {
+                ++turns;
+                if (time - last != 2) ++late;
+            }
+            last = time;
+        }
+        void onGame(int64_t time) override { last = time; }
+        void onBidStart(int, int64_t time) override { last = time; }
+        void onBid(int seat, int, int, int64_t time) override { seen(seat, time); }
+        void onPlay(int seat, const Card&, const Card*, int, int64_t time) override { seen(seat, time); }
+        void onPass(int seat, int64_t time) override { seen(seat, time); }
+    };
+    Profile profile;
+    selfplay::Runner runner(1690000000);
+    runner.table().setComputerLevel(TableGame::kLevelHard);
+    TurnTimes times;
+    runner.setEvents(&times);
+    ASSERT_TRUE(runner.play(8)) << runner.error();
+    EXPECT_GT(times.turns, 8 * 10);
+    EXPECT_EQ(times.late, 0);
+}
+
 std::string logOf(int64_t start, int games,
                   selfplay::Runner::TimerKind timers = selfplay::Runner::TimerKind::Step) {
     Profile profile;
