@@ -1,13 +1,16 @@
 // The real table drawn off screen with the generated pictures, mid-game: what a player must see
 // is on the screen where the table put it.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "engine/core/Files.h"
 #include "engine/core/Store.h"
+#include "engine/scene/Widget.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/CardSprite.h"
+#include "scenes/GameIndex.h"
 #include "scenes/GameMain.h"
 #include "scenes/TableRunner.h"
 #include "tests/unit/engine_sdl2/RenderFixture.h"
@@ -87,6 +90,77 @@ TEST(TableScreenshot, MidGameShowsTheFeltTheHandAndThePlaysWhereTheTablePutThem)
         EXPECT_GE(faces, inHand + 1);  // the hand and at least one play on the table
         EXPECT_GE(white * 10, faces * 9) << white << " of " << faces;
         runner.setEvents(nullptr);
+    }
+    Store::setCurrent(nullptr);
+}
+
+// How far a colour is from grey: the spread of its channels.
+int chroma(Rgb c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
+
+// The mean chroma of a button's picture, sampled on a grid over its middle band (the pill's
+// fill around the label).
+int meanChroma(const std::function<Rgb(Vec2)>& at, Node* button) {
+    const Size s = button->getContentSize();
+    int sum = 0, n = 0;
+    for (float fx = 0.15f; fx <= 0.85f; fx += 0.1f)
+        for (float fy = 0.25f; fy <= 0.75f; fy += 0.25f) {
+            sum += chroma(at(button->convertToWorldSpace({s.width * fx, s.height * fy})));
+            ++n;
+        }
+    return sum / n;
+}
+
+TEST(TableScreenshot, ADisabledPlayButtonIsGreyedBesideTheEnabledHint) {
+    if (!std::filesystem::exists(DDZ_BINARY_DIR "/res/cardList.plist"))
+        GTEST_SKIP() << "the generated resource set is not in the build tree";
+    FileUtils::instance().setSearchPaths({DDZ_BINARY_DIR, DDZ_BINARY_DIR "/res", DDZ_SOURCE_DIR, DDZ_SOURCE_DIR "/res"});
+    auto store = Store::inMemory();
+    Store::setCurrent(store.get());
+    std::string why;
+    auto platform = SdlPlatform::openOffscreen(1125, 750, &why);
+    ASSERT_TRUE(platform) << why;
+    platform->fonts().setDefaultFont(findDefaultCjkFont());
+    // The buttons' pictures come from the atlases the home screen loads for the table.
+    for (const char* atlas : {GameIndex::kButtonAtlas, GameIndex::kSpriteAtlas})
+        ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile(atlas)) << atlas;
+    {
+        TableRunner runner(1700000000);
+        ASSERT_TRUE(runner.ok());
+        GameMain& table = runner.table();
+        AutoPlayer seat0(table);
+        Director& d = Director::instance();
+        d.setFrameSize(platform->frameSize());
+        auto* play = dynamic_cast<Widget*>(table.getNodeByCSB(10025, -1, -1));
+        auto* hint = dynamic_cast<Widget*>(table.getNodeByCSB(10024, -1, -1));
+        ASSERT_TRUE(play && hint);
+        // Seat 0 bids and plays by itself until its turn shows the play buttons with nothing
+        // selected: the play button is then disabled.
+        auto waiting = [&] {
+            return AutoPlayer::shown(play) && table.m_nCurrentPerson == 0 && table.m_nGameState == 0 &&
+                   !play->isEnabled();
+        };
+        for (int steps = 0; !waiting() && steps < 100000; ++steps) {
+            if (table.m_bReadyShown || table.m_nGameState != 0 || table.m_nCurrentPerson != 0) {
+                ASSERT_TRUE(seat0.act()) << seat0.error();
+            }
+            runner.step();
+        }
+        ASSERT_TRUE(waiting());
+        ASSERT_TRUE(hint->isEnabled());
+        d.setRenderer(&platform->renderer());
+        d.drawScene();
+        d.setRenderer(nullptr);
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame(platform->sdlRenderer().readPixels(),
+                                                                       &SDL_FreeSurface);
+        ASSERT_TRUE(frame);
+        auto at = [&](Vec2 p) {
+            int x = static_cast<int>(p.x), y = 749 - static_cast<int>(p.y);
+            const auto* px = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * 3;
+            return Rgb{px[0], px[1], px[2]};
+        };
+        const int played = meanChroma(at, play), hinted = meanChroma(at, hint);
+        EXPECT_GT(hinted, 60) << "the enabled hint button keeps its colour";
+        EXPECT_LT(played, 30) << "the disabled play button is drawn grey";
     }
     Store::setCurrent(nullptr);
 }
