@@ -147,6 +147,25 @@ void GameIndex::setBtnEnable(bool enable) {
     for (int tag : {T::Start, T::MoreGames})
         if (engine::Widget* w = button(tag)) w->setEnabled(enable);
     m_btnEnable = enable;
+    // The table is leaving: the home screen shows under it as it slides out.
+    if (enable) setCovered(false);
+}
+
+void GameIndex::setCovered(bool covered) {
+    if (covered == m_covered) return;
+    m_covered = covered;
+    for (const auto& child : getChildren()) {
+        if (dynamic_cast<GameMain*>(child.get())) continue;
+        // The more-games button stays hidden for good.
+        if (child->getTag() == T::MoreGames) continue;
+        if (child->getTag() == T::SoundOn || child->getTag() == T::SoundOff) {
+            // Exactly one of the two shows at home: the one that matches the stored volume.
+            const bool on = PlayerInfo::getMusicVolume() > 0;
+            child->setVisible(!covered && (child->getTag() == T::SoundOn) == on);
+            continue;
+        }
+        child->setVisible(!covered);
+    }
 }
 
 // ---- Decorations -----------------------------------------------------------------------------
@@ -238,7 +257,10 @@ void GameIndex::_GameStart() {
 void GameIndex::changeGameShowAllState(float) {
     unschedule(kShowAllKey);
     toolsAN::askBanner();
-    if (GameMain* table = GameMain::getInstance()) table->setShowAll(true);
+    if (GameMain* table = GameMain::getInstance()) {
+        table->setShowAll(true);
+        setCovered(true);
+    }
 }
 
 void GameIndex::onKeyReleased(engine::KeyCode key) {

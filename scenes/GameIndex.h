@@ -57,6 +57,10 @@ public:
     void delayPlayLight3(engine::Node* node) { flash(node, 1.0f, 0.7f, 0.8f, 2.2f); }
 
     void changeGameShowAllState(float dt);
+    // Hides the home screen's own pictures and buttons while the table covers them (the table
+    // stays shown), so that a frame does not draw a screen nobody sees; shows them again.
+    void setCovered(bool covered);
+    bool covered() const { return m_covered; }
     void onKeyReleased(engine::KeyCode key);
 
     // The widgets by their tags (1 start ... 4 sound off), for the tests and the scripts.
@@ -75,5 +79,6 @@ private:
     static void flash(engine::Node* node, float wait, float scale, float turn, float rest);
 
     bool m_btnEnable = false;
+    bool m_covered = false;
     host::HomeRegistration m_hostRegistration{*this};
 };

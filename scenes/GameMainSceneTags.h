@@ -23,6 +23,7 @@ inline constexpr int LevelText = 10084;
 inline constexpr int Clock = 10031;
 inline constexpr int ClockDot = 10032;
 inline constexpr int Signal = 90031;
+inline constexpr int TopBarStrip = 10094;  // the bar's backing, stretched to the window's width
 
 // Seats: head pictures, with the bubbles, badges, card counts and turn markers inside them.
 inline constexpr int Head0 = 10012;  // + seat

@@ -28,6 +28,11 @@ void GameMain::drawDecorate() {
     if (now < PlayerInfo::getJPQTime()) showJPQState();
     if (Node* bar = getNodeByCSB(T::NoBiggerBar); bar && bar->getContentSize().width > 0)
         bar->setScaleX(m_win.width / bar->getContentSize().width);
+    // The bar's backing spans the window, however much wider than the layout it is.
+    if (Node* strip = getNodeByCSB(T::TopBar, T::TopBarStrip)) {
+        strip->setPositionX(-m_layoutOffset.x);
+        strip->setContentSize({m_win.width, strip->getContentSize().height});
+    }
     if (Node* n = getNodeByCSB(T::TopBar, T::ClockDot)) n->setVisible(false);
     if (Node* n = getNodeByCSB(T::TopBar, T::Signal)) n->setVisible(false);
     if (m_jpqPanel) m_jpqPanel->setLocalZOrder(100);

@@ -79,7 +79,7 @@ bool ResourceWatch::isLoadFailure(std::string_view line) {
     static constexpr std::string_view kPrefixes[] = {
         "file not found: ", "cannot open file: ", "error reading file: ", "layout: ", "atlas ",
         "bitmap font: ", "picture not found: ", "not a picture: ", "cannot decode picture ", "font: ",
-        "skeleton atlas not found: ", "skeleton: "};
+        "skeleton atlas not found: ", "skeleton: ", "property list error: "};
     for (std::string_view p : kPrefixes)
         if (line.substr(0, p.size()) == p) return true;
     return false;

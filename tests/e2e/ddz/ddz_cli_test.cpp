@@ -69,6 +69,20 @@ TEST(DdzCli, AResourceThatCannotLoadIsNamedAndEndsTheRun) {
     EXPECT_NE(r.err.find("game_scene_btn0.plist"), std::string::npos) << r.err;
 }
 
+// A damaged atlas (not a property list) in a copy of the resources: named, status 1.
+TEST(DdzCli, ADamagedAtlasIsNamedAndEndsTheRun) {
+    NEEDS_RESOURCES();
+    e2e::TempDir dir("ddz-badatlas");
+    const std::string atlas = "/res/Resources/game_scene_btn/game_scene_btn0.plist";
+    std::filesystem::create_directories(std::filesystem::path(dir + atlas).parent_path());
+    std::ofstream(dir + atlas) << "<plist><dict><key>frames</key>";  // cut short
+    std::string script = writeScript(dir, "wait 1\nquit\n");
+    e2e::Result r = e2e::run(kEnv + "DDZ_RESOURCE_PATH=" + dir + ":" + DDZ_BINARY_DIR + ":" + DDZ_SOURCE_DIR + " " +
+                             kDdz + " --headless --script " + script + " --profile " + dir + "/p");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("game_scene_btn0.plist"), std::string::npos) << r.err;
+}
+
 // ddz-selfplay's games, played through the home screen: the start button at the start time,
 // then autoplay from one second later, which is when ddz-selfplay starts its first game.
 TEST(DdzCli, AutoplayWritesTheSelfPlayLogByteForByte) {

@@ -253,14 +253,28 @@ TEST(HomeScreen, BackKeyClosesOnlyFromHome) {
     }
 }
 
-TEST(HomeScreen, SoundSwitchUnderTheTableDoesNotAnswer) {
+// While the table covers the home screen, the home's pictures and buttons are not drawn and its
+// sound switch, under the table, does not answer; going home shows them again.
+TEST(HomeScreen, CoveredByTheTableItHidesAndItsSwitchDoesNotAnswer) {
     Launched app({1125, 750});
     app.tap(H::Start);
-    app.advance(1);
+    app.advance(0.4);
+    EXPECT_TRUE(app.home().getChildByTag(H::LayerLayout)->isVisible()) << "shown while the table slides in";
+    app.advance(0.6);
+    EXPECT_TRUE(app.home().covered());
+    EXPECT_FALSE(app.home().getChildByTag(H::LayerLayout)->isVisible());
+    EXPECT_TRUE(GameMain::getInstance()->isVisibleInTree());
     const float before = app.sound.backgroundMusicVolume();
-    engine::tapNode(*app.home().getChildByTag(H::SoundOn));
+    engine::injectTap(app.home().getChildByTag(H::SoundOn)->convertToWorldSpaceAR({}));
+    app.home()._SoundSet();  // even called directly
     EXPECT_EQ(app.sound.backgroundMusicVolume(), before);
+
+    engine::tapNode(*GameMain::getInstance()->getNodeByCSB(T::CounterGroup, T::Home));
+    EXPECT_FALSE(app.home().covered());
+    EXPECT_TRUE(app.home().getChildByTag(H::LayerLayout)->isVisible());
     EXPECT_TRUE(app.home().getChildByTag(H::SoundOn)->isVisible());
+    EXPECT_FALSE(app.home().getChildByTag(H::SoundOff)->isVisible());
+    EXPECT_FALSE(app.home().getChildByTag(H::MoreGames)->isVisible());
 }
 
 TEST(HomeScreen, BackgroundPausesTheLoopAndTheMusic) {

@@ -87,8 +87,11 @@ TEST(TableLayout, NothingOverlapsOnAnyScreenShape) {
         const float cardW = t.cardWidth();
         items.push_back({"hand", {handOrigin.x + t.handAnchor(0).x, handOrigin.y + t.handAnchor(0).y - 80,
                                   t.handAnchor(1).x - t.handAnchor(0).x + cardW, 160 + T::kRaisedBy}});
-        // The top bar's strip.
-        items.push_back({"top bar", {0, t.getNodeByCSB(T::TopBar)->convertToWorldSpace({}).y, window.width, 50}});
+        // The top bar's backing spans the window exactly, and nothing else reaches into it.
+        const Rect strip = worldBox(t.getNodeByCSB(T::TopBar, T::TopBarStrip));
+        EXPECT_NEAR(strip.origin.x, 0, 0.01f);
+        EXPECT_NEAR(strip.maxX(), window.width, 0.01f);
+        items.push_back({"top bar", strip});
         const Rect screen{0, 0, window.width, window.height};
         for (size_t i = 0; i < items.size(); ++i) {
             const Rect& a = items[i].box;
