@@ -241,7 +241,7 @@ protected:
     virtual void hideTalk(int /*seat*/) {}
     // Head pictures once the landlord is known.
     virtual void drawHeadPictures(int /*boss*/) {}
-    // Turn markers: seat 0 hides both, seat 1 or 2 shows its own.
+    // Turn markers: seat 0 (or -1, nobody once the game is over) hides both, seat 1 or 2 shows its own.
     virtual void showTurnMarker(int /*seat*/) {}
     // Empties the seat's played-cards area (its last play leaves the table).
     virtual void clearPlayedCards(int /*seat*/) {}

@@ -543,3 +543,52 @@ TEST_F(TableTest, ResultDialogCreditsTheGoldOnceAndContinueReturnsToReady) {
 
 }  // namespace
 }  // namespace scenetest
+
+// ---- Between games ------------------------------------------------------------------------------
+
+namespace scenetest {
+namespace {
+
+// Several games in a row: the turn marker follows the seat whose turn it is and goes when the
+// game ends; the bottom cards' small pictures stay up from the reveal until the next deal.
+TEST_F(TableTest, TurnMarkersAndBottomCardsBelongToTheGameInProgress) {
+    auto marker = [this](int seat) { return node(10012 + seat, 10076 + seat); };
+    auto bottomShown = [this] {
+        int shown = 0;
+        for (int j = 0; j < 3; ++j) shown += node(10000, 10005 + j)->isVisible() ? 1 : 0;
+        return shown;
+    };
+    bool computerWon = false;
+    for (int game = 0; game < 4; ++game) {
+        SCOPED_TRACE(game);
+        pressReady();
+        ASSERT_EQ(table().m_nGameState, -2);
+        EXPECT_FALSE(marker(1)->isVisible());
+        EXPECT_FALSE(marker(2)->isVisible());
+        EXPECT_EQ(bottomShown(), 0) << "the last game's bottom cards go with the new deal";
+        ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
+        for (int s = 1; s < 3; ++s) EXPECT_EQ(marker(s)->isVisible(), table().m_nCurrentPerson == s) << s;
+        EXPECT_EQ(bottomShown(), 0);
+        ASSERT_TRUE(runUntil([this] {
+            if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
+            if (TableDriver::shown(node(10025)) && table().m_nCurrentPerson == 0) {
+                TableDriver::tap(node(10024));
+                if (table().m_nCurrentPerson == 0) TableDriver::tap(node(10025));
+            }
+            return table().m_nGameState == 1;
+        }, 600));
+        computerWon = computerWon || table().m_nCurrentPerson != 0;
+        EXPECT_FALSE(marker(1)->isVisible()) << "no seat has the turn once the game is over";
+        EXPECT_FALSE(marker(2)->isVisible());
+        EXPECT_EQ(bottomShown(), 3);
+        ASSERT_TRUE(runUntil([this] { return table().resultDialog() && table().resultDialog()->isShown(); }, 10));
+        TableDriver::tap(table().resultDialog()->continueButton());
+        ASSERT_TRUE(table().m_bReadyShown);
+        EXPECT_FALSE(marker(1)->isVisible());
+        EXPECT_FALSE(marker(2)->isVisible());
+    }
+    EXPECT_TRUE(computerWon) << "no game ended on a computer seat's play: the markers were not tried";
+}
+
+}  // namespace
+}  // namespace scenetest
