@@ -108,10 +108,8 @@ BENCHMARK(BM_ConsoleFollow);
 
 // One hostile line of N distinct keys (the duplicate-name check) or of an id nested N deep:
 // the time per byte must stay flat as N grows.
-void BM_ConsoleManyKeys(benchmark::State& state) {
-    std::string line = R"({"op":"value","code":1)";
-    for (int64_t i = 0; i < state.range(0); ++i) line += ",\"key" + std::to_string(i) + "\":0";
-    line += '}';
+// The same line again and again, its cost per byte against N.
+void handleRepeatedly(benchmark::State& state, const std::string& line) {
     console::Console console;
     std::string out;
     for (auto _ : state) {
@@ -122,21 +120,20 @@ void BM_ConsoleManyKeys(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
     state.SetComplexityN(state.range(0));
 }
+
+void BM_ConsoleManyKeys(benchmark::State& state) {
+    std::string line = R"({"op":"value","code":1)";
+    for (int64_t i = 0; i < state.range(0); ++i) line += ",\"key" + std::to_string(i) + "\":0";
+    line += '}';
+    handleRepeatedly(state, line);
+}
 BENCHMARK(BM_ConsoleManyKeys)->RangeMultiplier(8)->Range(1000, 512000)->Complexity();
 
 void BM_ConsoleDeepId(benchmark::State& state) {
     const auto depth = static_cast<std::size_t>(state.range(0));
     const std::string line =
         R"({"op":"value","code":1,"id":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
-    console::Console console;
-    std::string out;
-    for (auto _ : state) {
-        out.clear();
-        console.handle(line, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
-    state.SetComplexityN(state.range(0));
+    handleRepeatedly(state, line);
 }
 BENCHMARK(BM_ConsoleDeepId)->RangeMultiplier(8)->Range(1000, 512000)->Complexity();
 

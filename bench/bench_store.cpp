@@ -36,6 +36,20 @@ std::unique_ptr<engine::Store> openFileStore(benchmark::State& state, BenchFolde
     return std::move(r.store);
 }
 
+// One settlement's writes (win count, score and gold together, all or nothing), again and again.
+void settleRepeatedly(benchmark::State& state, engine::Store& store) {
+    int64_t i = 0;
+    for (auto _ : state) {
+        ++i;
+        bool ok = store.transaction([&] {
+            store.setInt("key_win", i);
+            store.setInt("key_score", i * 3);
+            store.setInt("key_coin", i * 5);
+        });
+        benchmark::DoNotOptimize(ok);
+    }
+}
+
 void BM_DurableWrite(benchmark::State& state) {
     BenchFolder folder;
     auto store = openFileStore(state, folder);
@@ -50,16 +64,7 @@ void BM_DurableSettlementGroup(benchmark::State& state) {
     BenchFolder folder;
     auto store = openFileStore(state, folder);
     if (!store) return;
-    int64_t i = 0;
-    for (auto _ : state) {
-        ++i;
-        bool ok = store->transaction([&] {
-            store->setInt("key_win", i);
-            store->setInt("key_score", i * 3);
-            store->setInt("key_coin", i * 5);
-        });
-        benchmark::DoNotOptimize(ok);
-    }
+    settleRepeatedly(state, *store);
 }
 BENCHMARK(BM_DurableSettlementGroup)->UseRealTime();
 
@@ -122,16 +127,7 @@ BENCHMARK(BM_MemoryWrite);
 void BM_MemorySettlementGroup(benchmark::State& state) {
     auto store = engine::Store::inMemory();
     for (int k = 0; k < 18; ++k) (void)store->setInt("key_" + std::to_string(k), k);  // a full profile
-    int64_t i = 0;
-    for (auto _ : state) {
-        ++i;
-        bool ok = store->transaction([&] {
-            store->setInt("key_win", i);
-            store->setInt("key_score", i * 3);
-            store->setInt("key_coin", i * 5);
-        });
-        benchmark::DoNotOptimize(ok);
-    }
+    settleRepeatedly(state, *store);
 }
 BENCHMARK(BM_MemorySettlementGroup);
 

@@ -53,6 +53,12 @@ struct TableRig {
         }
         return true;
     }
+    // Presses the table's ready button and runs to the bidding, the deal done; false if the
+    // table never gets there.
+    bool dealToBidding(TableGame& table) {
+        table._GameReady();
+        return runUntil([&] { return table.m_nGameState == -1; });
+    }
     double elapsed(engine::TimePoint since) const { return (clock.now() - since).toSeconds(); }
 
     engine::VirtualClock clock;

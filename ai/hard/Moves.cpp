@@ -48,6 +48,12 @@ std::vector<int> kickerRanks(const ByRank& h, int lo, int hi, int need, int limi
     return out;
 }
 
+// `base` with `each` cards of every rank of `ranks` added: a play and its kickers.
+PokeList withEach(const ByRank& h, PokeList base, const std::vector<int>& ranks, int each) {
+    for (int r : ranks) h.take(base, r, each);
+    return base;
+}
+
 void add(std::vector<PokeList>& out, PokeList play) {
     AIUtil::sort(play.begin(), play.end());
     for (const PokeList& p : out)
@@ -84,34 +90,17 @@ std::vector<PokeList> legalPlays(const PokeList& hand, const Card* toBeat) {
             PokeList t;
             h.take(t, r, 3);
             add(all, t);
-            for (int k : kickerRanks(h, r, r, 1, kKickerChoices)) {
-                PokeList q = t;
-                h.take(q, k, 1);
-                add(all, q);
-            }
-            for (int k : kickerRanks(h, r, r, 2, kKickerChoices)) {
-                PokeList q = t;
-                h.take(q, k, 2);
-                add(all, q);
-            }
+            for (int k : kickerRanks(h, r, r, 1, kKickerChoices)) add(all, withEach(h, t, {k}, 1));
+            for (int k : kickerRanks(h, r, r, 2, kKickerChoices)) add(all, withEach(h, t, {k}, 2));
         }
         if (n == 4) {
             PokeList b;
             h.take(b, r, 4);
             add(all, b);
-            const std::vector<int> singles = kickerRanks(h, r, r, 1, 2);
-            if (singles.size() == 2) {
-                PokeList q = b;
-                h.take(q, singles[0], 1);
-                h.take(q, singles[1], 1);
-                add(all, q);
-            }
-            const std::vector<int> pairs = kickerRanks(h, r, r, 2, 2);
-            if (pairs.size() == 2) {
-                PokeList q = b;
-                h.take(q, pairs[0], 2);
-                h.take(q, pairs[1], 2);
-                add(all, q);
+            // Four with two singles, or with two pairs.
+            for (int each = 1; each <= 2; ++each) {
+                const std::vector<int> kickers = kickerRanks(h, r, r, each, 2);
+                if (kickers.size() == 2) add(all, withEach(h, b, kickers, each));
             }
         }
     }
@@ -160,11 +149,7 @@ std::vector<PokeList> legalPlays(const PokeList& hand, const Card* toBeat) {
                 // Pair wings: the lowest `len` pairs outside the plane's values.
                 if (5 * len <= kMaxHand) {
                     const std::vector<int> pairs = kickerRanks(h, lo, hi, 2, len);
-                    if (static_cast<int>(pairs.size()) == len) {
-                        PokeList q = t;
-                        for (int r : pairs) h.take(q, r, 2);
-                        add(all, q);
-                    }
+                    if (static_cast<int>(pairs.size()) == len) add(all, withEach(h, t, pairs, 2));
                 }
             }
         }

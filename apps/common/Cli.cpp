@@ -161,7 +161,7 @@ int Command::finish(int status) const {
 
 std::vector<std::string> storeFiles(const std::string& folder) {
     const std::string base = (std::filesystem::path(folder) / engine::Store::kFileName).string();
-    return {base, base + "-wal", base + "-shm", base + "-journal"};
+    return {base, base + "-wal", base + "-shm", base + "-journal", base + ".lock"};
 }
 
 std::unique_ptr<engine::Store> openProfile(const Command& cmd, const std::string& folder) {

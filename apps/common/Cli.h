@@ -83,7 +83,8 @@ private:
 // using a closed stream still fails, as it should.
 void guardStandardStreams();
 
-// The files that make up the settings store in `folder`: the store and its companions.
+// The files that make up the settings store in `folder`: the store, its journal files and the
+// lock file that keeps a second program off the profile (it holds the owner's process id).
 std::vector<std::string> storeFiles(const std::string& folder);
 
 // Opens the settings store of --profile `folder`; on failure says why and returns null. A

@@ -5,69 +5,32 @@
 // 95 % intervals. Progress goes to the standard error.
 
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "apps/common/Cli.h"
 #include "apps/ddz-arena/Arena.h"
 
 namespace {
 
-const char* const kUsage =
-    "usage: ddz-arena --deals N [--seed S] [--threads T] A B   (A, B: normal, hard or random)\n";
-
-int usage(const std::string& why) {
-    std::fprintf(stderr, "ddz-arena: %s\n%s", why.c_str(), kUsage);
-    return 2;
-}
-
-// A whole decimal number in [lo, hi], nothing else.
-bool parseNumber(const char* text, uint64_t lo, uint64_t hi, uint64_t* out) {
-    if (!text || !*text || *text == '-' || *text == '+') return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    if (errno || *end || v < lo || v > hi) return false;
-    *out = v;
-    return true;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    uint64_t deals = 0, seed = 1, threads = std::thread::hardware_concurrency();
-    if (threads == 0) threads = 1;
-    bool haveDeals = false;
+struct Args {
+    int64_t deals = 0;
+    int64_t seed = 1;
+    int64_t threads = 1;
     std::vector<std::string> players;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s", kUsage);
-            return 0;
-        }
-        if (arg == "--deals" || arg == "--seed" || arg == "--threads") {
-            if (i + 1 >= argc) return usage(arg + " needs a value");
-            const char* value = argv[++i];
-            bool ok = false;
-            if (arg == "--deals") ok = haveDeals = parseNumber(value, 1, 100000000, &deals);
-            if (arg == "--seed") ok = parseNumber(value, 0, UINT64_MAX, &seed);
-            if (arg == "--threads") ok = parseNumber(value, 1, 256, &threads);
-            if (!ok) return usage("bad value for " + arg + ": '" + value + "'");
-        } else if (!arg.empty() && arg[0] == '-') {
-            return usage("unknown option '" + arg + "'");
-        } else {
-            players.push_back(arg);
-        }
-    }
-    if (!haveDeals) return usage("--deals N is required");
-    if (players.size() != 2) return usage("give exactly two players");
+};
+
+int play(const cli::Command& cmd, const Args& args) {
     arena::Kind a, b;
-    if (!arena::parseKind(players[0], &a)) return usage("unknown player '" + players[0] + "'");
-    if (!arena::parseKind(players[1], &b)) return usage("unknown player '" + players[1] + "'");
+    // The option's check has already refused any other name.
+    arena::parseKind(args.players[0], &a);
+    arena::parseKind(args.players[1], &b);
+    const uint64_t deals = static_cast<uint64_t>(args.deals);
+    const uint64_t seed = static_cast<uint64_t>(args.seed);
 
     std::vector<arena::DealOutcome> results(deals);
     std::atomic<uint64_t> next{0}, done{0};
@@ -81,7 +44,7 @@ int main(int argc, char** argv) {
         }
     };
     std::vector<std::thread> pool;
-    for (uint64_t t = 1; t < threads && t < deals; ++t) pool.emplace_back(work);
+    for (int64_t t = 1; t < args.threads && static_cast<uint64_t>(t) < deals; ++t) pool.emplace_back(work);
     work();
     for (std::thread& t : pool) t.join();
 
@@ -89,10 +52,32 @@ int main(int argc, char** argv) {
     for (const arena::DealOutcome& r : results)
         if (!r.ok) ++bad;
     for (const std::string& l : arena::report(a, b, results)) std::printf("%s\n", l.c_str());
-    if (bad) {
-        std::fprintf(stderr, "ddz-arena: %llu deals had an illegal play or a game without end\n",
-                     static_cast<unsigned long long>(bad));
-        return 1;
-    }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    int status = cli::kOk;
+    if (bad)
+        status = cmd.fail(std::to_string(bad) + " deals had an illegal play or a game without end");
+    return cmd.finish(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cli::Command cmd("ddz-arena", "Plays duplicate deals between two computer players (normal, hard or random) "
+                                  "and prints the first one's win share and mean points.");
+    return cmd.run([&] {
+        CLI::App& app = cmd.app();
+        Args args;
+        const unsigned cores = std::thread::hardware_concurrency();
+        args.threads = cores == 0 ? 1 : cores;
+        cmd.integer(app, "--deals", args.deals, 1, 100000000, "number of deals, each played both ways")->required();
+        cmd.integer(app, "--seed", args.seed, 0, std::numeric_limits<int64_t>::max(),
+                    "seed the deals follow from (default 1)");
+        cmd.integer(app, "--threads", args.threads, 1, 256, "threads playing the deals (default: every core)");
+        app.add_option("players", args.players, "the two players A and B: normal, hard or random")
+            ->required()
+            ->expected(2)
+            ->type_name("A B")
+            ->check(CLI::IsMember({"normal", "hard", "random"}));
+        if (const auto status = cmd.parse(argc, argv)) return *status;
+        return play(cmd, args);
+    });
 }

@@ -85,9 +85,7 @@ void radialGradient(cairo_t* cr, double cx, double cy, double r, Rgba inner, Rgb
     cairo_pattern_destroy(p);
 }
 
-namespace {
-
-PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const TextStyle& style) {
+PangoLayout* fontLayout(cairo_t* cr, const TextStyle& style) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* desc = pango_font_description_new();
     pango_font_description_set_family(desc, style.family.c_str());
@@ -95,6 +93,13 @@ PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const TextStyle& s
     pango_font_description_set_absolute_size(desc, style.size * PANGO_SCALE);
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
+    return layout;
+}
+
+namespace {
+
+PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const TextStyle& style) {
+    PangoLayout* layout = fontLayout(cr, style);
     if (style.letterSpacing != 0) {
         PangoAttrList* attrs = pango_attr_list_new();
         pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(style.letterSpacing * PANGO_SCALE)));

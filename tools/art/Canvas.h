@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+// pango's layout, as <pango/pango-layout.h> names it.
+typedef struct _PangoLayout PangoLayout;
+
 namespace art {
 
 struct Rgba {
@@ -49,6 +52,9 @@ struct TextStyle {
 struct TextSize {
     double width = 0, height = 0;  // ink box
 };
+
+// An empty pango layout in the style's family, weight and size (nothing else of the style).
+PangoLayout* fontLayout(cairo_t* cr, const TextStyle& style);
 
 TextSize measureText(const std::string& utf8, const TextStyle& style);
 // Draws text whose ink box is placed so that the point (x, y) is at the fraction (ax, ay) of it

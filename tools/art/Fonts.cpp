@@ -29,13 +29,7 @@ std::vector<std::pair<std::string, uint32_t>> characters(const std::string& s) {
 }
 
 PangoLayout* glyphLayout(cairo_t* cr, const std::string& ch, const TextStyle& style) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, style.family.c_str());
-    pango_font_description_set_weight(desc, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(desc, style.size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, desc);
-    pango_font_description_free(desc);
+    PangoLayout* layout = fontLayout(cr, style);
     pango_layout_set_text(layout, ch.c_str(), -1);
     return layout;
 }

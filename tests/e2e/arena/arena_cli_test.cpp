@@ -26,17 +26,34 @@ TEST(ArenaCli, ReportsPerRoleAndOverallTheSameWithAnyThreads) {
 }
 
 TEST(ArenaCli, BadArgumentsAreUsageErrors) {
-    for (const char* args : {"", "hard normal", "--deals 0 hard normal", "--deals x hard normal", "--deals 5 hard",
-                             "--deals 5 hard expert", "--deals 5 --seed -1 hard normal", "--deals 5 --threads 0 a b",
-                             "--deals 5 --fast hard normal", "--deals 5 hard normal random", "--deals"}) {
+    // Each refused with exit status 2, one line on standard error and nothing played. Numbers
+    // are read strictly: no sign, no space, nothing that wraps round into a huge count.
+    for (const char* args : {"", "hard normal", "--deals 0 hard normal", "--deals x hard normal",
+                             "--deals 5 hard", "--deals 5 hard expert", "--deals 5 hard normal random",
+                             "--deals", "--deals 5 --fast hard normal", "--deals -1 hard normal",
+                             "--deals +5 hard normal", "'--deals= 5' hard normal", "--deals 5x hard normal",
+                             "--deals 100000001 hard normal", "--deals 5 --seed -1 hard normal",
+                             "--deals 5 '--seed= -1' hard normal", "--deals 5 --seed 0x10 hard normal",
+                             "--deals 5 --seed 18446744073709551616 hard normal",
+                             "--deals 5 --threads 0 hard normal", "--deals 5 --threads 257 hard normal",
+                             "--deals 5 --threads '' hard normal", "--deals 5 --help=1 hard normal"}) {
         const e2e::Result r = e2e::run(kArena + " " + args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.err.find("ddz-arena: "), 0u) << args << ": " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << args << ": " << r.err;
         EXPECT_TRUE(r.out.empty()) << args;
     }
     const e2e::Result help = e2e::run(kArena + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--deals N"), std::string::npos);
+}
+
+TEST(ArenaCli, LostOutputIsAnError) {
+    for (const char* redirect : {"> /dev/full", ">&-"}) {
+        const e2e::Result r = e2e::run(kArena + " --deals 2 --threads 1 normal random " + redirect);
+        EXPECT_EQ(r.status, 1) << redirect;
+        EXPECT_NE(r.err.find("ddz-arena: cannot write to standard output"), std::string::npos) << redirect << r.err;
+    }
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ TEST(SelfplayCli, NoOutputIsTheStore) {
     ASSERT_EQ(::link(store.c_str(), (dir + "/hard").c_str()), 0);
     const std::string before = e2e::readFile(store);
     ASSERT_FALSE(before.empty());
-    for (const std::string& log : {store, dir + "/link", dir + "/hard", dir + "/./ddz.db", dir + "/ddz.db-wal"}) {
+    for (const std::string& log : {store, dir + "/link", dir + "/hard", dir + "/./ddz.db", dir + "/ddz.db-wal",
+                                    dir + "/ddz.db.lock"}) {
         const e2e::Result r = e2e::run(kSelfplay + " --games 3 --bare --profile " + dir + " --log " + log);
         EXPECT_EQ(r.status, 1) << log;
         EXPECT_NE(r.err.find("would overwrite the profile's store"), std::string::npos) << log << ": " << r.err;

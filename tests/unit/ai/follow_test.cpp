@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 
@@ -35,6 +36,13 @@ struct SearchCase {
     int urgency;
     const char* expected;
 };
+
+template <size_t N>
+void expectAnswers(const SearchCase (&cases)[N]) {
+    for (const SearchCase& c : cases)
+        EXPECT_EQ(search(c.hand, c.toBeat, c.urgency), c.expected)
+            << c.hand << " against " << c.toBeat << " at urgency " << c.urgency;
+}
 
 }  // namespace
 
@@ -107,9 +115,7 @@ TEST_F(AiAnswerSearch, SameTypeRows) {
         {"K K K A A A 6 7", "3 3 3 4 4 4 6 7", 100, ""},
         {"9 9 9 9", "3 3 3 3 4 5", 100, "9 9 9 9"},
     };
-    for (const SearchCase& c : cases)
-        EXPECT_EQ(search(c.hand, c.toBeat, c.urgency), c.expected)
-            << c.hand << " against " << c.toBeat << " at urgency " << c.urgency;
+    expectAnswers(cases);
 }
 
 TEST_F(AiAnswerSearch, BombStepAtUrgency90AndAbove) {
@@ -123,9 +129,7 @@ TEST_F(AiAnswerSearch, BombStepAtUrgency90AndAbove) {
         {"9 9 9 9 3 4", "K", 0, ""},
         {"3 4", "K", 100, ""},
     };
-    for (const SearchCase& c : cases)
-        EXPECT_EQ(search(c.hand, c.toBeat, c.urgency), c.expected)
-            << c.hand << " against " << c.toBeat << " at urgency " << c.urgency;
+    expectAnswers(cases);
 }
 
 namespace {

@@ -56,6 +56,19 @@ Lines missingForm(Lines lines) {
     return lines;
 }
 
+// Every request takes the missing path (its log lines say the method does not exist), and a
+// string sent to the publisher is dropped without a word.
+void expectEveryCallMissing() {
+    for (const Request& r : requests()) {
+        engine::LogCapture log;
+        r.call();
+        EXPECT_EQ(log.lines(), missingForm(r.lines)) << r.label;
+    }
+    engine::LogCapture log;
+    JniUtil::sendStringJNI("vibrator");
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST(HostBridgeTest, EveryRequestReachesItsMethodWithItsLogLines) {
     for (const Request& r : requests()) {
         host::RecordingHost rec;
@@ -74,14 +87,7 @@ TEST(HostBridgeTest, HostLackingTheMethodsSkipsEveryCall) {
     host::RecordingHost rec;
     rec.lackEverything();
     host::ScopedHostBridge scope(rec);
-    for (const Request& r : requests()) {
-        engine::LogCapture log;
-        r.call();
-        EXPECT_EQ(log.lines(), missingForm(r.lines)) << r.label;
-    }
-    engine::LogCapture log;
-    JniUtil::sendStringJNI("vibrator");
-    EXPECT_TRUE(log.lines().empty());
+    expectEveryCallMissing();
     EXPECT_TRUE(rec.calls().empty());
 }
 
@@ -89,13 +95,8 @@ TEST(HostBridgeTest, HostLackingTheMethodsSkipsEveryCall) {
 TEST(HostBridgeTest, WithoutAJavaVmEveryCallIsMissing) {
     ASSERT_EQ(host::javaVM(), nullptr);
     ASSERT_EQ(host::currentEnv(), nullptr);
-    for (const Request& r : requests()) {
-        engine::LogCapture log;
-        r.call();
-        EXPECT_EQ(log.lines(), missingForm(r.lines)) << r.label;
-    }
+    expectEveryCallMissing();
     engine::LogCapture log;
-    JniUtil::sendStringJNI("vibrator");
     toolsAN::toolsInit();
     EXPECT_TRUE(log.lines().empty());
 }

@@ -11,22 +11,14 @@
 #include "engine/core/Log.h"
 #include "host/JavaHost.h"
 #include "host/toolsAN.h"
+#include "tests/unit/host/TestVm.h"
 
 namespace {
 
 class JvmLoaderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string classPath = std::string("-Djava.class.path=") + DDZ_BOOT_JAR;
-        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
-                                  {const_cast<char*>("-Xcheck:jni"), nullptr}};
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        void* env = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&s_vm, &env, &args), JNI_OK);
-        s_env = static_cast<JNIEnv*>(env);
+        ASSERT_EQ(hosttest::createTestVm(DDZ_BOOT_JAR, &s_vm, &s_env), JNI_OK);
         jclass boot = s_env->FindClass("ddzboot/Boot");
         ASSERT_NE(boot, nullptr);
         jmethodID start = s_env->GetStaticMethodID(boot, "start", "(Ljava/lang/String;Ljava/lang/String;)V");

@@ -26,6 +26,7 @@
 #include "host/JniUtil.h"
 #include "host/toolsAN.h"
 #include "profile/PlayerInfo.h"
+#include "tests/unit/host/TestVm.h"
 
 namespace {
 
@@ -48,17 +49,7 @@ class JvmTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (s_vm) return;
-        std::string classPath = std::string("-Djava.class.path=") + DDZ_HOST_TEST_JAR;
-        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
-                                  {const_cast<char*>("-Xcheck:jni"), nullptr}};
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = 2;
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        void* env = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&s_vm, &env, &args), JNI_OK);
-        s_env = static_cast<JNIEnv*>(env);
+        ASSERT_EQ(hosttest::createTestVm(DDZ_HOST_TEST_JAR, &s_vm, &s_env), JNI_OK);
         // The host loads the library; its JNI_OnLoad attaches the bridge to the VM.
         host::setJavaVM(nullptr);
         callStatic(kActivity, "loadNative", "(Ljava/lang/String;)V", DDZ_NATIVE_LIB);

@@ -47,8 +47,7 @@ struct Table : ::testing::Test {
     Table() { t.setEvents(&events); }
 
     void dealAndWaitForBidding() {
-        t._GameReady();
-        ASSERT_TRUE(rig.runUntil([&] { return t.m_nGameState == -1; }));
+        ASSERT_TRUE(rig.dealToBidding(t));
     }
     void select(const std::string& cards) {
         for (int code : testkit::cards(cards)) t.m_selectFlags[t.m_person[0].cardIndexFromeValue(code)] = true;
@@ -88,8 +87,7 @@ TEST_F(Table, LuckyCardGivesTheHumanAllFourOfOneValueOnce) {
         testkit::TableRig r(start);
         testkit::RecordingTable table(r);
         table.m_bLucky = true;
-        table._GameReady();
-        ASSERT_TRUE(r.runUntil([&] { return table.m_nGameState == -1; }));
+        ASSERT_TRUE(r.dealToBidding(table));
         EXPECT_FALSE(table.m_bLucky);
         int perValue[18] = {};
         for (int c : table.m_vPersonPokes[0]) ++perValue[AIUtil::getPokeValue(c)];
@@ -123,8 +121,7 @@ TEST_F(Table, BiddingOutcomes) {
         testkit::RecordingTable table(r);
         Events ev;
         table.setEvents(&ev);
-        table._GameReady();
-        ASSERT_TRUE(r.runUntil([&] { return table.m_nGameState == -1; }));
+        ASSERT_TRUE(r.dealToBidding(table));
         const int opener = table.m_nCurrentPerson;
         for (int b : c.bids) table.showTalk(table.m_nCurrentPerson, b);
         ASSERT_EQ(ev.bids.size(), c.bids.size());
@@ -245,8 +242,7 @@ TEST_F(Table, OnePlayHands) {
         testkit::RecordingTable table(r);
         Events ev;
         table.setEvents(&ev);
-        table._GameReady();
-        ASSERT_TRUE(r.runUntil([&] { return table.m_nGameState == -1; }));
+        ASSERT_TRUE(r.dealToBidding(table));
         table.arrange(c.boss, hand(c.human), hand("4 5 6 8 10"), hand("4 5 6 8 J"));
         EXPECT_EQ(table.m_bAutoSend, c.autoSent);
         EXPECT_EQ(table.playButtonsShown(), c.buttonsAtOnce);

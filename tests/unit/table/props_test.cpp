@@ -167,8 +167,7 @@ void playOn(PropsTable& t, testkit::TableRig& rig, GameRun& run) {
 using Setup = void (*)(PropsTable&, testkit::TableRig&);
 
 void dealt(PropsTable& t, testkit::TableRig& rig) {
-    t._GameReady();
-    ASSERT_TRUE(rig.runUntil([&] { return t.m_nGameState == -1; }));
+    ASSERT_TRUE(rig.dealToBidding(t));
 }
 
 struct RedealCase {
