@@ -41,10 +41,13 @@ void Picture::draw(Renderer& renderer, const AffineTransform& toWorld, Color4B c
     d.source = rect;
     d.size = {quad.size.width * sx * (to - from), quad.size.height * sy};
     d.offset = {quad.origin.x * sx + box.width * from, quad.origin.y * sy};
-    if (!rotated) {
+    // The cut runs along the picture's width: across the atlas for an upright frame, down it
+    // for one stored turned clockwise (the picture's left edge is the region's top).
+    if (!rotated)
         d.source.origin.x += rect.size.width * from;
-        d.source.size.width = rect.size.width * (to - from);
-    }
+    else
+        d.source.origin.y += rect.size.width * from;
+    d.source.size.width = rect.size.width * (to - from);
     d.transform = toWorld;
     d.color = color;
     renderer.drawSprite(d);

@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Timeline.h"
+#include "engine/scene/Widget.h"
 #include "tests/unit/engine_sdl2/RenderFixture.h"
 
 using namespace engine;
@@ -103,6 +104,56 @@ TEST_F(Render, RotatedAtlasFrameDrawsUpright) {
         }
     EXPECT_TRUE(near(at(44, 50), {255, 0, 0}));
     EXPECT_TRUE(near(at(56, 50), {0, 0, 255}));
+}
+
+// A bar at 50 % shows the half of its picture on the side it fills from, cut where the picture
+// is cut, whether its atlas frame is stored upright or turned.
+TEST_F(Render, LoadingBarFromATurnedFrameShowsTheSameHalfAsFromAnUprightOne) {
+    SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(atlas);
+    auto fill = [&](int x, int y, int w, int h, SDL_Color c) {
+        SDL_Rect r{x, y, w, h};
+        SDL_FillRect(atlas, &r, SDL_MapRGBA(atlas->format, c.r, c.g, c.b, c.a));
+    };
+    fill(0, 0, 10, 10, kRed);  // upright 20 x 10: red left half, blue right half
+    fill(10, 0, 10, 10, kBlue);
+    fill(25, 0, 10, 10, kRed);  // the same turned clockwise: red above blue
+    fill(25, 10, 10, 10, kBlue);
+    ASSERT_EQ(IMG_SavePNG(atlas, (files.path() + "/bars.png").c_str()), 0);
+    SDL_FreeSurface(atlas);
+    files.write("bars.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>frames</key><dict>
+  <key>bar_up.png</key><dict><key>frame</key><string>{{0,0},{20,10}}</string><key>offset</key><string>{0,0}</string>
+    <key>rotated</key><false/><key>sourceSize</key><string>{20,10}</string></dict>
+  <key>bar_turned.png</key><dict><key>frame</key><string>{{25,0},{20,10}}</string><key>offset</key><string>{0,0}</string>
+    <key>rotated</key><true/><key>sourceSize</key><string>{20,10}</string></dict>
+</dict><key>metadata</key><dict><key>textureFileName</key><string>bars.png</string></dict></dict></plist>)");
+    ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("bars.plist"));
+
+    struct Case {
+        LoadingBar::Direction from;
+        float shownX, hiddenX;  // centres of the shown and the hidden half, from the bar's centre
+        Rgb shown;
+    };
+    for (const Case& c : {Case{LoadingBar::Direction::LEFT, -5, 5, {255, 0, 0}},
+                          Case{LoadingBar::Direction::RIGHT, 5, -5, {0, 0, 255}}}) {
+        scene->removeAllChildren();
+        Ptr<LoadingBar> up = LoadingBar::create("bar_up.png", 50, TextureType::Frame);
+        Ptr<LoadingBar> turned = LoadingBar::create("bar_turned.png", 50, TextureType::Frame);
+        up->setDirection(c.from);
+        turned->setDirection(c.from);
+        up->setPosition(50, 50);
+        turned->setPosition(150, 50);
+        scene->addChild(up);
+        scene->addChild(turned);
+        render();
+        for (float x0 : {50.0f, 150.0f})
+            for (float d : {-3.0f, 0.0f, 3.0f}) {
+                SCOPED_TRACE(::testing::Message() << "bar at " << x0 << ", offset " << d);
+                EXPECT_TRUE(near(at(x0 + c.shownX + d, 50 + d), c.shown)) << at(x0 + c.shownX + d, 50 + d);
+                EXPECT_TRUE(near(at(x0 + c.hiddenX + d, 50 + d), kClear)) << at(x0 + c.hiddenX + d, 50 + d);
+            }
+    }
 }
 
 TEST_F(Render, ZOrderDecidesWhatIsOnTop) {
