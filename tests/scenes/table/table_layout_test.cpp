@@ -101,6 +101,14 @@ TEST(TableLayout, NothingOverlapsOnAnyScreenShape) {
             for (size_t j = i + 1; j < items.size(); ++j)
                 EXPECT_FALSE(overlap(a, items[j].box)) << items[i].name << " overlaps " << items[j].name;
         }
+        // The prop badges sit on the human's head picture, clear of everything else.
+        for (int tag : {T::DoubleBadge, T::JpqBadge, T::LuckyBadge}) {
+            const Rect b = worldBox(t.getNodeByCSB(T::head(0), tag));
+            for (const Item& other : items)
+                if (other.name != "seat 0 head") {
+                    EXPECT_FALSE(overlap(b, other.box)) << "badge " << tag << " overlaps " << other.name;
+                }
+        }
         // The bid row and the ready button take the play row's place: apart from everything else.
         for (int tag : {T::bid(0), T::bid(1), T::bid(2), T::bid(3), T::Ready}) {
             const Rect b = worldBox(t.getNodeByCSB(tag));
