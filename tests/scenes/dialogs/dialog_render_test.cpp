@@ -134,5 +134,32 @@ TEST_F(DialogPictures, ResultTitleDropsInAfterFourSeconds) {
     EXPECT_GT(shown.r, shown.g);
 }
 
+TEST_F(DialogPictures, LosePicturesStayBehindTheBoardUntilTheyRiseAboveIt) {
+    engine::Ptr<DialogSucceed> dialog = DialogSucceed::create(driver->table());
+    ASSERT_TRUE(dialog);
+    driver->table().addChild(dialog, 99);
+    int record[7] = {3, 2, -6, 3, 3, -6, 0};
+    dialog->show(true, record, 1, 0, 0, "", "", "");  // the human farmer lost
+    engine::Node* cloud = dialog->getNodeByCSB(DialogSucceed::kTagLose0);
+    ASSERT_NE(cloud, nullptr);
+    const engine::Vec2 at = dialog->restingPosition() + cloud->getPosition();
+    const engine::Size size = cloud->getContentSize();
+    auto area = [&](float dy) {
+        return mean(static_cast<int>(at.x - size.width / 2) + 10, static_cast<int>(at.y + dy - size.height / 2) + 10,
+                    static_cast<int>(size.width) - 20, static_cast<int>(size.height) - 20);
+    };
+    // Dropped in, before the pictures rise: the figures' row shows the warm board, not the grey cloud.
+    advance(4.28);
+    render();
+    const Rgb covered = area(0);
+    EXPECT_GT(covered.r, covered.b + 15) << covered.r << " " << covered.g << " " << covered.b;
+    // Risen above the board, the cloud shows (greyish blue over the green table).
+    advance(2.0);
+    render();
+    const float laidAt = at.y - dialog->restingPosition().y;
+    const Rgb risen = area(cloud->getPositionY() - laidAt);
+    EXPECT_GT(risen.b, risen.r) << risen.r << " " << risen.g << " " << risen.b;
+}
+
 }  // namespace
 }  // namespace scenetest
