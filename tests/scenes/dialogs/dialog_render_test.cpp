@@ -14,6 +14,7 @@
 #include "engine/core/Files.h"
 #include "engine/scene/Director.h"
 #include "profile/PlayerInfo.h"
+#include "scenes/DialogPerson.h"
 #include "scenes/DialogPoker.h"
 #include "scenes/DialogSucceed.h"
 #include "tests/scenes/table/TableFixture.h"
@@ -79,6 +80,21 @@ protected:
         const engine::Vec2 b = node->convertToWorldSpace({size.width, size.height});
         return mean(static_cast<int>(a.x) + 6, static_cast<int>(a.y) + 6, static_cast<int>(b.x - a.x) - 12,
                     static_cast<int>(b.y - a.y) - 12);
+    }
+    // How many pixel rows of a number label's cell hold the glyph's dark outline.
+    int inkRows(engine::Node* label, int cell, int cellW) const {
+        const engine::Size size = label->getContentSize();
+        const engine::Vec2 a = label->convertToWorldSpace({0, 0});
+        int rows = 0;
+        for (int y = static_cast<int>(a.y); y < static_cast<int>(a.y + size.height); ++y) {
+            bool ink = false;
+            for (int x = static_cast<int>(a.x) + cell * cellW; x < static_cast<int>(a.x) + (cell + 1) * cellW; ++x) {
+                const auto* p = static_cast<const Uint8*>(frame->pixels) + (kH - 1 - y) * frame->pitch + x * 3;
+                ink = ink || (p[0] < 140 && p[2] < 90);
+            }
+            rows += ink;
+        }
+        return rows;
     }
     void advance(double s) { engine::Director::instance().advance(engine::Duration::seconds(s)); }
 
@@ -159,6 +175,25 @@ TEST_F(DialogPictures, LosePicturesStayBehindTheBoardUntilTheyRiseAboveIt) {
     const float laidAt = at.y - dialog->restingPosition().y;
     const Rgb risen = area(cloud->getPositionY() - laidAt);
     EXPECT_GT(risen.b, risen.r) << risen.r << " " << risen.g << " " << risen.b;
+}
+
+TEST_F(DialogPictures, PlayerInfoDrawsTheMinusAsADashAndTheWinsLossesSlashAsASlash) {
+    PlayerInfo::setScore(-30);
+    PlayerInfo::setWinCount(3);
+    PlayerInfo::setLoseCount(1);
+    DialogPerson* info = driver->table().openPlayerInfo(0);
+    ASSERT_NE(info, nullptr);
+    advance(0.5);
+    render();
+    engine::Node* score = info->getNodeByCSB(DialogLayer::kTagPanel, DialogPerson::kTagScore);
+    engine::Node* counts = info->getNodeByCSB(DialogLayer::kTagPanel, DialogPerson::kTagWinLose);
+    ASSERT_TRUE(score && counts);
+    const int minus = inkRows(score, 0, 20);   // "/30": the minus
+    const int digit = inkRows(score, 1, 20);   // the 3
+    const int slash = inkRows(counts, 1, 20);  // "3/1": the separator
+    EXPECT_GT(minus, 0);
+    EXPECT_LT(minus, digit / 2) << "a minus is a flat dash";
+    EXPECT_GT(slash, digit * 3 / 4) << "the separator is a slash as tall as the digits";
 }
 
 }  // namespace
