@@ -3,6 +3,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -133,6 +134,20 @@ void drawCharMap(cairo_t* cr, const CharMapSpec& spec) {
         digitMiddle = spec.cellH * 0.86 - baseline + ink.y + ink.height / 2.0;
         g_object_unref(l);
     }
+    // With widen, the digits are stretched sideways until the widest fills its cell.
+    double stretch = 1;
+    if (spec.widen) {
+        double widest = 0;
+        for (const char* d : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}) {
+            PangoLayout* l = glyphLayout(probe.cr(), d, style);
+            PangoRectangle ink, logical;
+            pango_layout_get_pixel_extents(l, &ink, &logical);
+            widest = std::max(widest, static_cast<double>(ink.width));
+            g_object_unref(l);
+        }
+        const double room = spec.cellW - (2 * style.outlineWidth + 2);
+        if (widest > 0 && room > widest) stretch = std::min(1.6, room / widest);
+    }
     int col = 0;
     for (auto& [text, cp] : chars) {
         // The cell keeps its character's place; some characters show another glyph.
@@ -152,7 +167,11 @@ void drawCharMap(cairo_t* cr, const CharMapSpec& spec) {
             y = digitMiddle - (ink.y + ink.height / 2.0);
         else if (shown == ":" || shown == "%")  // centre these vertically
             y = spec.cellH / 2.0 - (ink.y + ink.height / 2.0);
-        paintGlyph(cr, l, style, x, y);
+        cairo_save(cr);
+        cairo_translate(cr, cellX + spec.cellW / 2.0, 0);
+        cairo_scale(cr, stretch, 1);
+        paintGlyph(cr, l, style, x - cellX - spec.cellW / 2.0, y);
+        cairo_restore(cr);
         g_object_unref(l);
         ++col;
     }

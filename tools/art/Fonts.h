@@ -22,6 +22,7 @@ struct CharMapSpec {
     TextStyle style;
     bool slashIsMinus = true;
     bool dotIsPercent = false;
+    bool widen = false;  // stretch the digits across the cell, so that the figures of a number sit close
 };
 void drawCharMap(cairo_t* cr, const CharMapSpec& spec);
 

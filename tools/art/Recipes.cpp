@@ -322,6 +322,7 @@ bool Loader::item(const std::shared_ptr<Recipe>& recipe, const Json& v, const st
         spec.style = style;
         spec.slashIsMinus = f.flag("slashIsMinus", true);
         spec.dotIsPercent = f.flag("dotIsPercent", false);
+        spec.widen = f.flag("widen", false);
         int count = 0;
         for (unsigned char c : chars) count += (c & 0xC0) != 0x80;
         if (spec.cellW < 4 || spec.cellH < 4) return error = "\"cell\" is too small", false;
