@@ -528,6 +528,22 @@ TEST(CardCounter, FollowsThePlaysAndThePlayersChoiceToHideIt) {
     EXPECT_EQ(t.jpq[0], -7);
 }
 
+// A new deal, by the ready button or a redeal, drops the last game's counts at once; the
+// counts of the new hands come when its deal ends.
+TEST(CardCounter, ANewDealStartsFromNoCounts) {
+    testkit::TableRig rig(kStart);
+    PropsTable t(rig);
+    t.m_bJPQ = true;
+    dealt(t, rig);
+    ASSERT_EQ(t.jpqTotal(), 37);
+    ASSERT_TRUE(t.usePropsById(TableGame::kPropRedeal));
+    EXPECT_EQ(t.jpqTotal(), 0);
+    rig.advance(1.0);  // halfway through the deal
+    EXPECT_EQ(t.jpqTotal(), 0);
+    ASSERT_TRUE(rig.runUntil([&] { return t.m_nGameState == -1; }));
+    EXPECT_EQ(t.jpqTotal(), 37);
+}
+
 TEST(CardCounter, GetCardCountTakesTheValueOfTheRow) {
     const int cards[] = {53, 52, 51, 50, 0, 1, 2, 47};
     const struct {
