@@ -41,7 +41,8 @@ bool TableGame::canRedeal() const { return !m_bReadyShown && m_nGameState < 1; }
 
 // The abandoned game is not settled. Every callback it still has pending is disarmed, not
 // only its turns: a late redraw, voice, bubble or automatic play would act on the new deal.
-// The new game starts as the ready button starts one, with no landlord.
+// The new game starts as the ready button starts one, with no landlord: the abandoned
+// game's landlord goes back to the farmer picture, as the ready state puts it back.
 bool TableGame::redeal() {
     if (!canRedeal()) {
         engine::log("redeal refused: no game in progress");
@@ -51,6 +52,7 @@ bool TableGame::redeal() {
     clearAbandonedGame();
     showPlayButtons(false);
     showScoreButtons(-1);
+    if (m_nBoss >= 0) drawHeadPictures(-1);
     m_nBoss = -1;
     m_bBossSelected = false;
     getCardToPlay();

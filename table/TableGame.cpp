@@ -88,6 +88,9 @@ void TableGame::getCardToPlay() {
     for (int i = 0; i < 54; ++i) m_nPokes[i] = i;
     clearSelection();
     for (PokeList& hand : m_vPersonPokes) hand.clear();
+    // The last game's counts leave the card counter with its cards; the deal's end counts anew.
+    if (m_bJPQ)
+        for (int row = 0; row < 15; ++row) drawJPQCount(row, 0);
     ++m_nDealNumber;
     m_hard->newDeal(m_nDealNumber);
     shuffle();

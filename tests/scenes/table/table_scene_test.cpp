@@ -506,6 +506,53 @@ TEST_F(TableTest, CardCounterPanelCountsTheUnseenCards) {
     EXPECT_FALSE(node(10040)->isVisible());
 }
 
+// The bottom cards wait face down over the table during the bidding, drawn above the layout:
+// the counter panel leaves room for them, and for the heads, on every screen shape.
+TEST(TableCounterPanel, ClearOfTheBottomCardsAndTheHeadsWhileBidding) {
+    auto worldBox = [](const engine::Node* n) {
+        const engine::Rect box = n->getBoundingBox();
+        const engine::Vec2 a = n->getParent()->convertToWorldSpace(box.origin);
+        const engine::Vec2 b = n->getParent()->convertToWorldSpace(box.origin + engine::Vec2{box.size.width, box.size.height});
+        return engine::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    };
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.origin.x < b.maxX() && b.origin.x < a.maxX() && a.origin.y < b.maxY() && b.origin.y < a.maxY();
+    };
+    SourceResources resources;
+    for (const engine::Size window : {engine::Size{1333.33f, 750}, engine::Size{1125, 750},
+                                      engine::Size{1125, 843.75f}, engine::Size{1625, 750}}) {
+        SCOPED_TRACE(testing::Message() << window.width << " x " << window.height);
+        Profile profile;
+        TableDriver driver(kStart, window);
+        ASSERT_TRUE(driver.ok());
+        GameMain& t = driver.table();
+        TableDriver::tap(t.getNodeByCSB(10085));
+        for (int i = 0; i < 10000 && t.m_nGameState != -1; ++i) driver.step();
+        ASSERT_EQ(t.m_nGameState, -1);
+        engine::Director::instance().advance(engine::Duration::seconds(0.2));  // the spread has ended
+        ASSERT_TRUE(t.usePropsById(TableGame::kPropCardCounter));
+        engine::Node* panel = t.getNodeByCSB(10040);
+        ASSERT_TRUE(panel->isVisible());
+        std::vector<engine::Rect> others;
+        for (int tag = 14; tag <= 16; ++tag) {
+            engine::Node* card = t.getChildByTag(tag);
+            ASSERT_TRUE(card && card->isVisible()) << tag;
+            others.push_back(worldBox(card));
+        }
+        for (int seat = 0; seat < 3; ++seat) others.push_back(worldBox(t.getNodeByCSB(10012 + seat)));
+        others.push_back(worldBox(t.getNodeByCSB(10026)));  // the props button
+        int parts = 0;
+        for (const auto& child : panel->getChildren()) {
+            const engine::Rect box = worldBox(child.get());
+            if (box.size.width <= 0) continue;
+            ++parts;
+            for (size_t k = 0; k < others.size(); ++k)
+                EXPECT_FALSE(overlap(box, others[k])) << "panel child " << child->getTag() << " and item " << k;
+        }
+        EXPECT_GE(parts, 30) << "the labels have sizes";
+    }
+}
+
 // ---- Result dialog ------------------------------------------------------------------------------------
 
 TEST_F(TableTest, ResultDialogCreditsTheGoldOnceAndContinueReturnsToReady) {

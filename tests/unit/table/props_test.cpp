@@ -32,6 +32,7 @@ constexpr int64_t k48h = 172800;
 class PropsTable : public testkit::RecordingTable {
 public:
     using RecordingTable::RecordingTable;
+    int headsBoss = -1;  // the seat whose head shows the landlord picture, -1 for none
     int jpq[15] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
     int jpqTotal() const {
@@ -61,6 +62,7 @@ protected:
     void showJPQPanel(bool shown) override { put("showJPQPanel", shown); }
     void drawJPQCount(int row, int count) override { jpq[row] = count; }
     void clearAbandonedGame() override { put("clearAbandonedGame"); }
+    void drawHeadPictures(int boss) override { headsBoss = boss; }
 };
 
 // ---- Lucky card --------------------------------------------------------------------------------
@@ -365,6 +367,24 @@ TEST(Redeal, DuringBiddingShufflesAtOnceAndCountsNothing) {
     EXPECT_FALSE(t.called("showResultDialog"));
 }
 
+// The heads of the abandoned game go back to farmers: no seat shows the landlord through the
+// new deal and bidding, until the new game's landlord is set.
+TEST(Redeal, AfterTheLandlordWasSetNoHeadShowsALandlordUntilTheNextOne) {
+    testkit::TableRig rig(kStart);
+    PropsTable t(rig);
+    dealt(t, rig);
+    t.arrange(1, hand("3 5 9 J"), hand("4 6 8 10 Q"), hand("4 6 8 10 K"));
+    ASSERT_EQ(t.headsBoss, 1);
+    ASSERT_TRUE(t.usePropsById(TableGame::kPropRedeal));
+    EXPECT_EQ(t.headsBoss, -1);
+    ASSERT_TRUE(rig.runUntil([&] {
+        EXPECT_TRUE(t.m_bBossSelected || t.headsBoss == -1) << "state " << t.m_nGameState;
+        if (t.scoreButtonsShown()) t._CallScore(0);
+        return t.m_bBossSelected;
+    }));
+    EXPECT_EQ(t.headsBoss, t.m_nBoss);
+}
+
 TEST(Redeal, ALuckyCardArmedBeforeItGivesTheNewDealTheFourCards) {
     for (int64_t start = kStart; start < kStart + 20; ++start) {
         testkit::TableRig rig(start);
@@ -506,6 +526,22 @@ TEST(CardCounter, FollowsThePlaysAndThePlayersChoiceToHideIt) {
     t.jpq[0] = -7;
     t.updataJPQ(false);  // inactive: nothing drawn
     EXPECT_EQ(t.jpq[0], -7);
+}
+
+// A new deal, by the ready button or a redeal, drops the last game's counts at once; the
+// counts of the new hands come when its deal ends.
+TEST(CardCounter, ANewDealStartsFromNoCounts) {
+    testkit::TableRig rig(kStart);
+    PropsTable t(rig);
+    t.m_bJPQ = true;
+    dealt(t, rig);
+    ASSERT_EQ(t.jpqTotal(), 37);
+    ASSERT_TRUE(t.usePropsById(TableGame::kPropRedeal));
+    EXPECT_EQ(t.jpqTotal(), 0);
+    rig.advance(1.0);  // halfway through the deal
+    EXPECT_EQ(t.jpqTotal(), 0);
+    ASSERT_TRUE(rig.runUntil([&] { return t.m_nGameState == -1; }));
+    EXPECT_EQ(t.jpqTotal(), 37);
 }
 
 TEST(CardCounter, GetCardCountTakesTheValueOfTheRow) {
