@@ -123,11 +123,21 @@ void drawCharMap(cairo_t* cr, const CharMapSpec& spec) {
     double size = spec.cellH * 1.2;
     while (size > 6 && !fits(size)) size -= 0.5;
     style.size = size;
+    // The digits' middle, where a minus or plus sits so that "-6" reads as one figure.
+    double digitMiddle = spec.cellH / 2.0;
+    {
+        PangoLayout* l = glyphLayout(probe.cr(), "0", style);
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(l, &ink, &logical);
+        const double baseline = pango_layout_get_baseline(l) / static_cast<double>(PANGO_SCALE);
+        digitMiddle = spec.cellH * 0.86 - baseline + ink.y + ink.height / 2.0;
+        g_object_unref(l);
+    }
     int col = 0;
     for (auto& [text, cp] : chars) {
         // The cell keeps its character's place; some characters show another glyph.
         const char* glyph = text.c_str();
-        if (spec.slashIsMinus && text == "/") glyph = "-";
+        if (spec.slashIsMinus && text == "/") glyph = "\u2212";  // a minus as wide as a digit
         if (spec.dotIsPercent && text == ".") glyph = "%";
         const std::string shown(glyph);
         PangoLayout* l = glyphLayout(cr, shown, style);
@@ -138,7 +148,9 @@ void drawCharMap(cairo_t* cr, const CharMapSpec& spec) {
         double baseline = pango_layout_get_baseline(l) / static_cast<double>(PANGO_SCALE);
         double x = cellX + (spec.cellW - ink.width) / 2.0 - ink.x;
         double y = spec.cellH * 0.86 - baseline;
-        if (shown == "-" || shown == "+" || shown == ":" || shown == "%")  // centre these vertically
+        if (shown == "-" || shown == "\u2212" || shown == "+")
+            y = digitMiddle - (ink.y + ink.height / 2.0);
+        else if (shown == ":" || shown == "%")  // centre these vertically
             y = spec.cellH / 2.0 - (ink.y + ink.height / 2.0);
         paintGlyph(cr, l, style, x, y);
         g_object_unref(l);

@@ -14,6 +14,7 @@
 #include "engine/core/Files.h"
 #include "engine/scene/Director.h"
 #include "profile/PlayerInfo.h"
+#include "scenes/DialogPerson.h"
 #include "scenes/DialogPoker.h"
 #include "scenes/DialogSucceed.h"
 #include "tests/scenes/table/TableFixture.h"
@@ -80,6 +81,21 @@ protected:
         return mean(static_cast<int>(a.x) + 6, static_cast<int>(a.y) + 6, static_cast<int>(b.x - a.x) - 12,
                     static_cast<int>(b.y - a.y) - 12);
     }
+    // How many pixel rows of a number label's cell hold the glyph's dark outline.
+    int inkRows(engine::Node* label, int cell, int cellW) const {
+        const engine::Size size = label->getContentSize();
+        const engine::Vec2 a = label->convertToWorldSpace({0, 0});
+        int rows = 0;
+        for (int y = static_cast<int>(a.y); y < static_cast<int>(a.y + size.height); ++y) {
+            bool ink = false;
+            for (int x = static_cast<int>(a.x) + cell * cellW; x < static_cast<int>(a.x) + (cell + 1) * cellW; ++x) {
+                const auto* p = static_cast<const Uint8*>(frame->pixels) + (kH - 1 - y) * frame->pitch + x * 3;
+                ink = ink || (p[0] < 140 && p[2] < 90);
+            }
+            rows += ink;
+        }
+        return rows;
+    }
     void advance(double s) { engine::Director::instance().advance(engine::Duration::seconds(s)); }
 
     static constexpr int kW = 1125, kH = 750;
@@ -132,6 +148,52 @@ TEST_F(DialogPictures, ResultTitleDropsInAfterFourSeconds) {
     // The red and gold title over the green table.
     EXPECT_GT(shown.r, waiting.r + 60);
     EXPECT_GT(shown.r, shown.g);
+}
+
+TEST_F(DialogPictures, LosePicturesStayBehindTheBoardUntilTheyRiseAboveIt) {
+    engine::Ptr<DialogSucceed> dialog = DialogSucceed::create(driver->table());
+    ASSERT_TRUE(dialog);
+    driver->table().addChild(dialog, 99);
+    int record[7] = {3, 2, -6, 3, 3, -6, 0};
+    dialog->show(true, record, 1, 0, 0, "", "", "");  // the human farmer lost
+    engine::Node* cloud = dialog->getNodeByCSB(DialogSucceed::kTagLose0);
+    ASSERT_NE(cloud, nullptr);
+    const engine::Vec2 at = dialog->restingPosition() + cloud->getPosition();
+    const engine::Size size = cloud->getContentSize();
+    auto area = [&](float dy) {
+        return mean(static_cast<int>(at.x - size.width / 2) + 10, static_cast<int>(at.y + dy - size.height / 2) + 10,
+                    static_cast<int>(size.width) - 20, static_cast<int>(size.height) - 20);
+    };
+    // Dropped in, before the pictures rise: the figures' row shows the warm board, not the grey cloud.
+    advance(4.28);
+    render();
+    const Rgb covered = area(0);
+    EXPECT_GT(covered.r, covered.b + 15) << covered.r << " " << covered.g << " " << covered.b;
+    // Risen above the board, the cloud shows (greyish blue over the green table).
+    advance(2.0);
+    render();
+    const float laidAt = at.y - dialog->restingPosition().y;
+    const Rgb risen = area(cloud->getPositionY() - laidAt);
+    EXPECT_GT(risen.b, risen.r) << risen.r << " " << risen.g << " " << risen.b;
+}
+
+TEST_F(DialogPictures, PlayerInfoDrawsTheMinusAsADashAndTheWinsLossesSlashAsASlash) {
+    PlayerInfo::setScore(-30);
+    PlayerInfo::setWinCount(3);
+    PlayerInfo::setLoseCount(1);
+    DialogPerson* info = driver->table().openPlayerInfo(0);
+    ASSERT_NE(info, nullptr);
+    advance(0.5);
+    render();
+    engine::Node* score = info->getNodeByCSB(DialogLayer::kTagPanel, DialogPerson::kTagScore);
+    engine::Node* counts = info->getNodeByCSB(DialogLayer::kTagPanel, DialogPerson::kTagWinLose);
+    ASSERT_TRUE(score && counts);
+    const int minus = inkRows(score, 0, 20);   // "/30": the minus
+    const int digit = inkRows(score, 1, 20);   // the 3
+    const int slash = inkRows(counts, 1, 20);  // "3/1": the separator
+    EXPECT_GT(minus, 0);
+    EXPECT_LT(minus, digit / 2) << "a minus is a flat dash";
+    EXPECT_GT(slash, digit * 3 / 4) << "the separator is a slash as tall as the digits";
 }
 
 }  // namespace
