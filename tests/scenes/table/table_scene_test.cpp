@@ -54,6 +54,16 @@ TEST_F(TableTest, LayoutHasEveryNodeTheTableReaches) {
     EXPECT_EQ(GameMain::getInstance(), &table());
 }
 
+// The no-bigger bar spans the window across the human's head: it passes behind the heads.
+TEST_F(TableTest, NoBiggerBarPassesBehindTheHeads) {
+    engine::Node* bar = node(10060);
+    for (int seat = 0; seat < 3; ++seat) {
+        engine::Node* head = node(10012 + seat);
+        ASSERT_EQ(head->getParent(), bar->getParent());
+        EXPECT_LT(bar->getLocalZOrder(), head->getLocalZOrder()) << seat;
+    }
+}
+
 TEST_F(TableTest, HandAnchorsSpanTheWindow) {
     // A 120-wide template card on a 1125-wide window.
     EXPECT_FLOAT_EQ(table().cardWidth(), 120);
