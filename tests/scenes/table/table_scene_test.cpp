@@ -573,7 +573,8 @@ TEST_F(TableTest, CardCounterPanelCountsTheUnseenCards) {
 }
 
 // The bottom cards wait face down over the table during the bidding, drawn above the layout:
-// the counter panel leaves room for them, and for the heads, on every screen shape.
+// the counter panel leaves room for them, for the heads, the help line and the computer seats'
+// plays, on every screen shape.
 TEST(TableCounterPanel, ClearOfTheBottomCardsAndTheHeadsWhileBidding) {
     auto worldBox = [](const engine::Node* n) {
         const engine::Rect box = n->getBoundingBox();
@@ -607,6 +608,12 @@ TEST(TableCounterPanel, ClearOfTheBottomCardsAndTheHeadsWhileBidding) {
         }
         for (int seat = 0; seat < 3; ++seat) others.push_back(worldBox(t.getNodeByCSB(10012 + seat)));
         others.push_back(worldBox(t.getNodeByCSB(10026)));  // the props button
+        others.push_back(worldBox(t.getNodeByCSB(10000, 10092)));  // the help line
+        // The top rows of the computer seats' plays: eight cards of 0.6 x 120 x 160, 35 apart.
+        const engine::Vec2 right = t.getNodeByCSB(10071)->convertToWorldSpace(t.getNodeByCSB(10071, 10037)->getPosition());
+        const engine::Vec2 left = t.getNodeByCSB(10073)->convertToWorldSpace(t.getNodeByCSB(10073, 10034)->getPosition());
+        others.push_back({right.x - 7 * 35 - 36, right.y - 48, 7 * 35 + 72, 96});
+        others.push_back({left.x - 36, left.y - 48, 7 * 35 + 72, 96});
         int parts = 0;
         for (const auto& child : panel->getChildren()) {
             const engine::Rect box = worldBox(child.get());
