@@ -388,9 +388,12 @@ void GameMain::showScoreLabel(int seat, int amount) {
     label->setString(text);
     const Vec2 head = m_heads[seat]->getPosition() + m_layoutOffset;
     const engine::Size size = m_heads[seat]->getContentSize();
-    const Vec2 at = seat == 0   ? Vec2{head.x + 1.7f * size.width, head.y}
-                    : seat == 1 ? Vec2{head.x - 0.25f * size.width, head.y - 0.5f * size.height}
-                                : Vec2{head.x + 1.7f * size.width, head.y - 0.5f * size.height};
+    // Each label rises through open table: the human's right of its head, below the play
+    // area; the right seat's under its card count; the left seat's over its head (under its
+    // count lies the human's head). None of them crosses a head or the hands shown face up.
+    const Vec2 at = seat == 0   ? Vec2{head.x + 3.0f * size.width, head.y - 0.9f * size.height}
+                    : seat == 1 ? Vec2{head.x, head.y - 1.6f * size.height}
+                                : Vec2{head.x, head.y + 0.8f * size.height};
     label->setPosition(at);
     label->setScale(0);
     addChild(label, 20);

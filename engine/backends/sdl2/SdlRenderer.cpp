@@ -60,7 +60,16 @@ void SdlRenderer::beginFrame() {
     setView(d.getContentScale() * k, {vp.origin.x * k, vp.origin.y * k}, static_cast<float>(h));
     m_outputWidth = static_cast<float>(w);
     SDL_SetRenderDrawColor(m_renderer, m_clear.r, m_clear.g, m_clear.b, m_clear.a);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_RenderClear(m_renderer);
+    // Nothing is drawn outside the design area: a screen's backing wider than the design
+    // leaves the letterbox bars black. (The clip rectangle is from the output's top left.)
+    const int left = static_cast<int>(std::lround(vp.origin.x * k));
+    const int right = static_cast<int>(std::lround((vp.origin.x + vp.size.width) * k));
+    const int bottom = static_cast<int>(std::lround(static_cast<float>(h) - vp.origin.y * k));
+    const int top = static_cast<int>(std::lround(static_cast<float>(h) - (vp.origin.y + vp.size.height) * k));
+    const SDL_Rect clip{left, top, right - left, bottom - top};
+    if (clip.w > 0 && clip.h > 0 && (clip.w < w || clip.h < h)) SDL_RenderSetClipRect(m_renderer, &clip);
 }
 
 void SdlRenderer::endFrame() {

@@ -50,7 +50,9 @@ bool whiteish(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 
 class Shot : private TableEvents {
 public:
-    explicit Shot(engine::Size frame) : m_clock(engine::TimePoint::fromSeconds(1700000000)) {
+    // `launchedAt`: the frame size the game starts in, when the output is later another one
+    // (a window resized while the game runs).
+    explicit Shot(engine::Size frame, engine::Size launchedAt = {}) : m_clock(engine::TimePoint::fromSeconds(1700000000)) {
         const char* src = std::getenv("DDZ_SOURCE_DIR");
         m_build = DDZ_BUILD_DIR;
         const std::string source = src ? src : ".";
@@ -67,8 +69,9 @@ public:
         engine::Director& d = engine::Director::instance();
         d.reset();
         d.setVirtualClock(&m_clock);
-        d.setFrameSize(m_platform->frameSize());
+        d.setFrameSize(launchedAt.width > 0 ? launchedAt : m_platform->frameSize());
         if (!m_app.applicationDidFinishLaunching()) error = "the home screen could not be built";
+        d.setFrameSize(m_platform->frameSize());
         m_folder = m_build + "/screenshots/" + std::to_string(static_cast<int>(frame.width)) + "x" +
                    std::to_string(static_cast<int>(frame.height));
         std::filesystem::create_directories(m_folder);
@@ -122,6 +125,11 @@ public:
         const engine::Size win = engine::Director::instance().getWinSize();
         const int x = static_cast<int>(p.x * static_cast<float>(m_pixels->w) / win.width);
         const int y = m_pixels->h - 1 - static_cast<int>(p.y * static_cast<float>(m_pixels->h) / win.height);
+        const auto* q = static_cast<const Uint8*>(m_pixels->pixels) + y * m_pixels->pitch + x * 3;
+        return {q[0], q[1], q[2]};
+    }
+    // The colour of an output pixel (from the top left), after the last shoot().
+    Rgb pixel(int x, int y) const {
         const auto* q = static_cast<const Uint8*>(m_pixels->pixels) + y * m_pixels->pitch + x * 3;
         return {q[0], q[1], q[2]};
     }
@@ -283,6 +291,37 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
         s.advance(4.5);
     }
     EXPECT_TRUE(bombShot);
+}
+
+// A window made wider or narrower while the table is up shows the whole design between black
+// bars: the top bar's backing, wider than the design, stops at the design's edge.
+TEST(Screenshots, AResizedWindowKeepsItsLetterboxBarsBlack) {
+    const struct {
+        engine::Size output;
+        bool sideBars;
+    } cases[] = {{{1624, 750}, true}, {{1000, 750}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output.width);
+        Shot s(c.output, {1125, 750});
+        ASSERT_TRUE(s.error.empty()) << s.error;
+        s.startTable();
+        s.shoot(std::string("resized-") + std::to_string(static_cast<int>(c.output.width)));
+        const engine::Rect vp = engine::Director::instance().getViewport();
+        const int w = static_cast<int>(c.output.width), h = static_cast<int>(c.output.height);
+        auto black = [](Rgb p) { return p.r < 8 && p.g < 8 && p.b < 8; };
+        int inBars = 0, lit = 0;
+        for (int x = 0; x < w; x += 7)
+            for (int y = 0; y < h; y += 5) {
+                const bool bar = c.sideBars ? (x < vp.minX() - 1 || x > vp.maxX() + 1)
+                                            : (y < h - vp.maxY() - 1 || y > h - vp.minY() + 1);
+                if (!bar) continue;
+                ++inBars;
+                lit += black(s.pixel(x, y)) ? 0 : 1;
+            }
+        EXPECT_GT(inBars, 100) << "the viewport leaves bars";
+        EXPECT_EQ(lit, 0) << "pixels drawn in the bars";
+        EXPECT_FALSE(black(s.pixel(w / 2, static_cast<int>(h - vp.maxY()) + 10))) << "the top bar is drawn";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Screenshots, testing::Values(engine::Size{1125, 750}, engine::Size{1624, 750}),

@@ -54,6 +54,16 @@ TEST_F(TableTest, LayoutHasEveryNodeTheTableReaches) {
     EXPECT_EQ(GameMain::getInstance(), &table());
 }
 
+// The no-bigger bar spans the window across the human's head: it passes behind the heads.
+TEST_F(TableTest, NoBiggerBarPassesBehindTheHeads) {
+    engine::Node* bar = node(10060);
+    for (int seat = 0; seat < 3; ++seat) {
+        engine::Node* head = node(10012 + seat);
+        ASSERT_EQ(head->getParent(), bar->getParent());
+        EXPECT_LT(bar->getLocalZOrder(), head->getLocalZOrder()) << seat;
+    }
+}
+
 TEST_F(TableTest, HandAnchorsSpanTheWindow) {
     // A 120-wide template card on a 1125-wide window.
     EXPECT_FLOAT_EQ(table().cardWidth(), 120);
@@ -449,6 +459,62 @@ TEST_F(TableTest, ScoreLabelsFloatUpAndLeave) {
     EXPECT_TRUE(labels().empty());
 }
 
+// The score labels rise clear of the heads and the computer seats' card counts, and of one
+// another, from where they appear to where they leave, on every screen shape. A label is
+// taken as a box of 110 x 50 around its position, the size of three digits of its font.
+TEST(TableScoreLabels, RiseClearOfTheHeadsAndTheCounts) {
+    auto worldBox = [](const engine::Node* n) {
+        const engine::Rect box = n->getBoundingBox();
+        const engine::Vec2 a = n->getParent()->convertToWorldSpace(box.origin);
+        const engine::Vec2 b = n->getParent()->convertToWorldSpace(box.origin + engine::Vec2{box.size.width, box.size.height});
+        return engine::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    };
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.origin.x < b.maxX() && b.origin.x < a.maxX() && a.origin.y < b.maxY() && b.origin.y < a.maxY();
+    };
+    SourceResources resources;
+    for (const engine::Size window : {engine::Size{1333.33f, 750}, engine::Size{1125, 843.75f}, engine::Size{1625, 750}}) {
+        SCOPED_TRACE(testing::Message() << window.width << " x " << window.height);
+        Profile profile;
+        TableDriver driver(kStart, window);
+        ASSERT_TRUE(driver.ok());
+        GameMain& t = driver.table();
+        for (int i = 0; i < 20000 && t.m_nGameState != 1; ++i) {
+            if (TableDriver::shown(t.getNodeByCSB(10085))) TableDriver::tap(t.getNodeByCSB(10085));
+            if (TableDriver::shown(t.getNodeByCSB(10018)) && t.m_nCurrentPerson == 0) TableDriver::tap(t.getNodeByCSB(10018));
+            if (TableDriver::shown(t.getNodeByCSB(10025)) && t.m_nCurrentPerson == 0) {
+                TableDriver::tap(t.getNodeByCSB(10024));
+                if (t.m_nCurrentPerson == 0) TableDriver::tap(t.getNodeByCSB(10025));
+            }
+            driver.step();
+        }
+        ASSERT_EQ(t.m_nGameState, 1);
+        std::vector<engine::Rect> fixed;
+        for (int seat = 0; seat < 3; ++seat) fixed.push_back(worldBox(t.getNodeByCSB(10012 + seat)));
+        fixed.push_back(worldBox(t.getNodeByCSB(10013, 10008, 10009)));
+        fixed.push_back(worldBox(t.getNodeByCSB(10014, 10010, 10011)));
+        auto labelBoxes = [&] {
+            std::vector<engine::Rect> out;
+            for (const auto& child : t.getChildren())
+                if (dynamic_cast<engine::TextBMFont*>(child.get())) {
+                    const engine::Vec2 p = child->getPosition();
+                    out.push_back({p.x - 55, p.y - 25, 110, 50});
+                }
+            return out;
+        };
+        for (double wait : {0.0, 3.5}) {
+            engine::Director::instance().advance(engine::Duration::seconds(wait));
+            const std::vector<engine::Rect> labels = labelBoxes();
+            ASSERT_EQ(labels.size(), 3u) << "after " << wait << " s";
+            for (size_t i = 0; i < labels.size(); ++i) {
+                for (size_t k = 0; k < fixed.size(); ++k)
+                    EXPECT_FALSE(overlap(labels[i], fixed[k])) << "label " << i << " and item " << k << " after " << wait;
+                for (size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(overlap(labels[i], labels[j])) << i << " " << j;
+            }
+        }
+    }
+}
+
 TEST_F(TableTest, RatingRewardCreditsFiveHundredAndShowsIt) {
     const int gold = PlayerInfo::getGold();
     table().receiveRateGold();
@@ -507,7 +573,8 @@ TEST_F(TableTest, CardCounterPanelCountsTheUnseenCards) {
 }
 
 // The bottom cards wait face down over the table during the bidding, drawn above the layout:
-// the counter panel leaves room for them, and for the heads, on every screen shape.
+// the counter panel leaves room for them, for the heads, the help line and the computer seats'
+// plays, on every screen shape.
 TEST(TableCounterPanel, ClearOfTheBottomCardsAndTheHeadsWhileBidding) {
     auto worldBox = [](const engine::Node* n) {
         const engine::Rect box = n->getBoundingBox();
@@ -541,6 +608,12 @@ TEST(TableCounterPanel, ClearOfTheBottomCardsAndTheHeadsWhileBidding) {
         }
         for (int seat = 0; seat < 3; ++seat) others.push_back(worldBox(t.getNodeByCSB(10012 + seat)));
         others.push_back(worldBox(t.getNodeByCSB(10026)));  // the props button
+        others.push_back(worldBox(t.getNodeByCSB(10000, 10092)));  // the help line
+        // The top rows of the computer seats' plays: eight cards of 0.6 x 120 x 160, 35 apart.
+        const engine::Vec2 right = t.getNodeByCSB(10071)->convertToWorldSpace(t.getNodeByCSB(10071, 10037)->getPosition());
+        const engine::Vec2 left = t.getNodeByCSB(10073)->convertToWorldSpace(t.getNodeByCSB(10073, 10034)->getPosition());
+        others.push_back({right.x - 7 * 35 - 36, right.y - 48, 7 * 35 + 72, 96});
+        others.push_back({left.x - 36, left.y - 48, 7 * 35 + 72, 96});
         int parts = 0;
         for (const auto& child : panel->getChildren()) {
             const engine::Rect box = worldBox(child.get());
