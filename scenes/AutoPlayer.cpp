@@ -84,3 +84,11 @@ bool AutoPlayer::play() {
         return fail("the table refused the play the hint raised");
     return true;
 }
+
+void PlaySummary::count(const GameResult& result) {
+    ++games;
+    if (result.humanWon) ++seat0Wins;
+    if (result.landlordWon) ++landlordWins;
+    if (result.spring) ++springs;
+    bombs += result.bombs;
+}

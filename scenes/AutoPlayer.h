@@ -15,6 +15,7 @@
 #include "rules/PokeList.h"
 
 class GameMain;
+struct GameResult;
 
 namespace engine {
 class Node;
@@ -30,6 +31,9 @@ struct PlaySummary {
     int landlordWins = 0;
     int springs = 0;
     int bombs = 0;
+
+    // Adds one ended game.
+    void count(const GameResult& result);
 };
 
 class AutoPlayer {

@@ -111,12 +111,8 @@ void TableRunner::onPass(int seat, int64_t time) {
     if (m_events) m_events->onPass(seat, time);
 }
 void TableRunner::onEnd(const TableGame& table, const GameResult& result) {
-    ++m_summary.games;
+    m_summary.count(result);
     ++m_ended;
-    if (result.humanWon) ++m_summary.seat0Wins;
-    if (result.landlordWon) ++m_summary.landlordWins;
-    if (result.spring) ++m_summary.springs;
-    m_summary.bombs += result.bombs;
     note("end", m_clock.now().wholeSeconds());
     if (m_events) m_events->onEnd(table, result);
 }

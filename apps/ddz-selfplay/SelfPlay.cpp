@@ -161,12 +161,8 @@ void Runner::onPass(int seat, int64_t time) {
 }
 
 void Runner::onEnd(const TableGame& table, const GameResult& result) {
-    ++m_summary.games;
+    m_summary.count(result);
     ++m_ended;
-    if (result.humanWon) ++m_summary.seat0Wins;
-    if (result.landlordWon) ++m_summary.landlordWins;
-    if (result.spring) ++m_summary.springs;
-    m_summary.bombs += result.bombs;
     note("end", -1, m_clock.now().wholeSeconds());
     if (m_events) m_events->onEnd(table, result);
 }
