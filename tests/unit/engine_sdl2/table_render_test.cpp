@@ -31,16 +31,49 @@ void forEachNode(Node* n, const std::function<void(Node*)>& visit) {
     for (const auto& c : n->getChildren()) forEachNode(c.get(), visit);
 }
 
-TEST(TableScreenshot, MidGameShowsTheFeltTheHandAndThePlaysWhereTheTablePutThem) {
-    if (!std::filesystem::exists(DDZ_BINARY_DIR "/res/cardList.plist"))
-        GTEST_SKIP() << "the generated resource set is not in the build tree";
-    FileUtils::instance().setSearchPaths({DDZ_BINARY_DIR, DDZ_BINARY_DIR "/res", DDZ_SOURCE_DIR, DDZ_SOURCE_DIR "/res"});
-    auto store = Store::inMemory();
-    Store::setCurrent(store.get());
-    std::string why;
-    auto platform = SdlPlatform::openOffscreen(1125, 750, &why);
-    ASSERT_TRUE(platform) << why;
-    platform->fonts().setDefaultFont(findDefaultCjkFont());
+// A frame read back from the off-screen output, probed in design units (origin at the bottom left).
+struct Frame {
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface{nullptr, &SDL_FreeSurface};
+    Rgb at(Vec2 p) const {
+        int x = static_cast<int>(p.x), y = 749 - static_cast<int>(p.y);
+        const auto* px = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 3;
+        return Rgb{px[0], px[1], px[2]};
+    }
+};
+
+// The generated resources on the search paths, a profile in memory and a 1125 x 750 off-screen
+// output with the CJK font.
+class TableScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(DDZ_BINARY_DIR "/res/cardList.plist"))
+            GTEST_SKIP() << "the generated resource set is not in the build tree";
+        FileUtils::instance().setSearchPaths({DDZ_BINARY_DIR, DDZ_BINARY_DIR "/res", DDZ_SOURCE_DIR, DDZ_SOURCE_DIR "/res"});
+        store = Store::inMemory();
+        Store::setCurrent(store.get());
+        std::string why;
+        platform = SdlPlatform::openOffscreen(1125, 750, &why);
+        ASSERT_TRUE(platform) << why;
+        platform->fonts().setDefaultFont(findDefaultCjkFont());
+    }
+    void TearDown() override { Store::setCurrent(nullptr); }
+
+    // Draws the director's scene as it stands and reads it back.
+    Frame drawFrame() {
+        Director& d = Director::instance();
+        d.setRenderer(&platform->renderer());
+        d.drawScene();
+        d.setRenderer(nullptr);
+        Frame frame;
+        frame.surface.reset(platform->sdlRenderer().readPixels());
+        return frame;
+    }
+
+    std::unique_ptr<Store> store;
+    std::unique_ptr<SdlPlatform> platform;
+};
+
+TEST_F(TableScreenshot, MidGameShowsTheFeltTheHandAndThePlaysWhereTheTablePutThem) {
     {
         TableRunner runner(1700000000);
         ASSERT_TRUE(runner.ok());
@@ -54,17 +87,9 @@ TEST(TableScreenshot, MidGameShowsTheFeltTheHandAndThePlaysWhereTheTablePutThem)
             runner.step();
         }
         d.advance(1.0f);  // the last play has landed
-        d.setRenderer(&platform->renderer());
-        d.drawScene();
-        d.setRenderer(nullptr);
-        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame(platform->sdlRenderer().readPixels(),
-                                                                       &SDL_FreeSurface);
-        ASSERT_TRUE(frame);
-        auto at = [&](Vec2 p) {
-            int x = static_cast<int>(p.x), y = 749 - static_cast<int>(p.y);
-            const auto* px = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * 3;
-            return Rgb{px[0], px[1], px[2]};
-        };
+        const Frame frame = drawFrame();
+        ASSERT_TRUE(frame.surface);
+        auto at = [&](Vec2 p) { return frame.at(p); };
 
         // The felt: green around the middle of the table, between the seats' plays.
         for (Vec2 p : {Vec2{400, 300}, Vec2{750, 300}, Vec2{562, 230}}) {
@@ -91,7 +116,6 @@ TEST(TableScreenshot, MidGameShowsTheFeltTheHandAndThePlaysWhereTheTablePutThem)
         EXPECT_GE(white * 10, faces * 9) << white << " of " << faces;
         runner.setEvents(nullptr);
     }
-    Store::setCurrent(nullptr);
 }
 
 // How far a colour is from grey: the spread of its channels.
@@ -110,16 +134,7 @@ int meanChroma(const std::function<Rgb(Vec2)>& at, Node* button) {
     return sum / n;
 }
 
-TEST(TableScreenshot, ADisabledPlayButtonIsGreyedBesideTheEnabledHint) {
-    if (!std::filesystem::exists(DDZ_BINARY_DIR "/res/cardList.plist"))
-        GTEST_SKIP() << "the generated resource set is not in the build tree";
-    FileUtils::instance().setSearchPaths({DDZ_BINARY_DIR, DDZ_BINARY_DIR "/res", DDZ_SOURCE_DIR, DDZ_SOURCE_DIR "/res"});
-    auto store = Store::inMemory();
-    Store::setCurrent(store.get());
-    std::string why;
-    auto platform = SdlPlatform::openOffscreen(1125, 750, &why);
-    ASSERT_TRUE(platform) << why;
-    platform->fonts().setDefaultFont(findDefaultCjkFont());
+TEST_F(TableScreenshot, ADisabledPlayButtonIsGreyedBesideTheEnabledHint) {
     // The buttons' pictures come from the atlases the home screen loads for the table.
     for (const char* atlas : {GameIndex::kButtonAtlas, GameIndex::kSpriteAtlas})
         ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile(atlas)) << atlas;
@@ -147,22 +162,13 @@ TEST(TableScreenshot, ADisabledPlayButtonIsGreyedBesideTheEnabledHint) {
         }
         ASSERT_TRUE(waiting());
         ASSERT_TRUE(hint->isEnabled());
-        d.setRenderer(&platform->renderer());
-        d.drawScene();
-        d.setRenderer(nullptr);
-        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame(platform->sdlRenderer().readPixels(),
-                                                                       &SDL_FreeSurface);
-        ASSERT_TRUE(frame);
-        auto at = [&](Vec2 p) {
-            int x = static_cast<int>(p.x), y = 749 - static_cast<int>(p.y);
-            const auto* px = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * 3;
-            return Rgb{px[0], px[1], px[2]};
-        };
+        const Frame frame = drawFrame();
+        ASSERT_TRUE(frame.surface);
+        auto at = [&](Vec2 p) { return frame.at(p); };
         const int played = meanChroma(at, play), hinted = meanChroma(at, hint);
         EXPECT_GT(hinted, 60) << "the enabled hint button keeps its colour";
         EXPECT_LT(played, 30) << "the disabled play button is drawn grey";
     }
-    Store::setCurrent(nullptr);
 }
 
 }  // namespace
