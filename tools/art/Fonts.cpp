@@ -58,9 +58,9 @@ void paintGlyph(cairo_t* cr, PangoLayout* layout, const TextStyle& style, double
 
 }  // namespace
 
-bool writeBitmapFont(const std::string& outDir, const BitmapFontSpec& spec) {
-    auto chars = characters(spec.chars);
-    const double pad = spec.style.outlineWidth + 2;
+bool writeBitmapFont(const std::string& outDir, const BitmapFontRecipe& font) {
+    auto chars = characters(font.chars);
+    const double pad = font.style.outlineWidth + 2;
     Surface probe(4, 4);
     // Measure every glyph: the advance is the logical width plus the outline on both sides.
     struct Glyph {
@@ -71,7 +71,7 @@ bool writeBitmapFont(const std::string& outDir, const BitmapFontSpec& spec) {
     std::vector<Glyph> glyphs;
     int lineHeight = 0, baseline = 0;
     for (auto& [text, cp] : chars) {
-        PangoLayout* l = glyphLayout(probe.cr(), text, spec.style);
+        PangoLayout* l = glyphLayout(probe.cr(), text, font.style);
         PangoRectangle ink, logical;
         pango_layout_get_pixel_extents(l, &ink, &logical);
         glyphs.push_back({text, cp, logical.width + static_cast<int>(2 * pad)});
@@ -83,8 +83,8 @@ bool writeBitmapFont(const std::string& outDir, const BitmapFontSpec& spec) {
     for (const Glyph& g : glyphs) pageW += g.width + 2;
     Surface page(pageW + 2, lineHeight + 4);
     std::ostringstream fnt;
-    std::string pageName = fs::path(spec.file).stem().string() + ".png";
-    fnt << "info face=\"" << fs::path(spec.file).stem().string() << "\" size=" << static_cast<int>(spec.style.size)
+    std::string pageName = fs::path(font.file).stem().string() + ".png";
+    fnt << "info face=\"" << fs::path(font.file).stem().string() << "\" size=" << static_cast<int>(font.style.size)
         << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2\n"
         << "common lineHeight=" << lineHeight << " base=" << baseline << " scaleW=" << page.width()
         << " scaleH=" << page.height() << " pages=1 packed=0\n"
@@ -92,21 +92,21 @@ bool writeBitmapFont(const std::string& outDir, const BitmapFontSpec& spec) {
         << "chars count=" << glyphs.size() << "\n";
     int x = 2;
     for (const Glyph& g : glyphs) {
-        PangoLayout* l = glyphLayout(page.cr(), g.text, spec.style);
-        paintGlyph(page.cr(), l, spec.style, x + pad, 2 + pad);
+        PangoLayout* l = glyphLayout(page.cr(), g.text, font.style);
+        paintGlyph(page.cr(), l, font.style, x + pad, 2 + pad);
         g_object_unref(l);
         fnt << "char id=" << g.cp << " x=" << x << " y=2 width=" << g.width << " height=" << lineHeight
             << " xoffset=0 yoffset=0 xadvance=" << (g.width - static_cast<int>(pad)) << " page=0 chnl=15\n";
         x += g.width + 2;
     }
-    std::string dir = fs::path(outputPath(spec.file)).parent_path().string();
+    std::string dir = fs::path(outputPath(font.file)).parent_path().string();
     std::string base = outDir + "/" + (dir.empty() ? "" : dir + "/");
-    return writePicture(page.surface(), base + pageName) && writeText(outDir + "/" + outputPath(spec.file), fnt.str());
+    return writePicture(page.surface(), base + pageName) && writeText(outDir + "/" + outputPath(font.file), fnt.str());
 }
 
-void drawCharMap(cairo_t* cr, const CharMapSpec& spec) {
-    auto chars = characters(spec.chars);
-    TextStyle style = spec.style;
+void drawCharMap(cairo_t* cr, const CharMapRecipe& font) {
+    auto chars = characters(font.chars);
+    TextStyle style = font.style;
     // The size that fits the tallest glyph into a cell.
     Surface probe(4, 4);
     auto fits = [&](double size) {
@@ -117,26 +117,26 @@ void drawCharMap(cairo_t* cr, const CharMapSpec& spec) {
             pango_layout_get_pixel_extents(l, &ink, &logical);
             g_object_unref(l);
             double ow = 2 * style.outlineWidth + 2;
-            if (ink.width + ow > spec.cellW || logical.height * 0.8 + ow > spec.cellH) return false;
+            if (ink.width + ow > font.cellW || logical.height * 0.8 + ow > font.cellH) return false;
         }
         return true;
     };
-    double size = spec.cellH * 1.2;
+    double size = font.cellH * 1.2;
     while (size > 6 && !fits(size)) size -= 0.5;
     style.size = size;
     // The digits' middle, where a minus or plus sits so that "-6" reads as one figure.
-    double digitMiddle = spec.cellH / 2.0;
+    double digitMiddle = font.cellH / 2.0;
     {
         PangoLayout* l = glyphLayout(probe.cr(), "0", style);
         PangoRectangle ink, logical;
         pango_layout_get_pixel_extents(l, &ink, &logical);
         const double baseline = pango_layout_get_baseline(l) / static_cast<double>(PANGO_SCALE);
-        digitMiddle = spec.cellH * 0.86 - baseline + ink.y + ink.height / 2.0;
+        digitMiddle = font.cellH * 0.86 - baseline + ink.y + ink.height / 2.0;
         g_object_unref(l);
     }
     // With widen, the digits are stretched sideways until the widest fills its cell.
     double stretch = 1;
-    if (spec.widen) {
+    if (font.widen) {
         double widest = 0;
         for (const char* d : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}) {
             PangoLayout* l = glyphLayout(probe.cr(), d, style);
@@ -145,32 +145,32 @@ void drawCharMap(cairo_t* cr, const CharMapSpec& spec) {
             widest = std::max(widest, static_cast<double>(ink.width));
             g_object_unref(l);
         }
-        const double room = spec.cellW - (2 * style.outlineWidth + 2);
+        const double room = font.cellW - (2 * style.outlineWidth + 2);
         if (widest > 0 && room > widest) stretch = std::min(1.6, room / widest);
     }
     int col = 0;
     for (auto& [text, cp] : chars) {
         // The cell keeps its character's place; some characters show another glyph.
         const char* glyph = text.c_str();
-        if (spec.slashIsMinus && text == "/") glyph = "\u2212";  // a minus as wide as a digit
-        if (spec.dotIsPercent && text == ".") glyph = "%";
+        if (font.slashIsMinus && text == "/") glyph = "\u2212";  // a minus as wide as a digit
+        if (font.dotIsPercent && text == ".") glyph = "%";
         const std::string shown(glyph);
         PangoLayout* l = glyphLayout(cr, shown, style);
         PangoRectangle ink, logical;
         pango_layout_get_pixel_extents(l, &ink, &logical);
-        double cellX = col * spec.cellW;
+        double cellX = col * font.cellW;
         // centre the ink horizontally; sit digits on a common baseline near the cell bottom
         double baseline = pango_layout_get_baseline(l) / static_cast<double>(PANGO_SCALE);
-        double x = cellX + (spec.cellW - ink.width) / 2.0 - ink.x;
-        double y = spec.cellH * 0.86 - baseline;
+        double x = cellX + (font.cellW - ink.width) / 2.0 - ink.x;
+        double y = font.cellH * 0.86 - baseline;
         if (shown == "-" || shown == "\u2212" || shown == "+")
             y = digitMiddle - (ink.y + ink.height / 2.0);
         else if (shown == ":" || shown == "%")  // centre these vertically
-            y = spec.cellH / 2.0 - (ink.y + ink.height / 2.0);
+            y = font.cellH / 2.0 - (ink.y + ink.height / 2.0);
         cairo_save(cr);
-        cairo_translate(cr, cellX + spec.cellW / 2.0, 0);
+        cairo_translate(cr, cellX + font.cellW / 2.0, 0);
         cairo_scale(cr, stretch, 1);
-        paintGlyph(cr, l, style, x - cellX - spec.cellW / 2.0, y);
+        paintGlyph(cr, l, style, x - cellX - font.cellW / 2.0, y);
         cairo_restore(cr);
         g_object_unref(l);
         ++col;
@@ -178,7 +178,7 @@ void drawCharMap(cairo_t* cr, const CharMapSpec& spec) {
 }
 
 void addFonts(Generator& gen, const std::string& ttfSource) {
-    BitmapFontSpec score;
+    BitmapFontRecipe score;
     score.file = "font/shuzi2.fnt";
     score.chars = "+-/0123456789.:";
     score.style.family = "DejaVu Sans";

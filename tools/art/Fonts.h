@@ -7,16 +7,16 @@
 
 namespace art {
 
-struct BitmapFontSpec {
+struct BitmapFontRecipe {
     std::string file;   // "font/shuzi2.fnt"; its page is the same name with ".png"
     std::string chars;  // UTF-8
     TextStyle style;
 };
-bool writeBitmapFont(const std::string& outDir, const BitmapFontSpec& spec);
+bool writeBitmapFont(const std::string& outDir, const BitmapFontRecipe& font);
 
 // A number atlas: cells of cellW x cellH, one per character of `chars`, in a single row. The
 // number fonts start at "/", which is drawn as a minus sign; "." may be drawn as a percent sign.
-struct CharMapSpec {
+struct CharMapRecipe {
     std::string chars = "/0123456789";
     int cellW = 18, cellH = 26;
     TextStyle style;
@@ -24,6 +24,6 @@ struct CharMapSpec {
     bool dotIsPercent = false;
     bool widen = false;  // stretch the digits across the cell, so that the figures of a number sit close
 };
-void drawCharMap(cairo_t* cr, const CharMapSpec& spec);
+void drawCharMap(cairo_t* cr, const CharMapRecipe& font);
 
 }  // namespace art

@@ -102,11 +102,11 @@ bool writePicture(cairo_surface_t* surface, const std::string& path) {
     return !ec;
 }
 
-void Generator::addPicture(PictureSpec spec) { m_pictures.push_back(std::move(spec)); }
+void Generator::addPicture(PictureRecipe picture) { m_pictures.push_back(std::move(picture)); }
 
-void Generator::addFrame(const std::string& atlas, PictureSpec spec) {
-    m_frameOwner[spec.name] = atlas;
-    m_atlases[atlas].push_back(std::move(spec));
+void Generator::addFrame(const std::string& atlas, PictureRecipe picture) {
+    m_frameOwner[picture.name] = atlas;
+    m_atlases[atlas].push_back(std::move(picture));
 }
 
 void Generator::addFiles(FileGroup group) { m_files.push_back(std::move(group)); }
@@ -114,7 +114,7 @@ void Generator::addFiles(FileGroup group) { m_files.push_back(std::move(group));
 bool Generator::hasFrame(const std::string& name) const { return m_frameOwner.count(name) != 0; }
 
 bool Generator::hasFile(const std::string& path) const {
-    for (const PictureSpec& p : m_pictures)
+    for (const PictureRecipe& p : m_pictures)
         if (p.name == path) return true;
     for (const FileGroup& g : m_files)
         for (const std::string& o : g.outputs)
@@ -126,7 +126,7 @@ bool Generator::hasFile(const std::string& path) const {
 
 std::vector<std::string> Generator::listOutputs() const {
     std::vector<std::string> out;
-    for (const PictureSpec& p : m_pictures) out.push_back(p.name);
+    for (const PictureRecipe& p : m_pictures) out.push_back(p.name);
     for (const auto& [atlas, frames] : m_atlases) {
         out.push_back(atlas + " (" + std::to_string(frames.size()) + " frames)");
     }
@@ -139,7 +139,7 @@ std::vector<std::string> Generator::listOutputs() const {
 namespace {
 
 struct Placed {
-    const PictureSpec* spec;
+    const PictureRecipe* picture;
     int x = 0, y = 0;
 };
 
@@ -147,16 +147,16 @@ constexpr int kPad = 2;
 
 // Shelf packing, tallest first, at the narrowest power-of-two width that keeps the sheet
 // roughly square.
-std::vector<Placed> pack(const std::vector<PictureSpec>& frames, int& sheetW, int& sheetH) {
+std::vector<Placed> pack(const std::vector<PictureRecipe>& frames, int& sheetW, int& sheetH) {
     std::vector<Placed> order;
-    for (const PictureSpec& f : frames) order.push_back({&f});
+    for (const PictureRecipe& f : frames) order.push_back({&f});
     std::stable_sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
-        if (a.spec->height != b.spec->height) return a.spec->height > b.spec->height;
-        return a.spec->name < b.spec->name;
+        if (a.picture->height != b.picture->height) return a.picture->height > b.picture->height;
+        return a.picture->name < b.picture->name;
     });
     long area = 0;
     int widest = 0;
-    for (const PictureSpec& f : frames) {
+    for (const PictureRecipe& f : frames) {
         area += static_cast<long>(f.width + kPad) * (f.height + kPad);
         widest = std::max(widest, f.width + 2 * kPad);
     }
@@ -164,15 +164,15 @@ std::vector<Placed> pack(const std::vector<PictureSpec>& frames, int& sheetW, in
     while (width < widest || static_cast<long>(width) * width < area) width *= 2;
     int x = kPad, y = kPad, shelf = 0;
     for (Placed& p : order) {
-        if (x + p.spec->width + kPad > width) {
+        if (x + p.picture->width + kPad > width) {
             x = kPad;
             y += shelf + kPad;
             shelf = 0;
         }
         p.x = x;
         p.y = y;
-        x += p.spec->width + kPad;
-        shelf = std::max(shelf, p.spec->height);
+        x += p.picture->width + kPad;
+        shelf = std::max(shelf, p.picture->height);
     }
     sheetW = width;
     sheetH = y + shelf + kPad;
@@ -192,11 +192,11 @@ std::string xmlEscape(const std::string& s) {
 
 std::string atlasPlist(const std::vector<Placed>& placed, const std::string& textureFile, int w, int h) {
     std::vector<Placed> byName = placed;
-    std::sort(byName.begin(), byName.end(), [](const Placed& a, const Placed& b) { return a.spec->name < b.spec->name; });
+    std::sort(byName.begin(), byName.end(), [](const Placed& a, const Placed& b) { return a.picture->name < b.picture->name; });
     std::ostringstream s;
     s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
     for (const Placed& p : byName) {
-        const PictureSpec& f = *p.spec;
+        const PictureRecipe& f = *p.picture;
         s << "    <key>" << xmlEscape(f.name) << "</key>\n    <dict>\n"
           << "      <key>frame</key><string>{{" << p.x << "," << p.y << "},{" << f.width << "," << f.height
           << "}}</string>\n"
@@ -237,7 +237,7 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool checkSize(const PictureSpec& p) {
+bool checkSize(const PictureRecipe& p) {
     if (p.width <= 0 || p.height <= 0 || p.width > 4096 || p.height > 4096) {
         std::fprintf(stderr, "ddz-art: %s: bad size %dx%d\n", p.name.c_str(), p.width, p.height);
         return false;
@@ -265,7 +265,7 @@ Generator::Summary Generator::run(const std::string& outDir, const std::string& 
         return false;
     };
 
-    for (const PictureSpec& p : m_pictures) {
+    for (const PictureRecipe& p : m_pictures) {
         std::string key = p.key + "|" + std::to_string(p.width) + "x" + std::to_string(p.height);
         if (fresh(p.name, key, {p.name})) continue;
         if (!checkSize(p)) {
@@ -286,11 +286,11 @@ Generator::Summary Generator::run(const std::string& outDir, const std::string& 
     for (const auto& [atlas, frames] : m_atlases) {
         std::string png = stemOf(atlas) + ".png";
         std::string key;
-        for (const PictureSpec& f : frames)
+        for (const PictureRecipe& f : frames)
             key += f.name + "|" + f.key + "|" + std::to_string(f.width) + "x" + std::to_string(f.height) + "\n";
         if (fresh(atlas, key, {atlas, png})) continue;
         bool ok = true;
-        for (const PictureSpec& f : frames) ok = checkSize(f) && ok;
+        for (const PictureRecipe& f : frames) ok = checkSize(f) && ok;
         if (!ok) {
             sum.ok = false;
             now.erase(atlas);
@@ -300,8 +300,8 @@ Generator::Summary Generator::run(const std::string& outDir, const std::string& 
         std::vector<Placed> placed = pack(frames, w, h);
         Surface sheet(w, h);
         for (const Placed& p : placed) {
-            Surface one(p.spec->width, p.spec->height);
-            p.spec->draw(one.cr(), p.spec->width, p.spec->height);
+            Surface one(p.picture->width, p.picture->height);
+            p.picture->draw(one.cr(), p.picture->width, p.picture->height);
             cairo_surface_flush(one.surface());
             cairo_set_source_surface(sheet.cr(), one.surface(), p.x, p.y);
             cairo_paint(sheet.cr());

@@ -18,7 +18,7 @@ namespace art {
 
 using DrawFn = std::function<void(cairo_t* cr, int width, int height)>;
 
-struct PictureSpec {
+struct PictureRecipe {
     std::string name;  // frame name, or file path relative to the output folder
     int width = 0, height = 0;
     DrawFn draw;
@@ -37,10 +37,10 @@ struct FileGroup {
 class Generator {
 public:
     // A standalone picture file: ".png", or ".jpg" (written at quality 90, without alpha).
-    void addPicture(PictureSpec spec);
+    void addPicture(PictureRecipe picture);
     // A frame of an atlas. `atlas` is the plist path ("cardList.plist"); its picture is the same
     // path with ".png", beside it.
-    void addFrame(const std::string& atlas, PictureSpec spec);
+    void addFrame(const std::string& atlas, PictureRecipe picture);
     void addFiles(FileGroup group);
 
     // True when `name` is already a frame of some atlas (recipes may not define it again).
@@ -58,8 +58,8 @@ public:
     std::vector<std::string> listOutputs() const;
 
 private:
-    std::vector<PictureSpec> m_pictures;
-    std::map<std::string, std::vector<PictureSpec>> m_atlases;
+    std::vector<PictureRecipe> m_pictures;
+    std::map<std::string, std::vector<PictureRecipe>> m_atlases;
     std::vector<FileGroup> m_files;
     std::map<std::string, std::string> m_frameOwner;  // frame -> atlas
 };

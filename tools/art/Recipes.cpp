@@ -308,25 +308,25 @@ bool Loader::item(const std::shared_ptr<Recipe>& recipe, const Json& v, const st
         std::string chars = f.str("chars", "/0123456789");
         if (chars.empty()) return error = "\"chars\" is empty", false;
         if (kind == "bmfont") {
-            BitmapFontSpec spec{file, chars, style};
+            BitmapFontRecipe font{file, chars, style};
             std::string page = file.substr(0, file.rfind('.')) + ".png";
-            m_gen.addFiles({file, {file, page}, key, [spec](const std::string& out) { return writeBitmapFont(out, spec); }});
+            m_gen.addFiles({file, {file, page}, key, [font](const std::string& out) { return writeBitmapFont(out, font); }});
             return error.empty();
         }
         auto cell = f.nums("cell", 2, true);
         if (cell.empty()) return false;
-        CharMapSpec spec;
-        spec.chars = chars;
-        spec.cellW = static_cast<int>(cell[0]);
-        spec.cellH = static_cast<int>(cell[1]);
-        spec.style = style;
-        spec.slashIsMinus = f.flag("slashIsMinus", true);
-        spec.dotIsPercent = f.flag("dotIsPercent", false);
-        spec.widen = f.flag("widen", false);
+        CharMapRecipe font;
+        font.chars = chars;
+        font.cellW = static_cast<int>(cell[0]);
+        font.cellH = static_cast<int>(cell[1]);
+        font.style = style;
+        font.slashIsMinus = f.flag("slashIsMinus", true);
+        font.dotIsPercent = f.flag("dotIsPercent", false);
+        font.widen = f.flag("widen", false);
         int count = 0;
         for (unsigned char c : chars) count += (c & 0xC0) != 0x80;
-        if (spec.cellW < 4 || spec.cellH < 4) return error = "\"cell\" is too small", false;
-        picture(file, {}, spec.cellW * count, spec.cellH, [spec](cairo_t* cr, int, int) { drawCharMap(cr, spec); }, key);
+        if (font.cellW < 4 || font.cellH < 4) return error = "\"cell\" is too small", false;
+        picture(file, {}, font.cellW * count, font.cellH, [font](cairo_t* cr, int, int) { drawCharMap(cr, font); }, key);
         return error.empty();
     }
 
