@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -30,6 +32,20 @@ struct SourceResources {
     ~SourceResources() { engine::FileUtils::instance().setSearchPaths(saved); }
     std::vector<std::string> saved;
 };
+
+// A node's bounding box in window coordinates.
+inline engine::Rect worldBox(const engine::Node* n) {
+    const engine::Rect box = n->getBoundingBox();
+    const engine::Node* parent = n->getParent();
+    const engine::Vec2 a = parent->convertToWorldSpace(box.origin);
+    const engine::Vec2 b = parent->convertToWorldSpace(box.origin + engine::Vec2{box.size.width, box.size.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// Whether two boxes share area; boxes that only touch along an edge do not.
+inline bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.origin.x < b.maxX() && b.origin.x < a.maxX() && a.origin.y < b.maxY() && b.origin.y < a.maxY();
+}
 
 struct Profile {
     std::unique_ptr<engine::Store> store = engine::Store::inMemory();

@@ -20,19 +20,6 @@ using engine::Rect;
 using engine::Vec2;
 using testkit::TableDriver;
 
-// A node's bounding box in window coordinates.
-Rect worldBox(const engine::Node* n) {
-    const Rect box = n->getBoundingBox();
-    const engine::Node* parent = n->getParent();
-    const Vec2 a = parent->convertToWorldSpace(box.origin);
-    const Vec2 b = parent->convertToWorldSpace(box.origin + Vec2{box.size.width, box.size.height});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
-
-bool overlap(const Rect& a, const Rect& b) {
-    return a.origin.x < b.maxX() && b.origin.x < a.maxX() && a.origin.y < b.maxY() && b.origin.y < a.maxY();
-}
-
 struct Item {
     std::string name;
     Rect box;

@@ -463,15 +463,6 @@ TEST_F(TableTest, ScoreLabelsFloatUpAndLeave) {
 // another, from where they appear to where they leave, on every screen shape. A label is
 // taken as a box of 110 x 50 around its position, the size of three digits of its font.
 TEST(TableScoreLabels, RiseClearOfTheHeadsAndTheCounts) {
-    auto worldBox = [](const engine::Node* n) {
-        const engine::Rect box = n->getBoundingBox();
-        const engine::Vec2 a = n->getParent()->convertToWorldSpace(box.origin);
-        const engine::Vec2 b = n->getParent()->convertToWorldSpace(box.origin + engine::Vec2{box.size.width, box.size.height});
-        return engine::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-    };
-    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
-        return a.origin.x < b.maxX() && b.origin.x < a.maxX() && a.origin.y < b.maxY() && b.origin.y < a.maxY();
-    };
     SourceResources resources;
     for (const engine::Size window : {engine::Size{1333.33f, 750}, engine::Size{1125, 843.75f}, engine::Size{1625, 750}}) {
         SCOPED_TRACE(testing::Message() << window.width << " x " << window.height);
@@ -576,15 +567,6 @@ TEST_F(TableTest, CardCounterPanelCountsTheUnseenCards) {
 // the counter panel leaves room for them, for the heads, the help line and the computer seats'
 // plays, on every screen shape.
 TEST(TableCounterPanel, ClearOfTheBottomCardsAndTheHeadsWhileBidding) {
-    auto worldBox = [](const engine::Node* n) {
-        const engine::Rect box = n->getBoundingBox();
-        const engine::Vec2 a = n->getParent()->convertToWorldSpace(box.origin);
-        const engine::Vec2 b = n->getParent()->convertToWorldSpace(box.origin + engine::Vec2{box.size.width, box.size.height});
-        return engine::Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-    };
-    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
-        return a.origin.x < b.maxX() && b.origin.x < a.maxX() && a.origin.y < b.maxY() && b.origin.y < a.maxY();
-    };
     SourceResources resources;
     for (const engine::Size window : {engine::Size{1333.33f, 750}, engine::Size{1125, 750},
                                       engine::Size{1125, 843.75f}, engine::Size{1625, 750}}) {
