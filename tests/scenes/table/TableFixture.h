@@ -94,6 +94,19 @@ protected:
         });
     }
 
+    // Plays the game to its end, seat 0 passing on its bid and playing what the hint raises.
+    bool untilGameOver() {
+        using testkit::TableDriver;
+        return runUntil([this] {
+            if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
+            if (TableDriver::shown(node(10025)) && table().m_nCurrentPerson == 0) {
+                TableDriver::tap(node(10024));
+                if (table().m_nCurrentPerson == 0) TableDriver::tap(node(10025));
+            }
+            return table().m_nGameState == 1;
+        }, 600);
+    }
+
     SourceResources resources;
     Profile profile;
     std::unique_ptr<testkit::TableDriver> driver = std::make_unique<testkit::TableDriver>(kStart);

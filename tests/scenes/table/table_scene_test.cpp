@@ -426,14 +426,7 @@ TEST_F(TableTest, BidBubblesShowUntilTheLandlordIsSetAndASecondPasses) {
 
 TEST_F(TableTest, ScoreLabelsFloatUpAndLeave) {
     pressReady();
-    ASSERT_TRUE(runUntil([this] {
-        if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
-        if (TableDriver::shown(node(10025)) && table().m_nCurrentPerson == 0) {
-            TableDriver::tap(node(10024));
-            if (table().m_nCurrentPerson == 0) TableDriver::tap(node(10025));
-        }
-        return table().m_nGameState == 1;
-    }, 600));
+    ASSERT_TRUE(untilGameOver());
     auto labels = [this] {
         std::vector<engine::TextBMFont*> out;
         for (const auto& child : table().getChildren())
@@ -614,14 +607,7 @@ TEST_F(TableTest, ResultDialogCreditsTheGoldOnceAndContinueReturnsToReady) {
     const int goldBefore = PlayerInfo::getGold();
     pressReady();
     ASSERT_TRUE(runUntil([this] { return table().m_nGameState == 1; }, 600) ||
-                runUntil([this] {
-                    if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
-                    if (TableDriver::shown(node(10025)) && table().m_nCurrentPerson == 0) {
-                        TableDriver::tap(node(10024));
-                        if (table().m_nCurrentPerson == 0) TableDriver::tap(node(10025));
-                    }
-                    return table().m_nGameState == 1;
-                }, 600));
+                untilGameOver());
     DialogSucceed* dialog = table().resultDialog();
     ASSERT_NE(dialog, nullptr);
     const int gold = table().lastResult().record[6];
@@ -671,14 +657,7 @@ TEST_F(TableTest, TurnMarkersAndBottomCardsBelongToTheGameInProgress) {
         ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
         for (int s = 1; s < 3; ++s) EXPECT_EQ(marker(s)->isVisible(), table().m_nCurrentPerson == s) << s;
         EXPECT_EQ(bottomShown(), 0);
-        ASSERT_TRUE(runUntil([this] {
-            if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
-            if (TableDriver::shown(node(10025)) && table().m_nCurrentPerson == 0) {
-                TableDriver::tap(node(10024));
-                if (table().m_nCurrentPerson == 0) TableDriver::tap(node(10025));
-            }
-            return table().m_nGameState == 1;
-        }, 600));
+        ASSERT_TRUE(untilGameOver());
         computerWon = computerWon || table().m_nCurrentPerson != 0;
         EXPECT_FALSE(marker(1)->isVisible()) << "no seat has the turn once the game is over";
         EXPECT_FALSE(marker(2)->isVisible());
