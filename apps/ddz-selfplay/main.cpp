@@ -70,7 +70,9 @@ int play(const cli::Command& cmd, const Args& args) {
             if (logFile) bare->setEvents(&gameLog);
             if (!args.level.empty()) bare->table().setComputerLevel(args.level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
         } else {
-            engine::FileUtils::instance().addSearchPath(DDZ_DATA_DIR);
+            // The table's layouts and texts: an installed program's beside it, else the source tree's.
+            const std::string installed = engine::FileUtils::besideProgram(DDZ_INSTALLED_DATA);
+            engine::FileUtils::instance().addSearchPath(installed.empty() ? std::string(DDZ_DATA_DIR) : installed);
             host::attachToDirector();
             table = std::make_unique<TableRunner>(start);
             if (logFile) table->setEvents(&gameLog);

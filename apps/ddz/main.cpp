@@ -62,7 +62,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
     return number(s.substr(0, x), w) && number(s.substr(x + 1), h);
 }
 
-// Generated resources in the build tree first, then the hand-written ones of the source tree;
+// An installed game's resources beside its program (<bin>/../share/ddz); in a development build
+// the generated ones in the build tree first, then the hand-written ones of the source tree.
 // DDZ_RESOURCE_PATH (folders separated by colons) names others instead.
 void addSearchPaths() {
     engine::FileUtils& files = engine::FileUtils::instance();
@@ -76,6 +77,8 @@ void addSearchPaths() {
             if (colon == std::string::npos) break;
             start = colon + 1;
         }
+    } else if (std::string installed = engine::FileUtils::besideProgram(DDZ_INSTALLED_DATA); !installed.empty()) {
+        roots = {installed};
     } else {
         roots = {DDZ_BUILD_DIR, DDZ_DATA_DIR};
     }

@@ -1,7 +1,10 @@
 #include "engine/core/Files.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -77,6 +80,18 @@ std::optional<std::string> FileUtils::readFile(const std::string& name) const {
 std::string FileUtils::directoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileUtils::besideProgram(const std::string& relative) {
+    char exe[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof exe) - 1) return {};
+    const std::string dir = directoryOf(std::string(exe, static_cast<size_t>(n))) + relative;
+    // Resolved ("/opt/ddz/share/ddz", not "/opt/ddz/bin/../share/ddz"), for the messages that name it.
+    char resolved[PATH_MAX];
+    struct stat st {};
+    if (!::realpath(dir.c_str(), resolved) || ::stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    return resolved;
 }
 
 }  // namespace engine

@@ -29,6 +29,11 @@ public:
     // The directory part of a path, with its trailing slash ("res/ui/a.plist" -> "res/ui/").
     static std::string directoryOf(const std::string& path);
 
+    // The folder `relative` names from the running program's own folder (found through
+    // /proc/self/exe, so a moved installation still finds its files), resolved and without a
+    // trailing slash; empty when that folder does not exist or the program's path cannot be read.
+    static std::string besideProgram(const std::string& relative);
+
 private:
     std::vector<std::string> m_searchPaths;
 };
