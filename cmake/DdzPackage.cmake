@@ -6,11 +6,13 @@ set(CPACK_PACKAGE_NAME ddz)
 set(CPACK_PACKAGE_VENDOR "The ddz developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fight the Landlord, the card game, against two computer players")
 set(CPACK_PACKAGE_DESCRIPTION
-    "An offline, single-player game of Dou Di Zhu (Fight the Landlord), the three-seat climbing\n"
-    "game played with a 54-card deck. Bid for the landlord, play combinations that beat the one\n"
-    "on the table, lay bombs and rockets to double the stakes, and go out first. A profile keeps\n"
-    "your score, gold and ladder level. Also holds the command-line tools: self-play, a JSON\n"
-    "console over the rules and the computer players, the profile viewer and an arena.")
+    "An offline, single-player game of Dou Di Zhu (Fight the Landlord), the\n"
+    "three-seat climbing game played with a 54-card deck. Bid for the landlord,\n"
+    "play combinations that beat the one on the table, lay bombs and rockets to\n"
+    "double the stakes, and go out first. A profile keeps your score, gold and\n"
+    "ladder level.\n"
+    "The package also holds the command-line tools: self-play, a JSON console\n"
+    "over the rules and the computer players, the profile viewer and an arena.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY ddz)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -24,6 +26,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Most of the package is pictures and sounds, compressed already; xz still saves a fifth over gzip.
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The CJK font the texts are drawn in (and res/font links to); the DejaVu faces the art was drawn
 # with are baked into the pictures and not needed at run time.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
