@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -55,10 +55,33 @@ std::pair<int, int> pngSize(const std::string& path) {
 // Every absolute path in a trace of file system calls (strace writes them quoted).
 std::vector<std::string> tracedPaths(const std::string& trace) {
     std::vector<std::string> paths;
-    static const std::regex quoted("\"(/[^\"]*)\"");
-    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), quoted); it != std::sregex_iterator(); ++it)
-        paths.push_back((*it)[1]);
+    for (size_t at = trace.find("\"/"); at != std::string::npos; at = trace.find("\"/", at)) {
+        const size_t end = trace.find('"', at + 1);
+        if (end == std::string::npos) break;
+        paths.push_back(trace.substr(at + 1, end - at - 1));
+        at = end + 1;
+    }
     return paths;
+}
+
+// The long options a --help text lists ("--size", ...).
+std::vector<std::string> longOptions(const std::string& help) {
+    std::vector<std::string> options;
+    for (size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at)) {
+        size_t end = at + 2;
+        while (end < help.size() && (std::islower(static_cast<unsigned char>(help[end])) || help[end] == '-')) ++end;
+        if (end > at + 2) options.push_back(help.substr(at, end - at));
+        at = end;
+    }
+    return options;
+}
+
+// The text between `open` and the next `close` after it; empty when there is none.
+std::string between(const std::string& text, const std::string& open, const std::string& close) {
+    const size_t at = text.find(open);
+    if (at == std::string::npos) return {};
+    const size_t end = text.find(close, at + open.size());
+    return end == std::string::npos ? std::string() : text.substr(at + open.size(), end - at - open.size());
 }
 
 bool under(const std::string& path, const std::string& dir) {
@@ -184,9 +207,8 @@ TEST_F(Installed, TheLayoutIsADesktopProgramsWithValidEntries) {
     EXPECT_EQ(meta.out.find("I:"), std::string::npos) << meta.out;  // pedantic: no remark either
     const std::string text = e2e::readFile(metainfo);
     EXPECT_NE(text.find("<launchable type=\"desktop-id\">" + id + ".desktop</launchable>"), std::string::npos);
-    std::smatch newest;
-    ASSERT_TRUE(std::regex_search(text, newest, std::regex("<release version=\"([^\"]+)\"")));
-    EXPECT_EQ(newest[1], DDZ_VERSION) << "the newest release in the metainfo is not the project's version";
+    EXPECT_EQ(between(text, "<release version=\"", "\""), DDZ_VERSION)
+        << "the newest release in the metainfo is not the project's version";
 }
 
 // Each command's manual page explains every option its --help lists, and formats cleanly.
@@ -201,7 +223,6 @@ TEST_F(Installed, EveryCommandHasAManualPageWithEveryOption) {
         {"ddz-profile", "show --help", "man1/ddz-profile.1.gz"},
         {"ddz-arena", "--help", "man1/ddz-arena.1.gz"},
     };
-    static const std::regex option("--[a-z][a-z-]*");
     for (const auto& p : pages) {
         const std::string page = prefix + "/share/man/" + p.page;
         e2e::Result source = e2e::run("gzip -dc " + page);
@@ -210,13 +231,13 @@ TEST_F(Installed, EveryCommandHasAManualPageWithEveryOption) {
         EXPECT_NE(source.out.find("\"ddz " DDZ_VERSION "\""), std::string::npos) << page << " does not carry the version";
         e2e::Result help = e2e::run(prefix + "/bin/" + p.command + " " + p.help);
         ASSERT_EQ(help.status, 0) << p.command;
-        int options = 0;
-        for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option); it != std::sregex_iterator(); ++it) {
-            ++options;
-            std::string roff = std::regex_replace(it->str(), std::regex("-"), "\\-");
-            EXPECT_NE(source.out.find(roff), std::string::npos) << p.page << " does not explain " << it->str();
+        const std::vector<std::string> options = longOptions(help.out);
+        for (const std::string& o : options) {
+            std::string roff;  // as the page writes it: every '-' escaped
+            for (char c : o) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+            EXPECT_NE(source.out.find(roff), std::string::npos) << p.page << " does not explain " << o;
         }
-        EXPECT_GE(options, 2) << p.command << " " << p.help << ":\n" << help.out;
+        EXPECT_GE(options.size(), 2u) << p.command << " " << p.help << ":\n" << help.out;
         // groff's warnings (a wrong macro, a character it cannot draw) are faults of the page.
         e2e::Result format = e2e::run("gzip -dc " + page + " | groff -man -ww -z -Tutf8");
         EXPECT_EQ(format.status, 0);
