@@ -13,5 +13,7 @@ function(ddz_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   ddz_warnings(${name})
+  # The libraries keep implicit narrowing conversions out (signedness aside).
+  target_compile_options(${name} PRIVATE -Wconversion)
   ddz_layer_register(${name} HEADERS ${ARG_HEADERS})
 endfunction()
