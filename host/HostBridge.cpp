@@ -1,10 +1,26 @@
 #include "host/HostBridge.h"
 
 #include "engine/core/Log.h"
+#if DDZ_HOST_JNI
 #include "host/JavaHost.h"
+#endif
 
 namespace host {
 namespace {
+
+#if !DDZ_HOST_JNI
+// Built without the Java side: no host to call, as the Java bridge without a VM.
+class NoHost final : public HostBridge {
+public:
+    bool hasStaticMethod(const HostMethod&) override { return false; }
+    void callStaticVoid(const HostMethod&, const std::string*) override {}
+};
+
+HostBridge& javaHost() {
+    static NoHost none;
+    return none;
+}
+#endif
 
 HostBridge*& installed() {
     static HostBridge* bridge = nullptr;

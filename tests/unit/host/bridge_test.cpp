@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#if DDZ_HOST_JNI
 #include "host/JavaHost.h"
+#endif
 #include "host/JniUtil.h"
 #include "host/RecordingHost.h"
 #include "host/toolsAN.h"
@@ -93,8 +95,10 @@ TEST(HostBridgeTest, HostLackingTheMethodsSkipsEveryCall) {
 
 // On the desktop no VM is attached: every call takes the missing path, and nothing breaks.
 TEST(HostBridgeTest, WithoutAJavaVmEveryCallIsMissing) {
+#if DDZ_HOST_JNI
     ASSERT_EQ(host::javaVM(), nullptr);
     ASSERT_EQ(host::currentEnv(), nullptr);
+#endif
     expectEveryCallMissing();
     engine::LogCapture log;
     toolsAN::toolsInit();
