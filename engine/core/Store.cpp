@@ -206,7 +206,7 @@ struct StoreOpener {
         } else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || ::access(realFolder.c_str(), W_OK) != 0) {
             problem = StoreProblem::ReadOnly;
             // A journal another run left behind opens for reading only: name it, and keep it.
-            why = whyUnwritable(realPath + "-wal", "it may hold that run's latest games");
+            why = whyUnwritable(realPath + "-wal", "it may hold the latest games");
             if (why.empty()) why = whyUnwritable(realPath + "-shm", "it is the index of the journal");
             if (why.empty())
                 why = "it cannot be written (read-only); make the file and its folder writable, or use another profile folder";
@@ -325,9 +325,9 @@ struct StoreOpener {
                 const std::string owner = ownerOf(st);
                 result.error = "the lock file " + lockPath +
                                (owner == "you" ? std::string(" is read-only")
-                                               : " belongs to " + owner + " and cannot be opened by you") +
-                               " (a run of the game as " + (owner == "you" ? "you" : "that user") +
-                               " left it); when no game runs on this profile, remove it (rm " + lockPath +
+                                               : " belongs to " + owner +
+                                                     " and cannot be opened by you (a run of the game as that user left it)") +
+                               "; when no game runs on this profile, remove it (rm " + lockPath +
                                "), or use another profile folder";
             } else if (e == ENOSPC) {
                 result.problem = StoreProblem::NoSpace;
