@@ -324,6 +324,7 @@ TEST(StoreUnsaved, WritesTheFileRefusesAreKeptAndWrittenWholeLater) {
     EXPECT_EQ(s.unsaved(), 4u);
     EXPECT_FALSE(s.flush());
     EXPECT_NE(s.writeError().find("another program"), std::string::npos) << s.writeError();
+    EXPECT_EQ(s.writeProblem(), engine::StoreProblem::InUse);
     int said = 0;
     for (const std::string& line : log.lines()) said += line.find("cannot write") != std::string::npos;
     EXPECT_EQ(said, 1) << "one log line for the whole spell of failures";
@@ -331,6 +332,7 @@ TEST(StoreUnsaved, WritesTheFileRefusesAreKeptAndWrittenWholeLater) {
     other.release();
     EXPECT_TRUE(s.finish());
     EXPECT_EQ(s.unsaved(), 0u);
+    EXPECT_EQ(s.writeProblem(), engine::StoreProblem::None);
     EXPECT_TRUE(log.contains("written now"));
     EXPECT_EQ(fileValue(file, "a"), 5);
     EXPECT_EQ(fileValue(file, "b"), 6);
