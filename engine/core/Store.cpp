@@ -149,15 +149,16 @@ std::string ownerOf(const struct stat& st) {
 
 // Why this user cannot write `file`, and what to do, or empty when it is missing or writable.
 // The effective ids decide, as they do for the writes themselves (the superuser passes).
-std::string whyUnwritable(const std::string& file, const char* keeps) {
+std::string whyUnwritable(const std::string& file, const char* what, const char* keeps) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0) return {};
     const std::string owner = ownerOf(st);
     if (owner == "you")
-        return file + " is read-only (" + keeps + "): make it writable (chmod u+w " + file +
+        return std::string(what) + " " + file + " is read-only (" + keeps + "): make it writable (chmod u+w " + file +
                "), or use another profile folder";
-    return file + " belongs to " + owner + " and cannot be written by you (a run of the game as that user left it, and " +
-           keeps + "): run the game once as that user, or make the profile's files yours (chown), or use another profile folder";
+    return std::string(what) + " " + file + " belongs to " + owner +
+           " and cannot be written by you (a run of the game as that user left it, and " + keeps +
+           "): run the game once as that user, or make the profile's files yours (chown), or use another profile folder";
 }
 
 // What a failed write means for the player, in words.
@@ -206,8 +207,8 @@ struct StoreOpener {
         } else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || ::access(realFolder.c_str(), W_OK) != 0) {
             problem = StoreProblem::ReadOnly;
             // A journal another run left behind opens for reading only: name it, and keep it.
-            why = whyUnwritable(realPath + "-wal", "it may hold the latest games");
-            if (why.empty()) why = whyUnwritable(realPath + "-shm", "it is the index of the journal");
+            why = whyUnwritable(realPath + "-wal", "its journal", "it may hold the latest games");
+            if (why.empty()) why = whyUnwritable(realPath + "-shm", "its journal's index", "the journal needs it");
             if (why.empty())
                 why = "it cannot be written (read-only); make the file and its folder writable, or use another profile folder";
         } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {

@@ -558,9 +558,9 @@ bool refusedNaming(const std::string& folder, const std::string& file, const cha
 
 const LeftFile kLeftFiles[] = {
     {"Journal", "-wal",
-     [](const std::string& f) { return refusedNaming(f, f + "/ddz.db-wal", "latest games"); }},
+     [](const std::string& f) { return refusedNaming(f, "its journal " + f + "/ddz.db-wal", "latest games"); }},
     {"JournalIndex", "-shm",
-     [](const std::string& f) { return refusedNaming(f, f + "/ddz.db-shm", "index of the journal"); }},
+     [](const std::string& f) { return refusedNaming(f, "its journal's index " + f + "/ddz.db-shm", "the journal needs it"); }},
     // The lock file, not the folder, is what cannot be written.
     {"LockFile", ".lock",
      [](const std::string& f) {
