@@ -6,11 +6,9 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
-#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Files.h"

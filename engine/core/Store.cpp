@@ -435,7 +435,7 @@ struct StoreOpener {
             log("settings store: %s", result.error.c_str());
             return result;
         }
-        if (!hasOneName(result)) {  // linked while we waited for nothing: checked again under the lock
+        if (!hasOneName(result)) {  // again under the lock: a name linked since is caught too
             log("settings store: %s", result.error.c_str());
             ::close(lockFd);
             return result;

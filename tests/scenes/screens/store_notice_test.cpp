@@ -64,16 +64,12 @@ public:
     }
 
     void advance(double s) { engine::Director::instance().advance(engine::Duration::seconds(s)); }
-    // Draws the scene and writes the screenshot `name`.png.
+    // Draws the scene, writes the screenshot `name`.png and keeps its pixels.
     void shoot(const std::string& name) {
-        engine::Director& d = engine::Director::instance();
-        d.setRenderer(&m_platform->renderer());
-        d.drawScene();
-        d.setRenderer(nullptr);
-        if (m_pixels) SDL_FreeSurface(m_pixels);
-        m_pixels = m_platform->sdlRenderer().readPixels();
         std::string why;
         EXPECT_TRUE(m_platform->screenshot(m_folder + "/" + name + ".png", &why)) << why;
+        if (m_pixels) SDL_FreeSurface(m_pixels);
+        m_pixels = m_platform->sdlRenderer().readPixels();
     }
     // How many pixels of the band the notice takes (its bottom 48 of the 750 rows, across the
     // middle) pass `test`.
