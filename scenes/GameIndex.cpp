@@ -19,6 +19,7 @@
 #include "profile/PlayerInfo.h"
 #include "scenes/GameIndexTags.h"
 #include "scenes/GameMain.h"
+#include "scenes/StoreNotice.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -92,6 +93,7 @@ bool GameIndex::init() {
     auto keys = std::make_unique<engine::KeyboardListener>();
     keys->onKeyReleased = [this](engine::KeyCode key) { onKeyReleased(key); };
     engine::Director::instance().getEventDispatcher().addKeyboardListener(std::move(keys), this);
+    StoreNotice::attachTo(*this, 1);  // under the table, which has its own
     return built;
 }
 

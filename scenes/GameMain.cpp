@@ -29,6 +29,7 @@
 #include "scenes/CardSprite.h"
 #include "scenes/DialogSucceed.h"
 #include "scenes/GameMainSceneTags.h"
+#include "scenes/StoreNotice.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -169,6 +170,7 @@ bool GameMain::init() {
     listener->onTouchEnded = [this](engine::Touch& t) { onTouchEnded(t); };
     engine::Director::instance().getEventDispatcher().addTouchListener(std::move(listener), this);
     drawDesktopExtras();
+    StoreNotice::attachTo(*this, 100);  // over the dialogs (99)
 
     m_scoreFontFound = static_cast<bool>(engine::loadBitmapFont(kScoreFont));
     for (int k = 0; k < 54; ++k) m_deck[k] = engine::Sprite::createWithSpriteFrameName("backbig.png");

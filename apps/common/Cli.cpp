@@ -6,13 +6,12 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
-#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/Files.h"
 #include "engine/core/Store.h"
 
 namespace cli {
@@ -30,27 +29,6 @@ bool takesNoValue(const CLI::App& app, const std::string& name) {
 std::string firstLine(std::string text) {
     if (const auto nl = text.find('\n'); nl != std::string::npos) text.resize(nl);
     return text;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// One of `files` that `fd` is open on, or that `path` will name once created; empty if none.
-std::string protectedMatch(int fd, const std::string& path, const std::vector<std::string>& files) {
-    struct stat opened {};
-    const bool haveFd = fd >= 0 && ::fstat(fd, &opened) == 0;
-    std::error_code ec;
-    const std::filesystem::path wanted = std::filesystem::weakly_canonical(path, ec);
-    for (const std::string& file : files) {
-        struct stat st {};
-        if (::stat(file.c_str(), &st) == 0) {
-            if (haveFd && sameFile(st, opened)) return file;
-            continue;
-        }
-        // Not there yet (the store makes its companions as it goes): compare where the names lead.
-        std::error_code ec2;
-        if (!ec && !path.empty() && std::filesystem::weakly_canonical(file, ec2) == wanted && !ec2) return file;
-    }
-    return {};
 }
 
 }  // namespace
@@ -187,30 +165,20 @@ std::FILE* openOutput(const Command& cmd, const std::string& what, const std::st
         return nullptr;
     };
     if (path == "-") {
-        const std::string match = protectedMatch(STDOUT_FILENO, "", protect);
+        const std::string match = engine::protectedFileOf(STDOUT_FILENO, protect);
         if (!match.empty()) return refuse(match);
         return stdout;
     }
-    // Opened without emptying it, so that a file that turns out to be the store is left whole.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        cmd.fail("cannot write the " + what + " " + path + ": " + std::strerror(errno));
+    engine::OutputOpen opened = engine::openOutputFile(path, protect);
+    if (!opened.protectedFile.empty()) return refuse(opened.protectedFile);
+    if (!opened) {
+        cmd.fail("cannot write the " + what + " " + path + ": " + opened.error);
         return nullptr;
     }
-    if (const std::string match = protectedMatch(fd, path, protect); !match.empty()) {
-        ::close(fd);
-        return refuse(match);
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-        cmd.fail("cannot write the " + what + " " + path + ": " + std::strerror(errno));
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
+    std::FILE* file = ::fdopen(opened.fd, "wb");
     if (!file) {
         cmd.fail("cannot write the " + what + " " + path + ": " + std::strerror(errno));
-        ::close(fd);
+        ::close(opened.fd);
     }
     return file;
 }

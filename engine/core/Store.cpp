@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -123,6 +125,42 @@ int64_t steadyMicros() {
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// What kind of failure a failed write is, for the player's notice.
+StoreProblem classifyWriteFailure(int rc, const std::string& folder) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return StoreProblem::InUse;
+    case SQLITE_FULL: return StoreProblem::NoSpace;
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return StoreProblem::ReadOnly;
+    default: return diskFull(folder) ? StoreProblem::NoSpace : StoreProblem::Failed;
+    }
+}
+
+// Whose a file is, as the player reads it: "you" or "user NAME".
+std::string ownerOf(const struct stat& st) {
+    if (st.st_uid == ::geteuid()) return "you";
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buf[1024];
+    if (::getpwuid_r(st.st_uid, &pw, buf, sizeof buf, &found) == 0 && found) return std::string("user ") + pw.pw_name;
+    return "user " + std::to_string(st.st_uid);
+}
+
+// Why this user cannot write `file`, and what to do, or empty when it is missing or writable.
+// The effective ids decide, as they do for the writes themselves (the superuser passes).
+std::string whyUnwritable(const std::string& file, const char* what, const char* keeps) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0) return {};
+    const std::string owner = ownerOf(st);
+    if (owner == "you")
+        return std::string(what) + " " + file + " is read-only (" + keeps + "): make it writable (chmod u+w " + file +
+               "), or use another profile folder";
+    return std::string(what) + " " + file + " belongs to " + owner +
+           " and cannot be written by you (a run of the game as that user left it, and " + keeps +
+           "): run the game once as that user, or make the profile's files yours (chown), or use another profile folder";
+}
+
 // What a failed write means for the player, in words.
 std::string describeWriteFailure(sqlite3* db, int rc, const std::string& folder) {
     switch (rc & 0xff) {
@@ -149,8 +187,10 @@ constexpr const char* kKvShape = "key:TEXT:1:1,kind:TEXT:1:0,value::1:0";
 }  // namespace
 
 struct StoreOpener {
-    std::string folder;
-    std::string path;
+    std::string folder;      // as the caller named it
+    std::string path;        // ddz.db in it, as named
+    std::string realFolder;  // where the file really is (links followed), set by resolve()
+    std::string realPath;
     std::string why;
 
     StoreProblem problem = StoreProblem::None;
@@ -161,18 +201,22 @@ struct StoreOpener {
             return OpenStatus::NotAStore;
         }
         const int primary = rc & 0xff;
-        if (primary == SQLITE_FULL || diskFull(folder)) {
+        if (primary == SQLITE_FULL || diskFull(realFolder)) {
             problem = StoreProblem::NoSpace;
             why = "the disk that holds it is full; free some space on it, or use a profile folder on another disk";
-        } else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || ::access(folder.c_str(), W_OK) != 0) {
+        } else if (primary == SQLITE_READONLY || primary == SQLITE_PERM || ::access(realFolder.c_str(), W_OK) != 0) {
             problem = StoreProblem::ReadOnly;
-            why = "it cannot be written (read-only); make the file and its folder writable, or use another profile folder";
+            // A journal another run left behind opens for reading only: name it, and keep it.
+            why = whyUnwritable(realPath + "-wal", "its journal", "it may hold the latest games");
+            if (why.empty()) why = whyUnwritable(realPath + "-shm", "its journal's index", "the journal needs it");
+            if (why.empty())
+                why = "it cannot be written (read-only); make the file and its folder writable, or use another profile folder";
         } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
             problem = StoreProblem::InUse;
             why = "another program is using the file; close it and try again";
         } else {
             problem = StoreProblem::Failed;
-            why = what + ": " + describeWriteFailure(db, rc, folder);
+            why = what + ": " + describeWriteFailure(db, rc, realFolder);
         }
         return OpenStatus::Failed;
     }
@@ -219,8 +263,8 @@ struct StoreOpener {
 
     OpenStatus tryOpen(std::unique_ptr<Store>& out) {
         std::unique_ptr<Store> s(new Store());
-        s->m_path = path;
-        int rc = sqlite3_open_v2(path.c_str(), &s->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        s->m_path = realPath;
+        int rc = sqlite3_open_v2(realPath.c_str(), &s->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return fail(s->m_db, rc, "cannot open");
         // Short: a busy file makes a write wait for the next retry, never the frame.
         sqlite3_busy_timeout(s->m_db, kBusyWaitMs);
@@ -247,7 +291,16 @@ struct StoreOpener {
                 if (!sqlite3_get_autocommit(s->m_db)) s->exec("ROLLBACK");
                 return failed;
             }
-            syncFolder(folder);
+            syncFolder(realFolder);
+        }
+        // A file or journal this user cannot write (left by a run as another user) still opens,
+        // for reading only, and would refuse every write until the program ends. Taking the
+        // write lock, and letting it go at once, finds that out before anything is played.
+        rc = sqlite3_exec(s->m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            s->exec("ROLLBACK");
+        } else if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) {
+            return fail(s->m_db, rc, "cannot write");
         }
         rc = sqlite3_prepare_v2(s->m_db, "INSERT INTO kv(key, kind, value) VALUES(?1, ?2, ?3) "
                                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
@@ -262,11 +315,22 @@ struct StoreOpener {
     // One program per profile: an exclusive lock on a file beside the store, held while the
     // store is open and dropped by the system when the process dies.
     bool lock(int& fd, StoreOpenResult& result) {
-        const std::string lockPath = path + ".lock";
+        const std::string lockPath = realPath + ".lock";
         fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             const int e = errno;
-            if (e == ENOSPC) {
+            struct stat st {};
+            if ((e == EACCES || e == EPERM) && ::lstat(lockPath.c_str(), &st) == 0) {
+                // The folder may be writable: it is the lock file, left by a run as another user.
+                result.problem = StoreProblem::ReadOnly;
+                const std::string owner = ownerOf(st);
+                result.error = "the lock file " + lockPath +
+                               (owner == "you" ? std::string(" is read-only")
+                                               : " belongs to " + owner +
+                                                     " and cannot be opened by you (a run of the game as that user left it)") +
+                               "; when no game runs on this profile, remove it (rm " + lockPath +
+                               "), or use another profile folder";
+            } else if (e == ENOSPC) {
                 result.problem = StoreProblem::NoSpace;
                 result.error = folder + ": the disk is full; free some space on it, or use a profile folder on another disk";
             } else if (e == EACCES || e == EROFS || e == EPERM) {
@@ -286,7 +350,8 @@ struct StoreOpener {
             for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9'; ++i) pid += buf[i];
             const std::string who = pid.empty() ? "" : " (process " + pid + ")";
             result.problem = StoreProblem::InUse;
-            result.error = "the profile in " + folder + " is in use by another program" + who +
+            const std::string where = realFolder == folder ? folder : folder + " (the file " + realPath + ")";
+            result.error = "the profile in " + where + " is in use by another program" + who +
                            "; only one program at a time may play on a profile: close the other one, or use another profile folder";
             ::close(fd);
             fd = -1;
@@ -317,6 +382,43 @@ struct StoreOpener {
         return false;
     }
 
+    // The real file that the name leads to, through links and other names of the folder, so
+    // that every name of one profile takes the same lock and the same journals.
+    bool resolve(StoreOpenResult& result) {
+        struct stat st {};
+        const bool exists = ::stat(path.c_str(), &st) == 0;
+        char* real = ::realpath(exists ? path.c_str() : folder.c_str(), nullptr);
+        if (!real) {
+            result.problem = StoreProblem::Failed;
+            result.error = "cannot find where " + path + " leads: " + std::strerror(errno);
+            return false;
+        }
+        if (exists) {
+            realPath = real;
+            realFolder = realPath.substr(0, realPath.rfind('/'));
+            if (realFolder.empty()) realFolder = "/";
+        } else {
+            realFolder = real;
+            realPath = (realFolder == "/" ? "" : realFolder) + "/" + Store::kFileName;
+        }
+        std::free(real);
+        return hasOneName(result);
+    }
+
+    // A second name (a hard link) would open the same file with its own journal beside it:
+    // what one name's journal holds is missing from the other, and the file can be damaged.
+    bool hasOneName(StoreOpenResult& result) {
+        struct stat st {};
+        if (::stat(realPath.c_str(), &st) != 0 || st.st_nlink <= 1) return true;
+        result.problem = StoreProblem::ManyNames;
+        result.error = path + " has " + std::to_string(st.st_nlink) +
+                       " names (hard links, such as a ddz.db in another folder), and each name would keep its own "
+                       "journal of the latest games: what is played through one name would be lost through the "
+                       "other. Keep one name (remove the other links, or copy the file instead of linking it), or "
+                       "use another profile folder";
+        return false;
+    }
+
     StoreOpenResult run() {
         StoreOpenResult result;
         if (!makeFolders(folder, result.error)) {
@@ -324,7 +426,7 @@ struct StoreOpener {
             log("settings store: %s", result.error.c_str());
             return result;
         }
-        if (!checkFileKind(result)) {
+        if (!checkFileKind(result) || !resolve(result)) {
             log("settings store: %s", result.error.c_str());
             return result;
         }
@@ -333,10 +435,15 @@ struct StoreOpener {
             log("settings store: %s", result.error.c_str());
             return result;
         }
+        if (!hasOneName(result)) {  // again under the lock: a name linked since is caught too
+            log("settings store: %s", result.error.c_str());
+            ::close(lockFd);
+            return result;
+        }
         OpenStatus st = tryOpen(result.store);
         if (st == OpenStatus::NotAStore) {
             std::string first = why;
-            result.setAside = setAside(folder, path);
+            result.setAside = setAside(realFolder, realPath);
             if (result.setAside.empty()) {
                 result.error = path + " is " + first + ", and it cannot be renamed aside: " + std::strerror(errno);
                 result.problem = StoreProblem::Failed;
@@ -357,6 +464,7 @@ struct StoreOpener {
             return result;
         }
         result.store->m_lockFd = lockFd;
+        protectFiles(result.store.get(), result.store->files());
         return result;
     }
 };
@@ -364,7 +472,9 @@ struct StoreOpener {
 StoreOpenResult Store::openFolder(const std::string& folder) {
     std::string dir = folder.empty() ? std::string(".") : folder;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    StoreOpener opener{dir, dir + "/" + kFileName, {}, {}};
+    StoreOpener opener;
+    opener.folder = dir;
+    opener.path = dir + "/" + kFileName;
     return opener.run();
 }
 
@@ -411,7 +521,13 @@ Store::~Store() {
     sqlite3_finalize(m_delete);
     if (m_db) sqlite3_close(m_db);  // an open transaction rolls back here
     if (m_lockFd >= 0) ::close(m_lockFd);  // after the file is closed: the next owner finds it whole
+    if (!m_path.empty()) unprotectFiles(this);
     if (g_current == this) g_current = nullptr;
+}
+
+std::vector<std::string> Store::files() const {
+    if (m_path.empty()) return {};
+    return {m_path, m_path + "-wal", m_path + "-shm", m_path + "-journal", m_path + ".lock"};
 }
 
 bool Store::exec(const char* sql) {
@@ -555,6 +671,7 @@ bool Store::writeAll() {
     if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;
     m_writeError = describeWriteFailure(m_db, rc, m_path.substr(0, m_path.rfind('/')));
+    m_writeProblem = classifyWriteFailure(rc, m_path.substr(0, m_path.rfind('/')));
     if (!sqlite3_get_autocommit(m_db)) exec("ROLLBACK");
     return false;
 }

@@ -13,9 +13,14 @@
 // changes must say so: they are lost with the process.
 //
 // Values are read from a copy held in memory, loaded when the store opens. One program at a
-// time opens a folder's store: the open holds a lock on "ddz.db.lock" beside the file, and a
-// second open of the same folder, from this process or another, is refused (InUse) until the
-// first store is destroyed.
+// time opens a store file: the open holds a lock on "ddz.db.lock" beside the real file (a
+// ddz.db that is a symbolic link is followed to the file it names), and a second open of the
+// same file, from this process or another and through whatever folder or link, is refused
+// (InUse) until the first store is destroyed. A file with more than one name (hard links) is
+// refused: each name would keep its own journal, and the games played through one would be
+// lost to the other. A store whose file or journals this user cannot write is refused at the
+// open (ReadOnly), not at the first game's end. While it is open, the store's files are
+// protected from the program's own output files (engine/core/Files.h).
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +48,7 @@ enum class StoreProblem {
     ReadOnly,    // the file or its folder cannot be written
     NoSpace,     // the disk is full
     NotAFile,    // ddz.db is a folder, a device or a link to one
+    ManyNames,   // ddz.db has other names (hard links), each of which would keep its own journal
     NoFolder,    // the folder cannot be made, or is not a folder
     OtherVersion,// made by another version of the game; left untouched
     Failed,      // anything else (an I/O error, a damaged file that cannot be renamed aside)
@@ -120,6 +126,9 @@ public:
     // written), and why the last attempt failed.
     size_t unsaved() const { return m_unsaved.size(); }
     const std::string& writeError() const { return m_writeError; }
+    // Why the last attempt failed, as a kind (InUse, NoSpace, ReadOnly or Failed); None when
+    // nothing is unsaved.
+    StoreProblem writeProblem() const { return m_unsaved.empty() ? StoreProblem::None : m_writeProblem; }
     // Tries to write the unsaved changes, at most once a second; cheap when there are none.
     bool retryUnsaved() { return landUnsaved(false); }
     // A last attempt before the program ends, waiting up to `waitMs` for a busy file. True when
@@ -127,7 +136,11 @@ public:
     bool finish(int waitMs = 1000);
 
     bool isPersistent() const { return m_db != nullptr; }
-    const std::string& path() const { return m_path; }  // empty in memory
+    // The real file (links followed); empty in memory.
+    const std::string& path() const { return m_path; }
+    // The files that make up the store on disk: the file, its journals and its lock (empty in
+    // memory).
+    std::vector<std::string> files() const;
 
     // Low-level form of transaction(): begin() and end() must pair up.
     void begin();
@@ -171,6 +184,7 @@ private:
     // Keys whose value in memory the file does not hold yet.
     std::unordered_set<std::string> m_unsaved;
     std::string m_writeError;
+    StoreProblem m_writeProblem = StoreProblem::None;
     int64_t m_lastAttemptUs = 0;  // real time of the last failed attempt
 
     friend struct StoreOpener;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 
@@ -418,16 +419,52 @@ SDL_Surface* SdlRenderer::readPixels() const {
     return s;
 }
 
+namespace {
+
+// The PNG is made in memory and written whole by the checked writer: the image library's own
+// file writing neither refuses the profile's files nor reports a disk that fills up.
+bool encodePng(SDL_Surface* surface, std::string& png) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &png;
+    rw->size = [](SDL_RWops* ops) -> Sint64 { return static_cast<std::string*>(ops->hidden.unknown.data1)->size(); };
+    rw->seek = [](SDL_RWops* ops, Sint64, int whence) -> Sint64 {
+        // Writing goes forward only; a position is asked for, never moved to.
+        if (whence != RW_SEEK_CUR && whence != RW_SEEK_END) return -1;
+        return static_cast<std::string*>(ops->hidden.unknown.data1)->size();
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(ops->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* ops) -> int {
+        SDL_FreeRW(ops);
+        return 0;
+    };
+    return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
+
+}  // namespace
+
 bool SdlRenderer::savePng(const std::string& path, std::string* error) const {
     SDL_Surface* s = readPixels();
     if (!s) {
         if (error) *error = std::string("cannot read the frame: ") + SDL_GetError();
         return false;
     }
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok && error) *error = IMG_GetError();
+    std::string png;
+    const bool encoded = encodePng(s, png);
     SDL_FreeSurface(s);
-    return ok;
+    if (!encoded) {
+        if (error) *error = std::string("cannot encode the frame: ") + IMG_GetError();
+        return false;
+    }
+    std::string why;
+    if (writeWholeFile(path, png, why)) return true;
+    if (error) *error = why;
+    return false;
 }
 
 }  // namespace engine

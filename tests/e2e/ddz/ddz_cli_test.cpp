@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "tests/e2e/tools/Run.h"
 
 namespace {
@@ -166,10 +168,47 @@ TEST(DdzCli, TheLogIsNeverWrittenOverTheProfile) {
     const std::string db = dir + "/p/ddz.db";
     ASSERT_TRUE(std::filesystem::exists(db));
     const std::string before = e2e::readFile(db);
-    e2e::Result r = e2e::run(kEnv + kDdz + " --headless --script " + script + " --profile " + dir + "/p --log " + db);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(r.err.empty());
-    EXPECT_EQ(e2e::readFile(db), before);
+    for (const std::string& log : {db, db + "-journal"}) {
+        e2e::Result r = e2e::run(kEnv + kDdz + " --headless --script " + script + " --profile " + dir + "/p --log " + log);
+        EXPECT_EQ(r.status, 1) << log;
+        EXPECT_NE(r.err.find("would overwrite the profile's store"), std::string::npos) << r.err;
+        EXPECT_EQ(e2e::readFile(db), before) << log;
+        EXPECT_FALSE(std::filesystem::exists(db + "-journal")) << log << ": an empty file is left behind";
+    }
+}
+
+// A screenshot is never written over the profile, by any name of its files, and one that cannot
+// be written whole ends the run with status 1; the profile is left a whole store.
+TEST(DdzCli, AScreenshotNeverWritesOverTheProfileAndOneNotWrittenWholeIsAnError) {
+    NEEDS_RESOURCES();
+    e2e::TempDir dir("ddz-shotstore");
+    const std::string profile = " --profile " + dir + "/p";
+    ASSERT_EQ(e2e::run(kEnv + kDdz + " --headless --script " + writeScript(dir, "wait 1\nquit\n") + profile).status, 0);
+    const std::string db = dir + "/p/ddz.db";
+    ASSERT_EQ(::symlink(db.c_str(), (dir + "/link.png").c_str()), 0);
+    const struct {
+        std::string file;
+        const char* says;
+    } cases[] = {
+        {db, "it would overwrite the profile's store"},
+        {dir + "/p/ddz.db-wal", "it would overwrite the profile's store"},
+        {dir + "/p/ddz.db-journal", "it would overwrite the profile's store"},
+        {dir + "/link.png", "it would overwrite the profile's store"},
+        {"/dev/full", "not written in full: No space left on device"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = "screenshot " + c.file;
+        e2e::Result r = e2e::run(kEnv + kDdz + " --headless --script " + writeScript(dir, "wait 1\n" + line + "\n") +
+                                 profile);
+        EXPECT_EQ(r.status, 1) << c.file << ": " << r.err;
+        EXPECT_NE(r.err.find("line 2: " + line + ": cannot write the screenshot: " + c.says), std::string::npos)
+            << r.err;
+        EXPECT_EQ(e2e::readFile(db).rfind("SQLite format 3", 0), 0u) << c.file;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/p/ddz.db-journal")) << c.file;
+    }
+    e2e::Result after = e2e::run(kEnv + kDdz + " --headless --script " + writeScript(dir, "wait 1\nquit\n") + profile);
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(after.err.find("set aside"), std::string::npos) << after.err;
 }
 
 TEST(DdzCli, QuitEndsTheRunAtOnce) {

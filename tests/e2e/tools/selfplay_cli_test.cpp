@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -107,22 +108,30 @@ TEST(SelfplayCli, BadArgumentsAreUsageErrors) {
 }
 
 TEST(SelfplayCli, NoOutputIsTheStore) {
-    // Through the same name, a link, a second name for the same file, or a companion file of
-    // the store: refused, and the profile is left as it was.
+    // Through the same name, a link, another name of the folder, or a companion file of the
+    // store, there or not yet: refused, the profile is left as it was and nothing is created.
     const e2e::TempDir dir("selfplay-store-log");
     ASSERT_EQ(e2e::run(kSelfplay + " --games 3 --bare --start 1700000000 --profile " + dir).status, 0);
     const std::string store = dir + "/ddz.db";
     ASSERT_EQ(::symlink(store.c_str(), (dir + "/link").c_str()), 0);
-    ASSERT_EQ(::link(store.c_str(), (dir + "/hard").c_str()), 0);
+    ASSERT_EQ(::symlink((dir + "/ddz.db-journal").c_str(), (dir + "/later").c_str()), 0);
     const std::string before = e2e::readFile(store);
     ASSERT_FALSE(before.empty());
-    for (const std::string& log : {store, dir + "/link", dir + "/hard", dir + "/./ddz.db", dir + "/ddz.db-wal",
-                                    dir + "/ddz.db.lock"}) {
+    for (const std::string& log : {store, dir + "/link", dir + "/./ddz.db", dir + "/ddz.db-wal",
+                                    dir + "/ddz.db.lock", dir + "/ddz.db-journal", dir + "/later"}) {
         const e2e::Result r = e2e::run(kSelfplay + " --games 3 --bare --profile " + dir + " --log " + log);
         EXPECT_EQ(r.status, 1) << log;
         EXPECT_NE(r.err.find("would overwrite the profile's store"), std::string::npos) << log << ": " << r.err;
         EXPECT_EQ(e2e::readFile(store), before) << log;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/ddz.db-journal")) << log << ": an empty file is left behind";
     }
+    // A second name for the file (a hard link) is refused before anything is opened.
+    ASSERT_EQ(::link(store.c_str(), (dir + "/hard").c_str()), 0);
+    const e2e::Result linked = e2e::run(kSelfplay + " --games 3 --bare --profile " + dir + " --log " + dir + "/hard");
+    EXPECT_EQ(linked.status, 1);
+    EXPECT_NE(linked.err.find("has 2 names (hard links"), std::string::npos) << linked.err;
+    EXPECT_EQ(e2e::readFile(store), before);
+    ASSERT_EQ(::unlink((dir + "/hard").c_str()), 0);
     // Standard output appended to the store: the summary is not written into it.
     const e2e::Result r = e2e::run(kSelfplay + " --games 3 --bare --profile " + dir + " >> " + store);
     EXPECT_EQ(r.status, 1);

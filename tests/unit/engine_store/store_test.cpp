@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sched.h>
+#include <grp.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -322,6 +324,7 @@ TEST(StoreUnsaved, WritesTheFileRefusesAreKeptAndWrittenWholeLater) {
     EXPECT_EQ(s.unsaved(), 4u);
     EXPECT_FALSE(s.flush());
     EXPECT_NE(s.writeError().find("another program"), std::string::npos) << s.writeError();
+    EXPECT_EQ(s.writeProblem(), engine::StoreProblem::InUse);
     int said = 0;
     for (const std::string& line : log.lines()) said += line.find("cannot write") != std::string::npos;
     EXPECT_EQ(said, 1) << "one log line for the whole spell of failures";
@@ -329,6 +332,7 @@ TEST(StoreUnsaved, WritesTheFileRefusesAreKeptAndWrittenWholeLater) {
     other.release();
     EXPECT_TRUE(s.finish());
     EXPECT_EQ(s.unsaved(), 0u);
+    EXPECT_EQ(s.writeProblem(), engine::StoreProblem::None);
     EXPECT_TRUE(log.contains("written now"));
     EXPECT_EQ(fileValue(file, "a"), 5);
     EXPECT_EQ(fileValue(file, "b"), 6);
@@ -401,6 +405,195 @@ TEST(StoreOwner, ASecondOpenOfTheSameProfileIsRefusedUntilTheFirstCloses) {
     EXPECT_EQ(third.store->getInt("key_coin", 0), 11);
 }
 
+// Every name that leads to one profile's file takes the same lock: two programs never write it
+// at once through a link to the file, a link to its folder or another spelling of the folder.
+struct OtherName {
+    const char* name;
+    // Makes the other name for the profile in `real` and returns the folder to open.
+    std::string (*make)(const TempDir& dir, const std::string& real);
+};
+
+const OtherName kOtherNames[] = {
+    {"LinkToTheFile",
+     [](const TempDir& d, const std::string& real) {
+         std::filesystem::create_directory(d.file("other"));
+         std::filesystem::create_symlink(real + "/ddz.db", d.file("other/ddz.db"));
+         return d.file("other");
+     }},
+    {"RelativeLinkToTheFile",
+     [](const TempDir& d, const std::string&) {
+         std::filesystem::create_directory(d.file("other"));
+         std::filesystem::create_symlink("../real/ddz.db", d.file("other/ddz.db"));
+         return d.file("other");
+     }},
+    {"LinkToTheFolder",
+     [](const TempDir& d, const std::string& real) {
+         std::filesystem::create_directory_symlink(real, d.file("alias"));
+         return d.file("alias");
+     }},
+    {"AnotherSpellingOfTheFolder", [](const TempDir&, const std::string& real) { return real + "/../real/."; }},
+};
+
+class StoreOtherNames : public ::testing::TestWithParam<OtherName> {};
+
+TEST_P(StoreOtherNames, AreRefusedWhileTheProfileIsOpenAndReachTheSameFileAfterwards) {
+    TempDir dir;
+    const std::string real = dir.file("real");
+    auto first = Store::openFolder(real);
+    ASSERT_TRUE(first) << first.error;
+    ASSERT_TRUE(first.store->setInt("key_coin", 10));
+    const std::string other = GetParam().make(dir, real);
+
+    auto second = Store::openFolder(other);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(second.problem, engine::StoreProblem::InUse) << second.error;
+    EXPECT_NE(second.error.find("in use by another program"), std::string::npos) << second.error;
+
+    // Once the first has closed, the other name opens the same values and writes into the
+    // same file: the next open of the real folder reads what it wrote.
+    first.store.reset();
+    {
+        auto through = Store::openFolder(other);
+        ASSERT_TRUE(through) << through.error;
+        EXPECT_EQ(through.store->getInt("key_coin", 0), 10);
+        ASSERT_TRUE(through.store->setInt("key_coin", 11));
+    }
+    auto again = Store::openFolder(real);
+    ASSERT_TRUE(again) << again.error;
+    EXPECT_EQ(again.store->getInt("key_coin", 0), 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreOtherNames, ::testing::ValuesIn(kOtherNames),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A second name for the file itself (a hard link) would give each name a journal of its own:
+// refused through either name, with the reason, and the file is left as it was.
+TEST(StoreOwner, AFileWithTwoNamesIsRefusedThroughEitherAndSaysWhy) {
+    TempDir dir;
+    {
+        auto r = Store::openFolder(dir.file("a"));
+        ASSERT_TRUE(r) << r.error;
+        ASSERT_TRUE(r.store->setInt("key_coin", 7));
+    }
+    std::filesystem::create_directory(dir.file("b"));
+    std::filesystem::create_hard_link(dir.file("a/ddz.db"), dir.file("b/ddz.db"));
+    const std::string before = readWholeFile(dir.file("a/ddz.db"));
+    for (const char* folder : {"a", "b"}) {
+        auto r = Store::openFolder(dir.file(folder));
+        EXPECT_FALSE(r) << folder;
+        EXPECT_EQ(r.problem, engine::StoreProblem::ManyNames) << folder;
+        EXPECT_NE(r.error.find("has 2 names (hard links"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("its own journal"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("use another profile folder"), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(readWholeFile(dir.file("a/ddz.db")), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a/ddz.db-wal")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("b/ddz.db-wal")));
+    // With one name again it opens as before.
+    std::filesystem::remove(dir.file("b/ddz.db"));
+    auto r = Store::openFolder(dir.file("a"));
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(r.store->getInt("key_coin", 0), 7);
+}
+
+// --- files left by a run as another user ---------------------------------------------------
+
+// Leaves the profile in `folder` as a run that ended without closing it does: the file, its
+// journal and journal index (holding key_coin = 5, not yet folded into the file) and the lock.
+void leaveJournals(const std::string& folder) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        auto r = Store::openFolder(folder);
+        ::_exit(r && r.store->setInt("key_coin", 5) ? 0 : 1);  // no destructor: the journal stays
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+// Runs `body` as a user who does not own `file` and may not write it, while every other file of
+// the profile in `folder` stays writable. The superuser may write any file, so as root the body
+// runs in a child that has given up root for the user "nobody", with the files root's own;
+// otherwise the file is made read-only. Returns the body's exit status; 77: no way to do so here.
+int withoutWriteAccess(const TempDir& dir, const std::string& folder, const std::string& file,
+                       bool (*body)(const std::string& folder)) {
+    if (::geteuid() != 0) {
+        ::chmod(file.c_str(), 0444);
+        pid_t pid = ::fork();
+        if (pid == 0) ::_exit(body(folder) ? 0 : 1);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(folder.c_str(), 0777);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        ::chmod(entry.path().c_str(), entry.path() == file ? 0644 : 0666);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        const uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+            ::setresuid(nobody, nobody, nobody) != 0)
+            ::_exit(77);
+        ::_exit(body(folder) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+struct LeftFile {
+    const char* name;
+    const char* suffix;
+    bool (*refused)(const std::string& folder);
+};
+
+// The open is refused as read-only, names the file and says what to do; the open itself
+// writes nothing.
+bool refusedNaming(const std::string& folder, const std::string& file, const char* says) {
+    auto r = Store::openFolder(folder);
+    std::fprintf(stderr, "%s\n", r ? "opened" : r.error.c_str());
+    return !r && r.problem == engine::StoreProblem::ReadOnly && r.error.find(file) != std::string::npos &&
+           r.error.find(says) != std::string::npos && r.error.find("use another profile folder") != std::string::npos;
+}
+
+const LeftFile kLeftFiles[] = {
+    {"Journal", "-wal",
+     [](const std::string& f) { return refusedNaming(f, "its journal " + f + "/ddz.db-wal", "latest games"); }},
+    {"JournalIndex", "-shm",
+     [](const std::string& f) { return refusedNaming(f, "its journal's index " + f + "/ddz.db-shm", "the journal needs it"); }},
+    // The lock file, not the folder, is what cannot be written.
+    {"LockFile", ".lock",
+     [](const std::string& f) {
+         return refusedNaming(f, "the lock file " + f + "/ddz.db.lock", "remove it") &&
+                Store::openFolder(f).error.find("folder " + f + " cannot be written") == std::string::npos;
+     }},
+};
+
+class StoreLeftFiles : public ::testing::TestWithParam<LeftFile> {};
+
+TEST_P(StoreLeftFiles, ThatThisUserCannotWriteAreRefusedAtTheStartAndKept) {
+    TempDir dir;
+    const std::string folder = dir.file("p");
+    leaveJournals(folder);
+    const std::string file = folder + "/ddz.db" + GetParam().suffix;
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    const std::string journal = readWholeFile(folder + "/ddz.db-wal");
+    ASSERT_FALSE(journal.empty());
+
+    const int rc = withoutWriteAccess(dir, folder, file, GetParam().refused);
+    if (rc == 77) GTEST_SKIP() << "cannot run as another user here";
+    EXPECT_EQ(rc, 0);
+    // The journal and the games it holds are still there for the user who may write them.
+    EXPECT_EQ(readWholeFile(folder + "/ddz.db-wal"), journal);
+    ::chmod(file.c_str(), 0644);
+    auto r = Store::openFolder(folder);
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(r.store->getInt("key_coin", 0), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreLeftFiles, ::testing::ValuesIn(kLeftFiles),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // --- what the player is told ---------------------------------------------------------------
 
 struct ProblemCase {
@@ -435,28 +628,6 @@ TEST_P(StoreProblems, AreNamedWithWhatToDoAndTouchNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Store, StoreProblems, ::testing::ValuesIn(kProblems),
                          [](const auto& p) { return std::string(p.param.name); });
-
-// Runs `body` in a child process with a private mount table, so that a small or read-only file
-// system can be mounted over `dir` for it alone. The child's exit status is the result; 77
-// means it could not set up (no right to mount here), and the test is skipped.
-int inPrivateMount(const std::string& dir, const char* options, bool (*body)(const std::string& dir)) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            ::_exit(77);
-        if (std::string(options) == "ro") {
-            if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-                ::mount(nullptr, dir.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-                ::_exit(77);
-        } else if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, options) != 0) {
-            ::_exit(77);
-        }
-        ::_exit(body(dir) ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
 
 TEST(StoreProblems, AFullDiskAtOpenIsNamed) {
     TempDir dir;
