@@ -1,5 +1,6 @@
 #include "table/GameLog.h"
 
+#include <cerrno>
 #include <string>
 
 #include "engine/core/JsonWriter.h"
@@ -8,7 +9,20 @@
 namespace gamelog {
 
 void FileSink::line(const char* text, size_t length) {
-    if (std::fwrite(text, 1, length, m_out) != length || std::fputc('\n', m_out) == EOF) m_failed = true;
+    if (m_failed) return;
+    m_pending.append(text, length);
+    m_pending += '\n';
+}
+
+bool FileSink::flush() {
+    if (m_failed) return false;
+    errno = 0;
+    if (std::fwrite(m_pending.data(), 1, m_pending.size(), m_out) != m_pending.size() || std::fflush(m_out) != 0) {
+        m_failed = true;
+        m_error = errno;
+    }
+    m_pending.clear();
+    return !m_failed;
 }
 
 void HashSink::line(const char* text, size_t length) {
