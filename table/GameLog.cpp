@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/core/JsonWriter.h"
 #include "profile/PlayerInfo.h"
 
@@ -16,13 +18,24 @@ void FileSink::line(const char* text, size_t length) {
 
 bool FileSink::flush() {
     if (m_failed) return false;
+    // What the stream holds goes first; then the lines in one write of their own, never split
+    // by a stream buffer, so that a reader (or a process stopped or killed between two writes)
+    // never finds part of a game.
     errno = 0;
-    if (std::fwrite(m_pending.data(), 1, m_pending.size(), m_out) != m_pending.size() || std::fflush(m_out) != 0) {
+    bool ok = std::fflush(m_out) == 0;
+    const int fd = ok ? ::fileno(m_out) : -1;
+    for (size_t done = 0; ok && done < m_pending.size();) {
+        const ssize_t n = ::write(fd, m_pending.data() + done, m_pending.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<size_t>(n);
+    }
+    m_pending.clear();
+    if (!ok) {
         m_failed = true;
         m_error = errno;
     }
-    m_pending.clear();
-    return !m_failed;
+    return ok;
 }
 
 void HashSink::line(const char* text, size_t length) {

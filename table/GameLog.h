@@ -19,9 +19,9 @@ public:
 };
 
 // Writes lines to a stream it does not own, a game at a time: the lines are kept until
-// flush() (called at each game's end and at the end of the run), then written and flushed
-// together, so that the file holds whole games and a run that is killed loses at most the game
-// in progress.
+// flush() (called at each game's end and at the end of the run), then written together in one
+// write, so that the file holds whole games and a run that is killed loses at most the game in
+// progress.
 class FileSink final : public LineSink {
 public:
     explicit FileSink(std::FILE* out) : m_out(out) {}

@@ -20,7 +20,13 @@ void install() {
     sigemptyset(&action.sa_mask);
     // The handler is used once: a second signal finds the default action and ends the program.
     action.sa_flags = SA_RESETHAND | SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM}) {
+        // A signal the program was started ignoring (a background job's SIGINT, nohup) stays
+        // ignored.
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 int pending() { return g_pending; }

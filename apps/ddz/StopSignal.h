@@ -7,7 +7,8 @@
 
 namespace stopsignal {
 
-// Installs the handlers for SIGINT and SIGTERM.
+// Installs the handlers for SIGINT and SIGTERM, unless the program was started with the
+// signal ignored.
 void install();
 // The signal that asked for a stop, 0 while none has.
 int pending();
