@@ -1,12 +1,17 @@
 // Console throughput: requests per second through the console's request handling (parse,
-// checks, the rules or the computer player, the response line), for classify and for follow.
+// checks, the rules or the computer player, the response line), for classify and for follow;
+// and the input loop's cost per byte for one line as long as N, read in pieces.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "apps/ddz-engine/Console.h"
 #include "rules/AIUtil.h"
@@ -136,6 +141,33 @@ void BM_ConsoleDeepId(benchmark::State& state) {
     handleRepeatedly(state, line);
 }
 BENCHMARK(BM_ConsoleDeepId)->RangeMultiplier(8)->Range(1000, 512000)->Complexity();
+
+// One request of N bytes (a long string member) through the whole input loop, read from a
+// file in the pieces a pipe would give: the time per byte must stay flat as N grows.
+void BM_ServeLongLine(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    std::string line = R"({"op":"value","code":1,"pad":")";
+    line.append(size - line.size() - 3, 'x');
+    line += "\"}\n";
+    std::FILE* file = std::tmpfile();
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (!file || null < 0 || std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fflush(file) != 0) {
+        state.SkipWithError("cannot write the request to a temporary file");
+        return;
+    }
+    const int in = ::fileno(file);
+    for (auto _ : state) {
+        if (::lseek(in, 0, SEEK_SET) != 0 || console::serve(in, null) != 0) {
+            state.SkipWithError("the console failed");
+            break;
+        }
+    }
+    ::close(null);
+    std::fclose(file);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ServeLongLine)->RangeMultiplier(8)->Range(1 << 20, 64 << 20)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

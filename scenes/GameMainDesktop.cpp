@@ -92,7 +92,10 @@ void GameMain::onKeyReleased(engine::KeyCode key) {
             break;
         case KeyCode::Space:
         case KeyCode::Enter:
-            if (pressable(m_playBtn)) _SendCard();
+            // Ready and play are never shown together. (On the result dialog the dialog takes
+            // these keys for its continue.)
+            if (pressable(m_readyBtn)) _GameReady();
+            else if (pressable(m_playBtn)) _SendCard();
             break;
         case KeyCode::P:
             if (pressable(m_passBtn)) _GiveUpNowTurn(kTagPass);

@@ -1,6 +1,9 @@
 #include "table/GameLog.h"
 
+#include <cerrno>
 #include <string>
+
+#include <unistd.h>
 
 #include "engine/core/JsonWriter.h"
 #include "profile/PlayerInfo.h"
@@ -8,7 +11,31 @@
 namespace gamelog {
 
 void FileSink::line(const char* text, size_t length) {
-    if (std::fwrite(text, 1, length, m_out) != length || std::fputc('\n', m_out) == EOF) m_failed = true;
+    if (m_failed) return;
+    m_pending.append(text, length);
+    m_pending += '\n';
+}
+
+bool FileSink::flush() {
+    if (m_failed) return false;
+    // What the stream holds goes first; then the lines in one write of their own, never split
+    // by a stream buffer, so that a reader (or a process stopped or killed between two writes)
+    // never finds part of a game.
+    errno = 0;
+    bool ok = std::fflush(m_out) == 0;
+    const int fd = ok ? ::fileno(m_out) : -1;
+    for (size_t done = 0; ok && done < m_pending.size();) {
+        const ssize_t n = ::write(fd, m_pending.data() + done, m_pending.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<size_t>(n);
+    }
+    m_pending.clear();
+    if (!ok) {
+        m_failed = true;
+        m_error = errno;
+    }
+    return ok;
 }
 
 void HashSink::line(const char* text, size_t length) {

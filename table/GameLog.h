@@ -18,16 +18,25 @@ public:
     virtual void line(const char* text, size_t length) = 0;
 };
 
-// Writes lines to a stream it does not own.
+// Writes lines to a stream it does not own, a game at a time: the lines are kept until
+// flush() (called at each game's end and at the end of the run), then written together in one
+// write, so that the file holds whole games and a run that is killed loses at most the game in
+// progress.
 class FileSink final : public LineSink {
 public:
     explicit FileSink(std::FILE* out) : m_out(out) {}
     void line(const char* text, size_t length) override;
+    // Writes the lines kept so far; false once the stream has refused anything (error() is
+    // the reason, an errno value, 0 when unknown). Lines after a refusal are dropped.
+    bool flush();
     bool failed() const { return m_failed; }
+    int error() const { return m_error; }
 
 private:
     std::FILE* m_out;
+    std::string m_pending;
     bool m_failed = false;
+    int m_error = 0;
 };
 
 // FNV-1a over every byte of every line and its newline: the behaviour signature.

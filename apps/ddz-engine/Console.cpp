@@ -102,10 +102,13 @@ std::string parseError(simdjson::error_code code) {
     }
 }
 
-bool isBlank(std::string_view line) {
-    return std::all_of(line.begin(), line.end(), [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-    });
+// White space as JSON has it: a vertical tab or a form feed is not, and such a line gets an
+// error rather than silence.
+bool isBlank(std::string_view line) { return std::all_of(line.begin(), line.end(), isJsonSpace); }
+
+// White space as C has it, vertical tab and form feed included.
+bool isCSpaceOnly(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return isJsonSpace(c) || c == '\v' || c == '\f'; });
 }
 
 const Op* findOp(std::string_view name) {
@@ -138,6 +141,7 @@ void Console::respond(std::string_view line) {
     };
     // Named apart from the parser's own complaint, which would not say where the line broke.
     if (std::memchr(line.data(), '\0', line.size())) return error("the line holds a NUL byte");
+    if (isCSpaceOnly(line)) return error("not valid JSON: a vertical tab or a form feed is not white space in JSON");
     simdjson::dom::element doc;
     if (const simdjson::error_code code = parse(line, doc); code != simdjson::SUCCESS)
         return error("not valid JSON: " + parseError(code));

@@ -38,17 +38,23 @@ int serve(int inFd, int outFd) {
     std::string in;
     std::string out;
     out.reserve(kWriteThreshold + 4096);
-    std::size_t start = 0;  // first byte of `in` not yet answered
+    std::size_t start = 0;    // first byte of `in` not yet answered
+    std::size_t scanned = 0;  // bytes of `in` already searched for a line end
     for (;;) {
-        // Answer every complete line already read.
-        for (std::size_t end; (end = in.find('\n', start)) != std::string::npos; start = end + 1) {
+        // Answer every complete line already read. Only the bytes read since the last search
+        // are searched: a line read in many pieces costs its length once, not once a piece.
+        for (std::size_t end; (end = in.find('\n', scanned)) != std::string::npos; start = scanned = end + 1) {
             console.handle(std::string_view(in).substr(start, end - start), out);
             if (out.size() >= kWriteThreshold && !writeAll(outFd, out)) return 1;
         }
+        scanned = in.size();
         // Nothing more to answer without reading: the peer gets every answer before we wait.
         if (!out.empty() && !writeAll(outFd, out)) return 1;
-        in.erase(0, start);
-        start = 0;
+        if (start > 0) {
+            in.erase(0, start);
+            scanned -= start;
+            start = 0;
+        }
         const std::size_t used = in.size();
         in.resize(used + kReadSize);
         ssize_t n;

@@ -2,7 +2,9 @@
 // buttons; the game log as JSON Lines and a summary line. docs/selfplay.md describes it.
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -58,6 +60,7 @@ int play(const cli::Command& cmd, const Args& args) {
     gamelog::FileSink sink(logFile ? logFile : stdout);
     gamelog::GameLog gameLog(sink);
     bool ok = false;
+    bool logFailed = false;
     double seconds = 0;
     selfplay::Summary summary;
     std::string error;
@@ -79,14 +82,31 @@ int play(const cli::Command& cmd, const Args& args) {
             if (!args.level.empty()) table->table().setComputerLevel(args.level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
         }
         const auto t0 = std::chrono::steady_clock::now();
-        ok = bare ? bare->play(static_cast<int>(args.games)) : table->play(static_cast<int>(args.games));
+        // A game at a time, each written out as it ends (the same games as all at once): a run
+        // that is killed keeps every game it finished, and a log that refuses a game stops it.
+        ok = true;
+        for (int64_t game = 0; ok && game < args.games && !logFailed; ++game) {
+            ok = bare ? bare->play(1) : table->play(1);
+            if (logFile && !sink.flush()) logFailed = true;
+        }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         summary = bare ? bare->summary() : table->summary();
         error = bare ? bare->error() : table->error();
     }
 
     int status = cli::kOk;
-    if (!cli::closeOutput(cmd, "log", args.log, logFile) || sink.failed()) status = cli::kFailed;
+    if (logFile && !sink.flush()) {
+        cmd.fail("the log " + (logFile == stdout ? std::string("on standard output") : args.log) +
+                 " could not be written in full" +
+                 (sink.error() ? std::string(": ") + std::strerror(sink.error()) : std::string()) +
+                 (ok && summary.games < args.games ? "; the run stopped there" : ""));
+        // Said once: neither the close nor the last check of standard output repeats it.
+        if (logFile == stdout) std::clearerr(stdout);
+        else std::fclose(logFile);
+        logFile = nullptr;
+        status = cli::kFailed;
+    }
+    if (!cli::closeOutput(cmd, "log", args.log, logFile)) status = cli::kFailed;
     if (!store->finish()) {
         std::fprintf(stderr, "ddz-selfplay: %zu changes to the profile in %s could not be written (%s); they are lost\n",
                      store->unsaved(), args.profile.c_str(), store->writeError().c_str());
@@ -106,6 +126,8 @@ int play(const cli::Command& cmd, const Args& args) {
 int main(int argc, char** argv) {
     cli::Command cmd("ddz-selfplay", "Plays whole games of ddz at the table on a virtual clock, seat 0 pressing "
                                      "the buttons, and prints a summary line.");
+    // A reader of --log - (or of the summary) that goes away is a write error, reported as one.
+    std::signal(SIGPIPE, SIG_IGN);
     return cmd.run([&] {
         CLI::App& app = cmd.app();
         Args args;

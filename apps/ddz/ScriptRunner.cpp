@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "apps/ddz/Session.h"
+#include "apps/ddz/StopSignal.h"
 #include "engine/backends/sdl2/SdlPlatform.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchInjector.h"
@@ -74,6 +75,14 @@ bool ScriptRunner::fail(const script::Line& line, const std::string& why) {
     return false;
 }
 
+bool ScriptRunner::stopRequested() {
+    if (m_session.logFailed()) {
+        m_status = 1;
+        return true;
+    }
+    return stopsignal::pending() != 0;
+}
+
 bool ScriptRunner::checkResources() {
     if (!m_watch || !m_watch->failed()) return true;
     m_watch->report();
@@ -139,6 +148,7 @@ bool ScriptRunner::advance(engine::Duration limit, const std::function<bool()>& 
     int zeroSteps = 0;
     if (timedOut) *timedOut = false;
     for (;;) {
+        if (stopRequested()) return false;
         m_session.attach();
         if (!m_session.autoplayAct()) {
             std::fprintf(stderr, "ddz: script line %d: %s: autoplay: %s\n", m_lines[m_next].number,
@@ -181,7 +191,8 @@ int ScriptRunner::runHeadless() {
     engine::Director& d = director();
     engine::Renderer* renderer = d.getRenderer();
     d.setRenderer(nullptr);  // stepping draws nothing; each line ends with a frame
-    for (m_next = 0; m_next < m_lines.size() && m_status == 0 && !m_quit && !d.isEnded(); ++m_next) {
+    for (m_next = 0; m_next < m_lines.size() && m_status == 0 && !m_quit && !d.isEnded() && !stopRequested();
+         ++m_next) {
         const script::Line& line = m_lines[m_next];
         bool timedOut = false;
         if (line.op == script::Op::Wait) {
@@ -226,6 +237,10 @@ void ScriptRunner::startWindowed() {
 
 void ScriptRunner::windowedFrame() {
     engine::Director& d = director();
+    if (stopRequested()) {
+        d.end();
+        return;
+    }
     m_session.attach();
     if (!m_session.autoplayAct()) {
         std::fprintf(stderr, "ddz: script: autoplay: %s\n", m_session.error().c_str());

@@ -31,7 +31,8 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // Runs the whole script headless; returns the exit status (0, or 1 when an action failed).
+    // Runs the whole script headless; returns the exit status (0, or 1 when an action failed or
+    // the game log could not be written). A stop signal ends it early, status 0.
     int runHeadless();
     // Runs the script a step per frame in the window from the next frame on; the director's
     // loop ends when the script does.
@@ -50,6 +51,9 @@ private:
     // Actions that take no time; false (status set) when one fails.
     bool perform(const script::Line& line);
     bool fail(const script::Line& line, const std::string& why);
+    // A stop signal, or a game log that can no longer be written (status 1), ends the run
+    // where it is.
+    bool stopRequested();
     bool checkResources();
     void windowedFrame();
 

@@ -71,6 +71,7 @@ void Session::onPass(int seat, int64_t time) {
 void Session::onEnd(const TableGame& table, const GameResult& result) {
     ++m_counts[End];
     if (m_log) m_log->onEnd(table, result);
+    if (m_gameEnded && !m_gameEnded()) m_logFailed = true;
 }
 
 // --- ResourceWatch ---

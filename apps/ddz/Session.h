@@ -7,6 +7,7 @@
 // created it; attach() is called once a frame.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,8 +20,11 @@ class GameMain;
 
 class Session final : private TableEvents {
 public:
-    // `log` (may be null) receives every event as well.
-    explicit Session(TableEvents* log) : m_log(log) {}
+    // `log` (may be null) receives every event as well. `gameEnded` (may be empty) is called
+    // after each game's end event has gone to the log, to write the game out; when it returns
+    // false the log has failed and the run stops (logFailed()).
+    explicit Session(TableEvents* log, std::function<bool()> gameEnded = {})
+        : m_log(log), m_gameEnded(std::move(gameEnded)) {}
     ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -35,6 +39,8 @@ public:
     // Seat 0 presses what is shown, when autoplay is on. False on a stall (error()).
     bool autoplayAct();
     const std::string& error() const { return m_error; }
+    // The log could not be written at a game's end: the run must stop.
+    bool logFailed() const { return m_logFailed; }
 
 private:
     enum Kind { Game, Deck, BidStart, Bid, Boss, Play, Pass, End, Kinds };
@@ -49,6 +55,8 @@ private:
     void onEnd(const TableGame& table, const GameResult& result) override;
 
     TableEvents* m_log;
+    std::function<bool()> m_gameEnded;
+    bool m_logFailed = false;
     GameMain* m_table = nullptr;
     std::unique_ptr<AutoPlayer> m_player;
     std::array<int, Kinds> m_counts{};

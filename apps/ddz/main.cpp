@@ -5,14 +5,18 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
@@ -20,6 +24,7 @@
 #include "apps/ddz/Script.h"
 #include "apps/ddz/ScriptRunner.h"
 #include "apps/ddz/Session.h"
+#include "apps/ddz/StopSignal.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/backends/sdl2/SdlPlatform.h"
 #include "engine/backends/sdl2/SdlSound.h"
@@ -39,6 +44,7 @@ constexpr const char* kWindowTitle = "ddz · 斗地主";
 
 struct Args {
     std::string size;
+    bool sizeGiven = false;
     bool fullscreen = false;
     std::string profile;
     std::string log;
@@ -88,16 +94,55 @@ void addSearchPaths() {
     }
 }
 
-// The profile's folder: --profile, else the player's data folder; empty when there is none.
+// The profile's folder: --profile, else the player's data folder, the one every ddz command
+// uses ($XDG_DATA_HOME/ddz when that is an absolute path, else ~/.local/share/ddz); empty when
+// there is none.
 std::string profileFolder(const std::string& option) {
     if (!option.empty()) return option;
-    std::string folder;
-    if (char* pref = SDL_GetPrefPath("", "ddz")) {
-        folder = pref;
-        SDL_free(pref);
-    }
-    return folder;
+    return engine::Store::defaultFolder();
 }
+
+// The whole of a file (a script), or why not: a folder or a device that cannot be read is
+// refused, not taken for an empty script.
+bool readWhole(const std::string& path, std::string& text, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// The window's platform, ending the main loop when a stop signal has come in (the loop waits
+// for events at most a quarter of a second while the window is in the background).
+class StoppablePlatform final : public engine::Platform {
+public:
+    explicit StoppablePlatform(engine::Platform& inner) : m_inner(inner) {}
+    engine::Renderer& renderer() override { return m_inner.renderer(); }
+    engine::Size frameSize() const override { return m_inner.frameSize(); }
+    void pollEvents(engine::Director& director) override {
+        m_inner.pollEvents(director);
+        if (stopsignal::pending()) director.end();
+    }
+    void present() override { m_inner.present(); }
+    void waitForNextFrame(engine::Duration interval) override { m_inner.waitForNextFrame(interval); }
+
+private:
+    engine::Platform& m_inner;
+};
 
 int play(const cli::Command& cmd, Args& args, std::chrono::steady_clock::time_point started);
 int run(const cli::Command& cmd, const Args& args, int width, int height, std::vector<script::Line> lines,
@@ -107,11 +152,24 @@ int run(const cli::Command& cmd, const Args& args, int width, int height, std::v
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
+    // SIGINT and SIGTERM stop the game as a quit does (ours, not SDL's: SDL's only reach a
+    // window's event queue, which a headless run never reads). A reader of --log - that goes
+    // away is a write error, reported as one.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    stopsignal::install();
+    std::signal(SIGPIPE, SIG_IGN);
     cli::Command cmd("ddz", "Fight the Landlord: the card game in a window, or headless with a script of player actions.");
-    return cmd.run([&] {
+    const int exitStatus = cmd.run([&] {
         CLI::App& app = cmd.app();
         Args args;
-        app.add_option("--size", args.size, "window size in screen points, WxH (default 1125x750)");
+        app.add_option_function<std::string>(
+               "--size",
+               [&args](const std::string& text) {
+                   args.size = text;
+                   args.sizeGiven = true;
+               },
+               "window size in screen points, WxH (default 1125x750)")
+            ->type_name("WxH");
         app.add_flag("--fullscreen", args.fullscreen, "start full screen (F11 switches)");
         cmd.path(app, "--profile", args.profile, "folder of the profile (default: the player's data folder)");
         cmd.path(app, "--log", args.log, "game log as JSON Lines; - is standard output");
@@ -123,24 +181,28 @@ int main(int argc, char** argv) {
         if (const auto status = cmd.parse(argc, argv)) return *status;
         return play(cmd, args, started);
     });
+    // Stopped by a signal: everything is saved; end as the signal would have.
+    if (const int signal = stopsignal::pending()) {
+        std::fprintf(stderr, "ddz: stopped by %s\n", stopsignal::name(signal));
+        stopsignal::endBy(signal);
+    }
+    return exitStatus;
 }
 
 namespace {
 
 int play(const cli::Command& cmd, Args& args, std::chrono::steady_clock::time_point started) {
     int width = 1125, height = 750;
-    if (!args.size.empty() && !parseSize(args.size, width, height))
+    if (args.sizeGiven && !parseSize(args.size, width, height))
         return cmd.usage("--size wants WxH, two whole numbers from 1 to 16384, such as 1125x750");
     if (args.headless && args.script.empty()) return cmd.usage("--headless needs --script FILE: nothing would play");
 
     // The script is read and checked whole before anything runs.
     std::vector<script::Line> lines;
     if (!args.script.empty()) {
-        std::ifstream in(args.script, std::ios::binary);
-        if (!in) return cmd.fail("cannot read the script " + args.script);
-        std::stringstream text;
-        text << in.rdbuf();
-        script::ParseResult parsed = script::parse(text.str());
+        std::string text, why;
+        if (!readWhole(args.script, text, why)) return cmd.fail("cannot read the script " + args.script + ": " + why);
+        script::ParseResult parsed = script::parse(text);
         if (!parsed.ok()) {
             std::fprintf(stderr, "ddz: %s line %d: %s: expected %s\n", args.script.c_str(), parsed.errorLine,
                          parsed.errorText.c_str(), parsed.expected.c_str());
@@ -155,7 +217,8 @@ int play(const cli::Command& cmd, Args& args, std::chrono::steady_clock::time_po
     const std::string folder = profileFolder(args.profile);
     std::unique_ptr<engine::Store> store;
     if (folder.empty()) {
-        std::fprintf(stderr, "ddz: no data folder for the profile (use --profile DIR); playing without saving\n");
+        std::fprintf(stderr, "ddz: no data folder for the profile (neither XDG_DATA_HOME nor HOME is set; use --profile "
+                             "DIR); playing without saving\n");
         store = engine::Store::inMemory();
     } else {
         store = cli::openProfile(cmd, folder);
@@ -175,14 +238,22 @@ int play(const cli::Command& cmd, Args& args, std::chrono::steady_clock::time_po
     }
     gamelog::FileSink sink(logFile ? logFile : stdout);
     gamelog::GameLog gameLog(sink);
-    Session session(logFile ? &gameLog : nullptr);
+    // Each game goes out to the log as it ends; a log that refuses it stops the run.
+    Session session(logFile ? &gameLog : nullptr, [&sink] { return sink.flush(); });
 
     int status = run(cmd, args, width, height, std::move(lines), session, watch, started);
 
-    if (!cli::closeOutput(cmd, "log", args.log, logFile) || sink.failed()) {
-        if (sink.failed()) std::fprintf(stderr, "ddz: the log %s could not be written in full\n", args.log.c_str());
+    if (logFile && !sink.flush()) {  // the game in progress at the end, as far as it went
+        cmd.fail("the log " + (logFile == stdout ? std::string("on standard output") : args.log) +
+                 " could not be written in full" +
+                 (sink.error() ? std::string(": ") + std::strerror(sink.error()) : std::string()));
+        // Said once: neither the close nor the last check of standard output repeats it.
+        if (logFile == stdout) std::clearerr(stdout);
+        else std::fclose(logFile);
+        logFile = nullptr;
         if (!status) status = cli::kFailed;
     }
+    if (!cli::closeOutput(cmd, "log", args.log, logFile) && !status) status = cli::kFailed;
     if (!store->finish()) {
         std::fprintf(stderr, "ddz: %zu changes to the profile could not be written (%s); they are lost\n",
                      store->unsaved(), store->writeError().c_str());
@@ -262,11 +333,14 @@ int run(const cli::Command& cmd, const Args& args, int width, int height, std::v
         engine::SchedulerTarget frame(director.getScheduler());
         frame.schedule("session", 0.0f, [&](float) {
             session.attach();
-            if (watch.failed()) director.end();
+            if (watch.failed() || session.logFailed()) director.end();
         });
-        uint64_t frames = director.run(game, *platform);
+        StoppablePlatform stoppable(*platform);
+        uint64_t frames = director.run(game, stoppable);
         if (watch.failed()) {
             watch.report();
+            status = 1;
+        } else if (session.logFailed()) {
             status = 1;
         } else if (frames == 0 && !director.isEnded()) {
             status = cmd.fail("the game could not start");

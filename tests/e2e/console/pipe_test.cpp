@@ -118,6 +118,7 @@ TEST(ConsolePipe, AnswersEveryLineInOrderAndExitsZero) {
                 "{\"op\":\"classify\",\"cards\":[60]}\n"
                 "@ not json\n"
                 "   \n"
+                "\f\v\n"
                 "{\"op\":\"value\",\"code\":53,\"id\":\"last\"}");  // no line end at the very end
     EXPECT_EQ(engine.rest(),
               "{\"type\":11,\"value\":0}\n"
@@ -125,6 +126,7 @@ TEST(ConsolePipe, AnswersEveryLineInOrderAndExitsZero) {
               "{\"error\":\"card code 60 is outside 0..53\"}\n"
               "{\"error\":\"not valid JSON: not one well-formed JSON value (a bracket, brace, comma, colon or name is "
               "missing, or something follows the value)\"}\n"
+              "{\"error\":\"not valid JSON: a vertical tab or a form feed is not white space in JSON\"}\n"
               "{\"id\":\"last\",\"value\":17}\n");
     EXPECT_EQ(engine.errors(), "");
     EXPECT_EQ(engine.wait(), 0);

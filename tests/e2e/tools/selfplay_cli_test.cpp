@@ -149,7 +149,7 @@ TEST(SelfplayCli, OutputThatIsLostIsAnError) {
     const Case cases[] = {
         {"> /dev/full", "cannot write to standard output: No space left on device"},
         {">&-", "cannot write to standard output"},
-        {"--log - >&-", "cannot write to standard output"},
+        {"--log - >&-", "the log on standard output could not be written in full"},
         {"--log /dev/full", "the log /dev/full could not be written in full"},
     };
     for (const Case& c : cases) {

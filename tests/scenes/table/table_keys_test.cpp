@@ -50,6 +50,25 @@ TEST_F(TableTest, KeysPressTheButtonsShown) {
     EXPECT_NE(table().m_nCurrentPerson, 0);
 }
 
+// Space and Return start a game from the ready screen and close the result, one step a press:
+// the press that closes the result does not start the next game too.
+TEST_F(TableTest, SpaceAndReturnPressReadyAndContinue) {
+    for (const engine::KeyCode k : {engine::KeyCode::Space, engine::KeyCode::Enter}) {
+        SCOPED_TRACE(static_cast<int>(k));
+        ASSERT_TRUE(table().m_bReadyShown);
+        key(k);
+        EXPECT_FALSE(table().m_bReadyShown);
+        ASSERT_TRUE(untilGameOver());
+        DialogSucceed* dialog = nullptr;
+        ASSERT_TRUE(runUntil([&] { return (dialog = table().resultDialog()) && dialog->isShown(); }));
+        key(k);
+        EXPECT_EQ(dialog->getParent(), nullptr);
+        EXPECT_TRUE(table().m_bReadyShown);
+        advance(5);
+        EXPECT_TRUE(table().m_bReadyShown) << "the next game waits for its own press";
+    }
+}
+
 TEST_F(TableTest, KeysAreSilentWhileTheTableIsNotShown) {
     pressReady();
     ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::bid(0))) && table().m_nCurrentPerson == 0; }));

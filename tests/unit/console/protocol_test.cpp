@@ -9,7 +9,9 @@
 namespace {
 
 TEST(ConsoleProtocol, BlankLinesGetNoResponse) {
-    expectResponses({{"", ""}, {"   ", ""}, {"\t \r", ""}, {" \f\v ", ""}});
+    // Blank is JSON's white space only: a vertical tab or a form feed makes a line an error.
+    const std::string notSpace = R"({"error":"not valid JSON: a vertical tab or a form feed is not white space in JSON"})";
+    expectResponses({{"", ""}, {"   ", ""}, {"\t \r", ""}, {"\v", notSpace}, {"\f", notSpace}, {" \f\v\t ", notSpace}});
 }
 
 TEST(ConsoleProtocol, LinesThatAreNotRequestObjects) {
