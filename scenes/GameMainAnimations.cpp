@@ -15,6 +15,7 @@
 
 #include "engine/actions/Animate.h"
 #include "engine/actions/BasicActions.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextWidgets.h"
 #include "engine/scene/Timeline.h"
@@ -426,6 +427,14 @@ void GameMain::showResultDialog(const GameResult& result) {
     }
     // One dialog serves every game; it is built the first time.
     if (!m_dialogKept) m_dialogKept = DialogSucceed::create(*this);
+    if (!m_dialogKept) {
+        // The game is settled all the same: its gold is credited as the dialog would have, so
+        // that the profile keeps the whole result. The layout loader has named the file; the
+        // table stays at the result, with no way on without the dialog.
+        engine::log("result dialog: its layout could not be loaded (%s)", DialogSucceed::kLayoutFile);
+        (void)creditResultGold();
+        return;
+    }
     m_dialog = m_dialogKept.get();
     addChild(m_dialogKept, 99);
     const int spring = result.spring ? 1 : 0;
