@@ -161,6 +161,11 @@ void GameMain::clearTableForDeal() {
         clearArea(m_playArea[s]);
     }
     std::memset(m_selectFlags, 0, sizeof m_selectFlags);
+    // A deal starts with nobody's turn and empty hands, also after a redeal that abandoned a
+    // game on a computer's turn: its marker and its count go with that game.
+    showTurnMarker(-1);
+    updataPlayerCardCount(1, 0);
+    updataPlayerCardCount(2, 0);
     // The flights of an unfinished deal, and the bottom cards' reveal.
     stopActionByTag(kDealTag);
     for (auto& card : m_deck) card->stopAllActions();
@@ -187,11 +192,13 @@ void GameMain::sendCardAction() {
         card->setPosition(W / 2 - static_cast<float>(27 - k) * 3, 0.75f * H);
         if (card->getParent() != this) addChild(card, 2, kTagDeck + k);
     }
-    const Vec2 targets[3] = {
-        {W / 2, m_handAnchors[0].y + m_layoutOffset.y},
-        m_heads[1] ? m_heads[1]->getPosition() : Vec2{},
-        m_heads[2] ? m_heads[2]->getPosition() : Vec2{},
+    // The cards are children of the table, the heads of the layout, which sits at the layout
+    // offset on a screen that is not 3:2.
+    auto headOf = [this](int seat) {
+        Node* head = m_heads[seat];
+        return head ? convertToNodeSpace(head->getParent()->convertToWorldSpace(head->getPosition())) : Vec2{};
     };
+    const Vec2 targets[3] = {{W / 2, m_handAnchors[0].y + m_layoutOffset.y}, headOf(1), headOf(2)};
     DealFlights::Flight flights[DealFlights::kFlights];
     for (int k = 0; k < DealFlights::kFlights; ++k) {
         Node* card = m_deck[53 - k].get();

@@ -593,8 +593,20 @@ TEST_F(ResultDialog, TitleAndAnimationFollowTheOutcome) {
         EXPECT_EQ(dialog->humanWon(), c.humanWon);
         EXPECT_EQ(at(DialogSucceed::kTagWinBanner)->isVisible(), c.humanWon);
         EXPECT_EQ(at(DialogSucceed::kTagLose0)->isVisible(), !c.humanWon);
-        EXPECT_EQ(dialog->getChildByTag(DialogSucceed::kTagLeaf) != nullptr, !c.humanWon);
-        advance(6.0);
+        engine::Node* leaf = dialog->getChildByTag(DialogSucceed::kTagLeaf);
+        EXPECT_EQ(leaf != nullptr, !c.humanWon);
+        if (leaf) {
+            // The dialog is on the table from the game's end: the leaves stay hidden until
+            // their first pass, half a second after it has dropped in.
+            EXPECT_FALSE(leaf->isVisibleInTree());
+            advance(4.49);
+            EXPECT_FALSE(leaf->isVisibleInTree());
+            advance(0.01);
+            EXPECT_TRUE(leaf->isVisibleInTree());
+            advance(1.5);
+        } else {
+            advance(6.0);
+        }
         if (c.humanWon) {
             EXPECT_FLOAT_EQ(at(DialogSucceed::kTagWinBanner)->getScale(), 1.0f);
         } else {

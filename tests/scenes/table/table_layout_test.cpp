@@ -110,6 +110,42 @@ TEST(TableLayout, NothingOverlapsOnAnyScreenShape) {
     }
 }
 
+// The screen shapes the game supports, as design sizes: 1125 x 750, 1624 x 750, 1024 x 768 and
+// 2340 x 1080 adapted to the layout's 1125 x 750.
+const engine::Size kShapes[] = {{1125, 750}, {1624, 750}, {1125, 843.75f}, {1625, 750}};
+
+// Each seat's dealt cards fly to that seat: the computers' to the centre of their heads, the
+// human's to the middle of its hand, whatever the layout's offset on the screen.
+TEST(TableLayout, DealtCardsLandOnTheirSeatOnEveryShape) {
+    SourceResources resources;
+    for (const engine::Size& window : kShapes) {
+        SCOPED_TRACE(testing::Message() << window.width << " x " << window.height);
+        Profile profile;
+        TableDriver driver(kStart, window);
+        ASSERT_TRUE(driver.ok());
+        GameMain& t = driver.table();
+        TableDriver::tap(t.getNodeByCSB(T::Ready));
+        for (int i = 0; i < 10000 && t.m_nGameState != -1; ++i) driver.step();
+        ASSERT_EQ(t.m_nGameState, -1) << "the deal has ended";
+        const Vec2 hand = t.getNodeByCSB(T::handArea(0))->convertToWorldSpace(t.handAnchor(0));
+        // Flight k takes deck card 53 - k to seat k % 3; a landed card stays where it landed.
+        // The first two rounds, and the last.
+        for (int k : {0, 1, 2, 3, 4, 5, 48, 49, 50}) {
+            const int seat = k % 3;
+            engine::Node* card = t.getChildByTag(T::LayerDeck + 53 - k);
+            ASSERT_NE(card, nullptr);
+            const Vec2 landed = t.convertToWorldSpace(card->getPosition());
+            Vec2 target{window.width / 2, hand.y};
+            if (seat != 0) {
+                engine::Node* head = t.getNodeByCSB(T::head(seat));
+                target = head->getParent()->convertToWorldSpace(head->getPosition());
+            }
+            EXPECT_NEAR(landed.x, target.x, 0.5f) << "flight " << k << " to seat " << seat;
+            EXPECT_NEAR(landed.y, target.y, 0.5f) << "flight " << k << " to seat " << seat;
+        }
+    }
+}
+
 // The wall clock in the top bar: hours and minutes with two digits each, from the local time,
 // renewed every 15 seconds.
 TEST_F(TableTest, ClockShowsTwoDigitHoursAndMinutes) {

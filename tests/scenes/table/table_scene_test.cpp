@@ -535,6 +535,36 @@ TEST_F(TableTest, RedealDuringTheDealDropsTheFlyingCardsAndDealsAgain) {
     EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 0) << "the abandoned game is not settled";
 }
 
+// A redeal on a computer's turn in the middle of a game: that seat's turn marker and its card
+// count go with the abandoned game, and the new deal counts its cards from nothing.
+TEST_F(TableTest, RedealOnAComputersTurnTakesItsMarkerAndCountAlong) {
+    namespace T = tags::table;
+    pressReady();
+    int seat = 0;
+    ASSERT_TRUE(runUntil([&] {
+        humanActs();
+        seat = table().m_nCurrentPerson;
+        return table().m_nGameState == 0 && seat != 0 && table().m_vPersonPokes[seat].size() < 17;
+    }, 600));
+    engine::Node* marker = node(T::head(seat), T::turnMarker(seat));
+    auto* count = dynamic_cast<engine::TextAtlas*>(node(T::head(seat), T::cardCountGroup(seat), T::cardCount(seat)));
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(marker->isVisible());
+    ASSERT_EQ(count->getString(), std::to_string(table().m_vPersonPokes[seat].size()));
+
+    ASSERT_TRUE(table().usePropsById(TableGame::kPropRedeal));
+    for (double t : {0.0, 0.5, 1.0, 1.5}) {
+        advance(t == 0 ? 0 : 0.5);
+        SCOPED_TRACE(testing::Message() << t << " s into the new deal");
+        ASSERT_EQ(table().m_nGameState, -2);
+        for (int s = 1; s <= 2; ++s) {
+            EXPECT_FALSE(node(T::head(s), T::turnMarker(s))->isVisible()) << "seat " << s;
+            auto* shown = dynamic_cast<engine::TextAtlas*>(node(T::head(s), T::cardCountGroup(s), T::cardCount(s)));
+            EXPECT_EQ(shown->getString(), std::to_string(table().m_vPersonPokes[s].size())) << "seat " << s;
+        }
+    }
+}
+
 TEST_F(TableTest, CardCounterPanelCountsTheUnseenCards) {
     pressReady();
     ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
