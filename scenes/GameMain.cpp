@@ -160,6 +160,9 @@ bool GameMain::init() {
     root->setPosition(m_layoutOffset);
     addChild(layout.node, 1, kTagLayout);
     cacheNodes();
+    // The autoplay switch lies under the cards in the air: the human's played cards pass over
+    // it on their way from the hand (the play areas come before the buttons in the layout).
+    if (Node* autoPlay = getNodeByCSB(T::AutoPlay)) autoPlay->setLocalZOrder(-1);
     suitScreenPosition(m_layoutOffset);
 
     auto listener = std::make_unique<engine::TouchListener>();
@@ -244,11 +247,11 @@ void GameMain::suitScreenPosition(Vec2 offset) {
     }
     const int up[] = {T::TopBar, T::head(1), T::head(2), T::playerInfo(1), T::playerInfo(2), T::Props};
     for (int tag : up) move(getNodeByCSB(tag), {0, oy});
+    // The play buttons keep their row, and the autoplay switch stays on it with them.
     const int down[][2] = {{T::CounterGroup, -1},          {T::SettingsGroup, -1},
                            {T::CounterPanel, -1},          {T::handArea(0), T::TemplateCard},
                            {T::handArea(0), T::MarkGroup}, {T::playArea(0), T::HumanPlayLeft},
-                           {T::playArea(0), T::HumanPlayRight}, {T::character(0), -1},
-                           {T::AutoPlay, -1}};
+                           {T::playArea(0), T::HumanPlayRight}, {T::character(0), -1}};
     for (const auto& path : down) move(getNodeByCSB(path[0], path[1]), {0, -oy});
     move(getNodeByCSB(T::SettingsGroup), {5, 0});
 }

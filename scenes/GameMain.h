@@ -258,7 +258,9 @@ private:
     // Animations (GameMainAnimations.cpp).
     void cardArrived(int seat, engine::Node* sprite, int deal);
     void clearTableForDeal();
-    void runSpecial(engine::Ptr<engine::Node> node, std::unique_ptr<engine::Action> action);
+    // Adds a special play's picture to the layer (over the whole layout unless `z` says
+    // otherwise) and removes it when its action ends.
+    void runSpecial(engine::Ptr<engine::Node> node, std::unique_ptr<engine::Action> action, int z = 99);
     engine::Node* talkBubble(int seat) const;
 
     // Layout lookups made once.

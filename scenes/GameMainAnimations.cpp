@@ -292,8 +292,8 @@ void GameMain::hideTalk(int seat) {
 
 // ---- Special plays ------------------------------------------------------------------------------
 
-void GameMain::runSpecial(engine::Ptr<Node> node, engine::ActionPtr action) {
-    addChild(node, 99, kTagSpecial);
+void GameMain::runSpecial(engine::Ptr<Node> node, engine::ActionPtr action, int z) {
+    addChild(node, z, kTagSpecial);
     node->runAction(engine::Sequence::create(
         decorative(std::move(action)), engine::CallFunc::create([this](Node* n) { delayRemoveAnimationSpr(n); })));
 }
@@ -314,11 +314,16 @@ void GameMain::showSpecialTypeAnimation(int handType) {
         if (straight->getParent()) straight->getParent()->removeChild(straight.get(), true);
         straight->setPosition(W / 2, H / 2);
         engine::SkeletonAnimation* raw = straight.get();
-        runSpecial(straight, Sequence::create(DelayTime::create(d), engine::CallFunc::create([this, raw] {
-                                                  (void)raw->setAnimation(0, "animation", false);
-                                                  delayToShowAction();
-                                              }),
-                                              DelayTime::create(1.2f)));
+        // Played just before the human's turn, the straight's banner runs over the play buttons
+        // and the no-bigger-card notice for its 1.2 s: it is drawn over the felt and under the
+        // whole layout (the layout is the layer's child at z 1, the felt's picture at z 0).
+        runSpecial(straight,
+                   Sequence::create(DelayTime::create(d), engine::CallFunc::create([this, raw] {
+                                        (void)raw->setAnimation(0, "animation", false);
+                                        delayToShowAction();
+                                    }),
+                                    DelayTime::create(1.2f)),
+                   0);
         break;
     }
     case HandType::PairStraight: {

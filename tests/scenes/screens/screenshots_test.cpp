@@ -23,6 +23,8 @@
 #include "engine/core/Store.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextWidgets.h"
 #include "rules/AIUtil.h"
 #include "rules/HandType.h"
@@ -322,6 +324,52 @@ TEST(Screenshots, AResizedWindowKeepsItsLetterboxBarsBlack) {
         EXPECT_EQ(lit, 0) << "pixels drawn in the bars";
         EXPECT_FALSE(black(s.pixel(w / 2, static_cast<int>(h - vp.maxY()) + 10))) << "the top bar is drawn";
     }
+}
+
+// The straight's animation shows the same five cards whatever straight was played: their faces
+// name no rank, so the cards of one suit are one picture (and the two suits differ).
+TEST(Screenshots, TheStraightsCardsNameNoRank) {
+    const std::string build = DDZ_BUILD_DIR;
+    const std::vector<std::string> saved = engine::FileUtils::instance().searchPaths();
+    engine::FileUtils::instance().setSearchPaths({build, build + "/res"});
+    std::string why;
+    std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::openOffscreen(500, 130, &why);
+    ASSERT_TRUE(platform) << why;
+    ASSERT_TRUE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile("action_straight/skeleton.atlas"));
+    engine::Director& d = engine::Director::instance();
+    d.reset();
+    d.setFrameSize(platform->frameSize());
+    d.setDesignResolutionSize(500, 130);
+    engine::Ptr<engine::Scene> scene = engine::Scene::create();
+    for (int k = 0; k < 5; ++k) {
+        engine::Ptr<engine::Sprite> card =
+            engine::Sprite::createWithSpriteFrameName("straight_card" + std::to_string(k) + ".png");
+        ASSERT_GT(card->getContentSize().width, 0) << k;
+        card->setAnchorPoint({0, 0});
+        card->setPosition(static_cast<float>(10 + 95 * k), 10);
+        scene->addChild(card);
+    }
+    d.runWithScene(scene);
+    d.setRenderer(&platform->renderer());
+    d.drawScene();
+    d.setRenderer(nullptr);
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame(platform->sdlRenderer().readPixels(), &SDL_FreeSurface);
+    ASSERT_TRUE(frame);
+    // The pixels of card k's cell, row by row.
+    auto cell = [&](int k) {
+        std::string pixels;
+        for (int y = 10; y < 120; ++y)
+            pixels.append(static_cast<const char*>(frame->pixels) + y * frame->pitch + (10 + 95 * k) * 3, 80 * 3);
+        return pixels;
+    };
+    EXPECT_EQ(cell(0), cell(2));
+    EXPECT_EQ(cell(0), cell(4));
+    EXPECT_EQ(cell(1), cell(3));
+    EXPECT_NE(cell(0), cell(1)) << "two suits";
+    std::filesystem::create_directories(build + "/screenshots");
+    EXPECT_TRUE(platform->screenshot(build + "/screenshots/straight-cards.png", &why)) << why;
+    d.reset();
+    engine::FileUtils::instance().setSearchPaths(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Screenshots, testing::Values(engine::Size{1125, 750}, engine::Size{1624, 750}),

@@ -146,6 +146,24 @@ TEST(TableLayout, DealtCardsLandOnTheirSeatOnEveryShape) {
     }
 }
 
+// The autoplay switch belongs to the row of the play buttons: it sits on their line on every
+// screen shape, however the edge groups move.
+TEST(TableLayout, AutoplaySwitchSitsOnThePlayButtonsRow) {
+    SourceResources resources;
+    for (const engine::Size& window : kShapes) {
+        SCOPED_TRACE(testing::Message() << window.width << " x " << window.height);
+        Profile profile;
+        TableDriver driver(kStart, window);
+        ASSERT_TRUE(driver.ok());
+        GameMain& t = driver.table();
+        const Rect autoplay = worldBox(t.getNodeByCSB(T::AutoPlay));
+        for (int tag : {T::Pass, T::Play}) {
+            const Rect button = worldBox(t.getNodeByCSB(tag));
+            EXPECT_NEAR(autoplay.origin.y + autoplay.size.height / 2, button.origin.y + button.size.height / 2, 0.5f) << tag;
+        }
+    }
+}
+
 // The wall clock in the top bar: hours and minutes with two digits each, from the local time,
 // renewed every 15 seconds.
 TEST_F(TableTest, ClockShowsTwoDigitHoursAndMinutes) {

@@ -394,6 +394,51 @@ TEST_F(TableTest, SpecialPlaysKeepTheirTimingWithoutArt) {
     EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
 }
 
+// What is drawn over what: the human's played cards over the autoplay switch they fly past;
+// the straight's animation over the felt and under the play buttons, the switch and the
+// no-bigger-card notice, which a computer's straight just before the human's turn would hide.
+TEST_F(TableTest, PlayedCardsFlyOverTheSwitchAndTheStraightRunsUnderTheButtons) {
+    namespace T = tags::table;
+    engine::Node* played = node(T::playArea(0));
+    auto humanPlayed = [&] {
+        for (const auto& card : played->getChildren())
+            if (card->isVisible()) return true;
+        return false;
+    };
+    ASSERT_TRUE(runUntil([&] {
+        humanActs();
+        return humanPlayed();
+    }, 600));
+    table().showSpecialTypeAnimation(HandType::Straight);
+    engine::Node* straight = table().getChildByTag(GameMain::kTagSpecial);
+    ASSERT_NE(straight, nullptr);
+    uint64_t counter = 0;
+    driver->scene().assignDrawOrder(counter);
+
+    struct Pair {
+        const char* under;
+        engine::Node* below;
+        const char* over;
+        engine::Node* above;
+    };
+    std::vector<Pair> pairs = {
+        {"felt", table().getChildByTag(GameMain::kTagBackground), "straight", straight},
+        {"straight", straight, "play", node(T::Play)},
+        {"straight", straight, "pass", node(T::Pass)},
+        {"straight", straight, "hint", node(T::Hint)},
+        {"straight", straight, "autoplay", node(T::AutoPlay)},
+        {"straight", straight, "no-bigger bar", node(T::NoBiggerBar)},
+        {"straight", straight, "no-bigger notice", node(T::NoBigger)},
+    };
+    for (const auto& card : played->getChildren())
+        if (card->isVisible()) pairs.push_back({"autoplay", node(T::AutoPlay), "played card", card.get()});
+    for (const Pair& p : pairs) {
+        ASSERT_NE(p.below, nullptr) << p.under;
+        ASSERT_NE(p.above, nullptr) << p.over;
+        EXPECT_LT(p.below->drawOrder(), p.above->drawOrder()) << p.under << " is drawn under " << p.over;
+    }
+}
+
 TEST_F(TableTest, SpringWaitsLongerBehindARunningAnimation) {
     table().m_nCurrentPerson = 1;
     table().showSpecialTypeAnimation(HandType::Bomb);  // 2.6 s
