@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -147,6 +148,37 @@ public:
         return false;
     }
 
+    // The widest run of pixel columns without white between the first and the last white
+    // column of a number label, over the white's height: how far apart its figures stand.
+    double figureGap(const engine::Node* label) const {
+        const engine::Size win = engine::Director::instance().getWinSize();
+        const engine::Size s = label->getContentSize();
+        const Vec2 a = label->convertToWorldSpace({0, 0}), b = label->convertToWorldSpace({s.width, s.height});
+        const int x0 = static_cast<int>(a.x * static_cast<float>(m_pixels->w) / win.width);
+        const int x1 = static_cast<int>(b.x * static_cast<float>(m_pixels->w) / win.width);
+        const int y0 = m_pixels->h - 1 - static_cast<int>(b.y * static_cast<float>(m_pixels->h) / win.height);
+        const int y1 = m_pixels->h - 1 - static_cast<int>(a.y * static_cast<float>(m_pixels->h) / win.height);
+        int first = -1, last = -1, gap = 0, run = 0, top = y1, bottom = y0;
+        for (int x = x0; x <= x1; ++x) {
+            bool white = false;
+            for (int y = y0; y <= y1; ++y)
+                if (whiteish(pixel(x, y))) {
+                    white = true;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            if (!white) {
+                ++run;
+                continue;
+            }
+            if (first < 0) first = x;
+            else if (run > gap) gap = run;
+            last = x;
+            run = 0;
+        }
+        return first < 0 || bottom <= top ? 1e9 : static_cast<double>(gap) / (bottom - top + 1);
+    }
+
     int bombs = 0;
     int lastPlaySeat = -1;
     std::string error;
@@ -195,9 +227,12 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
         EXPECT_EQ(count->getString(), "17") << "seat " << seat;
     }
     s.shoot("dealt");
-    for (int seat = 1; seat <= 2; ++seat)
-        EXPECT_TRUE(s.anyIn(t.getNodeByCSB(T::head(seat), T::cardCountGroup(seat), T::cardCount(seat)), whiteish))
-            << "seat " << seat << "'s count is drawn";
+    for (int seat = 1; seat <= 2; ++seat) {
+        engine::Node* count = t.getNodeByCSB(T::head(seat), T::cardCountGroup(seat), T::cardCount(seat));
+        EXPECT_TRUE(s.anyIn(count, whiteish)) << "seat " << seat << "'s count is drawn";
+        // "17" reads as one number: its figures stand closer than 0.4 of their height.
+        EXPECT_LT(s.figureGap(count), 0.4) << "seat " << seat << "'s 17";
+    }
     engine::Node* hand = t.getNodeByCSB(T::handArea(0));
     int cards = 0;
     for (const auto& card : hand->getChildren()) {
