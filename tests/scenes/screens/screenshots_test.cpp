@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backends/sdl2/SdlPlatform.h"
 #include "engine/backends/sdl2/SdlText.h"
@@ -148,6 +149,23 @@ public:
         return false;
     }
 
+    // The pixels of the middle of a node's box (its middle 40 % across, 60 % up: inside a
+    // button's rounded ends), row by row, after the last shoot().
+    std::string pixelsIn(const engine::Node* n) const {
+        const engine::Size win = engine::Director::instance().getWinSize();
+        const engine::Size size = n->getContentSize();
+        const Vec2 a = n->convertToWorldSpace({0.3f * size.width, 0.2f * size.height});
+        const Vec2 b = n->convertToWorldSpace({0.7f * size.width, 0.8f * size.height});
+        const int x0 = std::max(0, static_cast<int>(std::min(a.x, b.x) * static_cast<float>(m_pixels->w) / win.width));
+        const int x1 = std::min(m_pixels->w - 1, static_cast<int>(std::max(a.x, b.x) * static_cast<float>(m_pixels->w) / win.width));
+        const int y0 = std::max(0, m_pixels->h - 1 - static_cast<int>(std::max(a.y, b.y) * static_cast<float>(m_pixels->h) / win.height));
+        const int y1 = std::min(m_pixels->h - 1, m_pixels->h - 1 - static_cast<int>(std::min(a.y, b.y) * static_cast<float>(m_pixels->h) / win.height));
+        std::string out;
+        for (int y = y0; y <= y1; ++y)
+            out.append(static_cast<const char*>(m_pixels->pixels) + y * m_pixels->pitch + x0 * 3,
+                       static_cast<size_t>(x1 - x0 + 1) * 3);
+        return out;
+    }
     // The widest run of pixel columns without white between the first and the last white
     // column of a number label, over the white's height: how far apart its figures stand.
     double figureGap(const engine::Node* label) const {
@@ -289,6 +307,23 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
         }
         EXPECT_FALSE(felt(s.at(mark))) << "the mark is drawn";
     }
+
+    // A straight played just before the human's turn: its animation runs under the human's
+    // buttons, which look the same with and without it.
+    ASSERT_TRUE(s.playUntil([&] {
+        return t.m_nGameState == 0 && t.m_nCurrentPerson == 0 && t.getNodeByCSB(T::Play)->isVisibleInTree();
+    }));
+    s.shoot("turn");
+    const std::vector<int> buttons = {T::Pass, T::Reselect, T::Hint, T::Play, T::AutoPlay};
+    std::vector<std::string> plain;
+    for (int tag : buttons) plain.push_back(s.pixelsIn(t.getNodeByCSB(tag)));
+    t.showSpecialTypeAnimation(HandType::Straight);
+    s.advance(0.5 + 0.6);  // the human's turn starts it half a second late; its word is in by 0.6 s
+    ASSERT_NE(t.getChildByTag(T::LayerSpecial), nullptr) << "the straight's animation runs";
+    s.shoot("straight");
+    for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(s.pixelsIn(t.getNodeByCSB(buttons[i])), plain[i]) << "button " << buttons[i] << " under the straight";
+    s.advance(1.2);
 
     // On to the end, shooting the first bomb's animation as it runs.
     bool bombShot = false;
