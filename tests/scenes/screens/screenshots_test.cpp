@@ -1,6 +1,7 @@
 // A whole game on the real screens, drawn by the software renderer off screen with the
-// generated pictures, on two screen shapes. At the moments a player would look (home, the deal,
-// the bidding, a play, a bomb, the end) the test checks the scene for what it must show and the
+// generated pictures, on the four screen shapes the game supports. At the moments a player
+// would look (home, the deal, the bidding, a play, the human's turn under a straight's
+// animation, a bomb, the end) the test checks the scene for what it must show and the
 // pixels where it must show it, and writes the screenshot to <build>/screenshots/<shape>/.
 // The pictures are the ones the build generates into <build>/res.
 //
@@ -313,6 +314,9 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     ASSERT_TRUE(s.playUntil([&] {
         return t.m_nGameState == 0 && t.m_nCurrentPerson == 0 && t.getNodeByCSB(T::Play)->isVisibleInTree();
     }));
+    // Drawn twice: on a scaled screen the renderer draws a picture that keeps its scale from a
+    // prescaled copy from its second frame on, which differs from the first in its last bits.
+    s.shoot("turn");
     s.shoot("turn");
     const std::vector<int> buttons = {T::Pass, T::Reselect, T::Hint, T::Play, T::AutoPlay};
     std::vector<std::string> plain;
@@ -321,8 +325,9 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     s.advance(0.5 + 0.6);  // the human's turn starts it half a second late; its word is in by 0.6 s
     ASSERT_NE(t.getChildByTag(T::LayerSpecial), nullptr) << "the straight's animation runs";
     s.shoot("straight");
+    s.shoot("straight");
     for (size_t i = 0; i < buttons.size(); ++i)
-        EXPECT_EQ(s.pixelsIn(t.getNodeByCSB(buttons[i])), plain[i]) << "button " << buttons[i] << " under the straight";
+        EXPECT_TRUE(s.pixelsIn(t.getNodeByCSB(buttons[i])) == plain[i]) << "button " << buttons[i] << " under the straight";
     s.advance(1.2);
 
     // On to the end, shooting the first bomb's animation as it runs.
@@ -442,7 +447,9 @@ TEST(Screenshots, TheStraightsCardsNameNoRank) {
     engine::FileUtils::instance().setSearchPaths(saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, Screenshots, testing::Values(engine::Size{1125, 750}, engine::Size{1624, 750}),
+INSTANTIATE_TEST_SUITE_P(Shapes, Screenshots,
+                         testing::Values(engine::Size{1125, 750}, engine::Size{1624, 750}, engine::Size{1024, 768},
+                                         engine::Size{2340, 1080}),
                          [](const testing::TestParamInfo<engine::Size>& shape) {
                              return std::to_string(static_cast<int>(shape.param.width)) + "x" +
                                     std::to_string(static_cast<int>(shape.param.height));
