@@ -177,7 +177,7 @@ public:
         const int x1 = static_cast<int>(b.x * static_cast<float>(m_pixels->w) / win.width);
         const int y0 = m_pixels->h - 1 - static_cast<int>(b.y * static_cast<float>(m_pixels->h) / win.height);
         const int y1 = m_pixels->h - 1 - static_cast<int>(a.y * static_cast<float>(m_pixels->h) / win.height);
-        int first = -1, last = -1, gap = 0, run = 0, top = y1, bottom = y0;
+        int first = -1, gap = 0, run = 0, top = y1, bottom = y0;
         for (int x = x0; x <= x1; ++x) {
             bool white = false;
             for (int y = y0; y <= y1; ++y)
@@ -192,7 +192,6 @@ public:
             }
             if (first < 0) first = x;
             else if (run > gap) gap = run;
-            last = x;
             run = 0;
         }
         return first < 0 || bottom <= top ? 1e9 : static_cast<double>(gap) / (bottom - top + 1);
