@@ -1,6 +1,8 @@
 #include "scenes/DialogPerson.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -12,6 +14,9 @@
 #include "scenes/GameMain.h"
 
 namespace {
+
+constexpr float kPanelBorder = 24;  // the panel's frame and a little air inside it
+constexpr float kUnitGap = 5;       // between the gold and its unit, as on the table's top bar
 
 std::string keyOf(const char* stem, int i) { return stem + std::to_string(i); }
 
@@ -35,7 +40,11 @@ bool DialogPerson::init() {
     return true;
 }
 
-int DialogPerson::propDays(int64_t left) { return left > 0 ? static_cast<int>(left / 86400 + 1) : 0; }
+int DialogPerson::propDays(int64_t left) {
+    if (left <= 0) return 0;
+    // A stored expiry far off (a profile edited by hand) shows the largest count, not a wrapped one.
+    return static_cast<int>(std::min<int64_t>(left / 86400 + 1, std::numeric_limits<int>::max()));
+}
 
 int DialogPerson::winRate(int wins, int losses) {
     long long total = static_cast<long long>(wins) + losses;
@@ -56,7 +65,9 @@ std::string DialogPerson::nextLevelText(int score) {
 void DialogPerson::show(int persona) {
     m_persona = persona;
     const engine::Vec2 down{5, -27};
-    for (int tag : {kTagScore, kTagGold, kTagRate, kTagWinLose, kTagInfo}) moveBy(getNodeByCSB(kTagPanel, tag), down);
+    // The gold's unit goes down with its figure, onto the gold's row.
+    for (int tag : {kTagScore, kTagGold, kTagGoldUnit, kTagRate, kTagWinLose, kTagInfo})
+        moveBy(getNodeByCSB(kTagPanel, tag), down);
     if (persona % 2 == 1)
         if (auto* portrait = dynamic_cast<engine::Sprite*>(getNodeByCSB(kTagPanel, kTagPortrait)))
             portrait->setTexture("dialog/head_female.png");
@@ -66,6 +77,7 @@ void DialogPerson::show(int persona) {
         showPersona(persona);
     else
         engine::log("player info: no persona %d", persona);
+    fitFigures();
     dropIn();
 }
 
@@ -86,6 +98,36 @@ void DialogPerson::showHuman() {
     setText(getNodeByCSB(kTagPanel, kTagRate), std::to_string(winRate(wins, losses)) + ".");
     setText(getNodeByCSB(kTagPanel, kTagWinLose), std::to_string(wins) + "/" + std::to_string(losses));
     setText(getNodeByCSB(kTagPanel, kTagInfo), nextLevelText(score));
+}
+
+void DialogPerson::fitFigures() {
+    engine::Node* box = panel();
+    if (!box) return;
+    const float limit = box->getContentSize().width - kPanelBorder;
+    for (int tag : {kTagScore, kTagRate, kTagWinLose}) {
+        engine::Node* n = getNodeByCSB(kTagPanel, tag);
+        if (n) figures::fit(n, figures::roomRightOf(n, limit), n->getScale());
+    }
+    // The gold with its unit after it.
+    engine::Node* gold = getNodeByCSB(kTagPanel, kTagGold);
+    engine::Node* unit = getNodeByCSB(kTagPanel, kTagGoldUnit);
+    if (gold) {
+        const bool withUnit = unit && unit->isVisible();
+        const float unitWidth = withUnit ? unit->getContentSize().width * unit->getScaleX() : 0;
+        float room = figures::roomRightOf(gold, limit, {unit});
+        if (withUnit) room -= kUnitGap + unitWidth;
+        figures::fit(gold, room, gold->getScale());
+        if (withUnit)
+            unit->setPositionX(gold->getBoundingBox().maxX() + kUnitGap + unit->getAnchorPoint().x * unitWidth);
+    }
+    // The days of the props: their "days" follow the figure (a child of the figure's text).
+    for (int tag : {kTagJPQDays, kTagDoubleDays}) {
+        engine::Node* days = getNodeByCSB(kTagPanel, tag);
+        if (!days) continue;
+        const float end = days->getContentSize().width + figures::kGap;
+        for (const auto& child : days->getChildren())
+            if (child->getPositionX() >= 0 && child->getPositionX() < end) child->setPositionX(end);
+    }
 }
 
 void DialogPerson::showPersona(int persona) {

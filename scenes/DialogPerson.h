@@ -38,7 +38,7 @@ public:
     void _closeSetUp() { close(); }
 
     // Days shown for a timed prop with `left` seconds to run: none left shows 0, otherwise the
-    // started days (one second left is 1 day, exactly 86400 seconds is 2).
+    // started days (one second left is 1 day, exactly 86400 seconds is 2), at most the largest int.
     static int propDays(int64_t left);
     // Wins over games played, in whole percent, truncated; 0 before the first game.
     static int winRate(int wins, int losses);
@@ -54,6 +54,8 @@ protected:
 private:
     void showHuman();
     void showPersona(int persona);
+    // Long figures are drawn smaller to keep inside the panel and clear of the next column.
+    void fitFigures();
 
     GameMain& m_table;
     int m_persona = -1;

@@ -23,6 +23,7 @@ namespace {
 
 const std::string kCountKey = "updataScore";
 constexpr const char* kLeafAtlas = "action_wind_leaf/action_wind_leaf.plist";
+constexpr float kLeafStart = 4.5f;  // seconds from the show to the leaves' first pass
 
 std::vector<std::string> leafFrames() {
     std::vector<std::string> names;
@@ -219,10 +220,14 @@ void DialogSucceed::playLose() {
     engine::Ptr<engine::Sprite> leaf = engine::Sprite::create();
     if (!frames.frames.empty()) leaf->setSpriteFrame(frames.frames.front());
     leaf->setPosition(m_win.width / 2, m_win.height / 2);
+    // The dialog is on the table from the game's end, 4 s before it drops in: the leaves stay
+    // hidden until their first pass starts, as the win's banner waits at scale 0.
+    leaf->setVisible(false);
     addChild(leaf, 199, kTagLeaf);
     engine::ActionPtr pass = frames.frames.size() == 10 ? engine::ActionPtr(engine::Animate::create(std::move(frames)))
                                                         : engine::ActionPtr(DelayTime::create(1.0f));
-    leaf->runAction(engine::RepeatForever::create(Sequence::create(DelayTime::create(4.5f), std::move(pass))));
+    leaf->runAction(engine::RepeatForever::create(Sequence::create(DelayTime::create(kLeafStart), std::move(pass))));
+    leaf->runAction(Sequence::create(DelayTime::create(kLeafStart), engine::Show::create()));
 }
 
 void DialogSucceed::showLayer() {

@@ -3,10 +3,12 @@
 
 #include "scenes/GameMain.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "audio/AudioUtil.h"
 #include "engine/actions/BasicActions.h"
@@ -79,11 +81,58 @@ bool ended(engine::TouchEventType type) { return type == engine::TouchEventType:
 
 }  // namespace
 
-void TextSlot::bind(Node* node) {
+namespace figures {
+
+namespace {
+
+// A node's box in its parent's space, with its visible children; empty boxes add nothing.
+std::optional<engine::Rect> treeBox(const Node* n) {
+    std::optional<engine::Rect> box;
+    const engine::Rect own = n->getBoundingBox();
+    if (own.size.width > 0 && own.size.height > 0) box = own;
+    for (const auto& child : n->getChildren()) {
+        if (!child->isVisible()) continue;
+        std::optional<engine::Rect> inner = treeBox(child.get());
+        if (!inner) continue;
+        const engine::Rect r = n->getNodeToParentTransform().applyToRect(*inner);
+        box = box ? box->unionWith(r) : r;
+    }
+    return box;
+}
+
+}  // namespace
+
+float roomRightOf(const Node* label, float limit, std::initializer_list<const Node*> skip) {
+    const Node* parent = label ? label->getParent() : nullptr;
+    if (!parent) return 0;
+    const engine::Rect own = label->getBoundingBox();
+    float right = limit;
+    for (const auto& sibling : parent->getChildren()) {
+        const Node* s = sibling.get();
+        if (s == label || !s->isVisible() || std::find(skip.begin(), skip.end(), s) != skip.end()) continue;
+        const std::optional<engine::Rect> box = treeBox(s);
+        if (!box || box->minX() <= own.minX()) continue;
+        if (box->maxY() <= own.minY() || box->minY() >= own.maxY()) continue;  // another row
+        right = std::min(right, box->minX());
+    }
+    return std::max(0.0f, right - kGap - own.minX());
+}
+
+void fit(Node* label, float room, float scale) {
+    if (!label || room <= 0) return;
+    const float width = label->getContentSize().width;
+    label->setScale(width * scale > room ? room / width : scale);
+}
+
+}  // namespace figures
+
+void TextSlot::bind(Node* node, float room) {
     m_node = node;
     m_atlas = dynamic_cast<engine::TextAtlas*>(node);
     m_text = dynamic_cast<engine::Text*>(node);
     m_set = false;
+    m_room = room;
+    m_scale = node ? node->getScale() : 1;
 }
 
 void TextSlot::set(const std::string& text) {
@@ -94,7 +143,10 @@ void TextSlot::set(const std::string& text) {
         m_atlas->setString(text);
     else if (m_text)
         m_text->setString(text);
+    fit(m_room);
 }
+
+void TextSlot::fit(float room) { figures::fit(m_node, room, m_scale); }
 
 void TextSlot::set(int value) {
     char text[16];
@@ -161,6 +213,9 @@ bool GameMain::init() {
     root->setPosition(m_layoutOffset);
     addChild(layout.node, 1, kTagLayout);
     cacheNodes();
+    // The autoplay switch lies under the cards in the air: the human's played cards pass over
+    // it on their way from the hand (the play areas come before the buttons in the layout).
+    if (Node* autoPlay = getNodeByCSB(T::AutoPlay)) autoPlay->setLocalZOrder(-1);
     suitScreenPosition(m_layoutOffset);
 
     auto listener = std::make_unique<engine::TouchListener>();
@@ -199,16 +254,24 @@ void GameMain::cacheNodes() {
     m_jpqPanel = getNodeByCSB(T::CounterPanel);
     for (int i = 0; i < 15; ++i)
         m_jpqLabels[i].bind(m_jpqPanel ? m_jpqPanel->getChildByTag(T::CounterLabel0 + i) : nullptr);
-    m_winLabel.bind(getNodeByCSB(T::TopBar, T::WinCount));
-    m_loseLabel.bind(getNodeByCSB(T::TopBar, T::LoseCount));
-    m_baseLabel.bind(getNodeByCSB(T::TopBar, T::BaseScore));
-    m_multipleLabel.bind(getNodeByCSB(T::TopBar, T::Multiple));
-    m_goldLabel.bind(getNodeByCSB(T::TopBar, T::Gold));
-    m_levelText.bind(getNodeByCSB(T::TopBar, T::LevelText));
-    m_clockLabel.bind(getNodeByCSB(T::TopBar, T::Clock));
     m_goldUnit = getNodeByCSB(T::TopBar, T::GoldUnit);
     m_levelBadge = dynamic_cast<engine::Sprite*>(getNodeByCSB(T::TopBar, T::LevelBadge));
     m_levelBar = dynamic_cast<engine::LoadingBar*>(getNodeByCSB(T::TopBar, T::LevelBar));
+    // Each figure of the top bar keeps to the room before the next caption or picture of the
+    // bar; the gold's unit and its (hidden) button move with the gold.
+    const float barWidth = m_topBar ? m_topBar->getContentSize().width : 0;
+    auto bindFigure = [&](TextSlot& slot, int tag, std::initializer_list<const Node*> skip = {}) {
+        Node* n = getNodeByCSB(T::TopBar, tag);
+        slot.bind(n, n ? figures::roomRightOf(n, barWidth, skip) : 0);
+    };
+    bindFigure(m_winLabel, T::WinCount);
+    bindFigure(m_loseLabel, T::LoseCount);
+    bindFigure(m_baseLabel, T::BaseScore);
+    bindFigure(m_multipleLabel, T::Multiple);
+    bindFigure(m_goldLabel, T::Gold, {m_goldUnit, getNodeByCSB(T::TopBar, T::GoldButton)});
+    // The level's figures are written across its bar.
+    m_levelText.bind(getNodeByCSB(T::TopBar, T::LevelText), m_levelBar ? m_levelBar->getContentSize().width : 0);
+    m_clockLabel.bind(getNodeByCSB(T::TopBar, T::Clock));
     m_clockDot = getNodeByCSB(T::TopBar, T::ClockDot);
     m_noBigger[0] = getNodeByCSB(T::NoBiggerBar);
     m_noBigger[1] = getNodeByCSB(T::NoBigger);
@@ -246,11 +309,11 @@ void GameMain::suitScreenPosition(Vec2 offset) {
     }
     const int up[] = {T::TopBar, T::head(1), T::head(2), T::playerInfo(1), T::playerInfo(2), T::Props};
     for (int tag : up) move(getNodeByCSB(tag), {0, oy});
+    // The play buttons keep their row, and the autoplay switch stays on it with them.
     const int down[][2] = {{T::CounterGroup, -1},          {T::SettingsGroup, -1},
                            {T::CounterPanel, -1},          {T::handArea(0), T::TemplateCard},
                            {T::handArea(0), T::MarkGroup}, {T::playArea(0), T::HumanPlayLeft},
-                           {T::playArea(0), T::HumanPlayRight}, {T::character(0), -1},
-                           {T::AutoPlay, -1}};
+                           {T::playArea(0), T::HumanPlayRight}, {T::character(0), -1}};
     for (const auto& path : down) move(getNodeByCSB(path[0], path[1]), {0, -oy});
     move(getNodeByCSB(T::SettingsGroup), {5, 0});
 }

@@ -15,6 +15,7 @@
 
 #include "engine/actions/Animate.h"
 #include "engine/actions/BasicActions.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextWidgets.h"
 #include "engine/scene/Timeline.h"
@@ -160,6 +161,11 @@ void GameMain::clearTableForDeal() {
         clearArea(m_playArea[s]);
     }
     std::memset(m_selectFlags, 0, sizeof m_selectFlags);
+    // A deal starts with nobody's turn and empty hands, also after a redeal that abandoned a
+    // game on a computer's turn: its marker and its count go with that game.
+    showTurnMarker(-1);
+    updataPlayerCardCount(1, 0);
+    updataPlayerCardCount(2, 0);
     // The flights of an unfinished deal, and the bottom cards' reveal.
     stopActionByTag(kDealTag);
     for (auto& card : m_deck) card->stopAllActions();
@@ -186,11 +192,13 @@ void GameMain::sendCardAction() {
         card->setPosition(W / 2 - static_cast<float>(27 - k) * 3, 0.75f * H);
         if (card->getParent() != this) addChild(card, 2, kTagDeck + k);
     }
-    const Vec2 targets[3] = {
-        {W / 2, m_handAnchors[0].y + m_layoutOffset.y},
-        m_heads[1] ? m_heads[1]->getPosition() : Vec2{},
-        m_heads[2] ? m_heads[2]->getPosition() : Vec2{},
+    // The cards are children of the table, the heads of the layout, which sits at the layout
+    // offset on a screen that is not 3:2.
+    auto headOf = [this](int seat) {
+        Node* head = m_heads[seat];
+        return head ? convertToNodeSpace(head->getParent()->convertToWorldSpace(head->getPosition())) : Vec2{};
     };
+    const Vec2 targets[3] = {{W / 2, m_handAnchors[0].y + m_layoutOffset.y}, headOf(1), headOf(2)};
     DealFlights::Flight flights[DealFlights::kFlights];
     for (int k = 0; k < DealFlights::kFlights; ++k) {
         Node* card = m_deck[53 - k].get();
@@ -284,8 +292,8 @@ void GameMain::hideTalk(int seat) {
 
 // ---- Special plays ------------------------------------------------------------------------------
 
-void GameMain::runSpecial(engine::Ptr<Node> node, engine::ActionPtr action) {
-    addChild(node, 99, kTagSpecial);
+void GameMain::runSpecial(engine::Ptr<Node> node, engine::ActionPtr action, int z) {
+    addChild(node, z, kTagSpecial);
     node->runAction(engine::Sequence::create(
         decorative(std::move(action)), engine::CallFunc::create([this](Node* n) { delayRemoveAnimationSpr(n); })));
 }
@@ -306,11 +314,16 @@ void GameMain::showSpecialTypeAnimation(int handType) {
         if (straight->getParent()) straight->getParent()->removeChild(straight.get(), true);
         straight->setPosition(W / 2, H / 2);
         engine::SkeletonAnimation* raw = straight.get();
-        runSpecial(straight, Sequence::create(DelayTime::create(d), engine::CallFunc::create([this, raw] {
-                                                  (void)raw->setAnimation(0, "animation", false);
-                                                  delayToShowAction();
-                                              }),
-                                              DelayTime::create(1.2f)));
+        // Played just before the human's turn, the straight's banner runs over the play buttons
+        // and the no-bigger-card notice for its 1.2 s: it is drawn over the felt and under the
+        // whole layout (the layout is the layer's child at z 1, the felt's picture at z 0).
+        runSpecial(straight,
+                   Sequence::create(DelayTime::create(d), engine::CallFunc::create([this, raw] {
+                                        (void)raw->setAnimation(0, "animation", false);
+                                        delayToShowAction();
+                                    }),
+                                    DelayTime::create(1.2f)),
+                   0);
         break;
     }
     case HandType::PairStraight: {
@@ -426,6 +439,14 @@ void GameMain::showResultDialog(const GameResult& result) {
     }
     // One dialog serves every game; it is built the first time.
     if (!m_dialogKept) m_dialogKept = DialogSucceed::create(*this);
+    if (!m_dialogKept) {
+        // The game is settled all the same: its gold is credited as the dialog would have, so
+        // that the profile keeps the whole result. The layout loader has named the file; the
+        // table stays at the result, with no way on without the dialog.
+        engine::log("result dialog: its layout could not be loaded (%s)", DialogSucceed::kLayoutFile);
+        (void)creditResultGold();
+        return;
+    }
     m_dialog = m_dialogKept.get();
     addChild(m_dialogKept, 99);
     const int spring = result.spring ? 1 : 0;

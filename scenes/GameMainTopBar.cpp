@@ -55,6 +55,9 @@ void GameMain::updataGold() {
     m_goldLabel.set(static_cast<int>(shown.shown));
     if (Node* unit = m_goldUnit) {
         unit->setVisible(shown.tenThousandUnit);
+        // The unit follows the figure inside the figure's room.
+        const float unitWidth = unit->getContentSize().width * unit->getScaleX();
+        m_goldLabel.fit(shown.tenThousandUnit ? m_goldLabel.room() - 5 - unitWidth : m_goldLabel.room());
         if (shown.tenThousandUnit && label) {
             const engine::Rect box = label->getBoundingBox();
             unit->setPositionX(box.maxX() + 5 + unit->getAnchorPoint().x * unit->getContentSize().width);

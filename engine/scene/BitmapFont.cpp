@@ -25,6 +25,26 @@ struct Record {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// A word of the file as an error message may show it: printable ASCII as it is, every other
+// byte (and the backslash and the quote) as \xNN, at most `limit` bytes of the word. A damaged file must not send control
+// bytes (a terminal's escape sequences, a bell) or half a UTF-8 character to the log.
+std::string shown(std::string_view word, size_t limit = 40) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < word.size() && i < limit; ++i) {
+        const auto b = static_cast<unsigned char>(word[i]);
+        if (b >= 0x20 && b < 0x7f && b != '\\' && b != '"') {
+            out += static_cast<char>(b);
+        } else {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+    if (word.size() > limit) out += "...";
+    return out;
+}
+
 // Splits one line into its tag and key=value pairs; values may be quoted.
 std::optional<Record> splitLine(std::string_view line) {
     Record r;
@@ -173,7 +193,7 @@ bool Parser::line(std::string_view text, size_t number) {
     if (r->tag == "char") return glyph(*r);
     if (r->tag == "kerning") return kerning(*r);
     if (r->tag == "chars" || r->tag == "kernings") return true;  // counts; the records speak for themselves
-    return fail("unknown record \"" + std::string(r->tag.substr(0, 40)) + "\"");
+    return fail("unknown record \"" + shown(r->tag) + "\"");
 }
 
 BitmapFontResult Parser::finish() {

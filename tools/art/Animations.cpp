@@ -403,7 +403,6 @@ void drawLeafFrame(cairo_t* cr, int w, int h, int i) {
 
 // --- the straight's skeleton --------------------------------------------------------------
 
-const char* const kStraightRanks[5] = {"5", "6", "7", "8", "9"};
 
 std::string skeletonJson() {
     // Five cards fly in from the left one after another and fan out; the word drops in over
@@ -450,9 +449,29 @@ std::string skeletonJson() {
     return s.str();
 }
 
+// The straight's cards stand for whatever straight was played: their faces name no rank, only
+// a suit (a small pip in the two corners where a rank would be, a large one in the middle).
 void drawStraightCard(cairo_t* cr, int w, int h, int k) {
-    softShadow(cr, w, h, [&](cairo_t* c) { roundRect(c, 3, 2, w - 6, h - 6, 8); }, 0, 2, 2, {0, 0, 0, 0.45});
-    miniCard(cr, 3, 2, w - 6, h - 6, kStraightRanks[k], k % 2 ? 3 : 2);
+    const double x = 3, y = 2, cw = w - 6, ch = h - 6;
+    const int suit = k % 2 ? 3 : 2;
+    softShadow(cr, w, h, [&](cairo_t* c) { roundRect(c, x, y, cw, ch, 8); }, 0, 2, 2, {0, 0, 0, 0.45});
+    roundRect(cr, x, y, cw, ch, 6);
+    setColour(cr, rgb(0xffffff));
+    cairo_fill_preserve(cr);
+    setColour(cr, rgb(0x7a808c));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    setColour(cr, suitColour(suit));
+    suitPath(cr, suit, x + cw * 0.22, y + ch * 0.16, ch * 0.16);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, x + cw * 0.78, y + ch * 0.84);
+    cairo_rotate(cr, M_PI);
+    suitPath(cr, suit, 0, 0, ch * 0.16);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    suitPath(cr, suit, x + cw / 2, y + ch / 2, ch * 0.42);
+    cairo_fill(cr);
 }
 
 void drawStraightWord(cairo_t* cr, int w, int h) {

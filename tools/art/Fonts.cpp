@@ -107,17 +107,23 @@ bool writeBitmapFont(const std::string& outDir, const BitmapFontRecipe& font) {
 void drawCharMap(cairo_t* cr, const CharMapRecipe& font) {
     auto chars = characters(font.chars);
     TextStyle style = font.style;
-    // The size that fits the tallest glyph into a cell.
+    // The size that fits the tallest glyph into a cell; tight, the digits' ink with its outline
+    // fills the cell's height, whatever their width (the stretch below fits that).
     Surface probe(4, 4);
     auto fits = [&](double size) {
         style.size = size;
         for (auto& [text, cp] : chars) {
+            if (font.tight && (text.size() != 1 || text[0] < '0' || text[0] > '9')) continue;
             PangoLayout* l = glyphLayout(probe.cr(), text, style);
             PangoRectangle ink, logical;
             pango_layout_get_pixel_extents(l, &ink, &logical);
             g_object_unref(l);
             double ow = 2 * style.outlineWidth + 2;
-            if (ink.width + ow > font.cellW || logical.height * 0.8 + ow > font.cellH) return false;
+            if (font.tight) {
+                if (ink.height + ow - 1 > font.cellH) return false;
+            } else if (ink.width + ow > font.cellW || logical.height * 0.8 + ow > font.cellH) {
+                return false;
+            }
         }
         return true;
     };
@@ -126,15 +132,22 @@ void drawCharMap(cairo_t* cr, const CharMapRecipe& font) {
     style.size = size;
     // The digits' middle, where a minus or plus sits so that "-6" reads as one figure.
     double digitMiddle = font.cellH / 2.0;
+    double tightTop = 0;
     {
         PangoLayout* l = glyphLayout(probe.cr(), "0", style);
         PangoRectangle ink, logical;
         pango_layout_get_pixel_extents(l, &ink, &logical);
         const double baseline = pango_layout_get_baseline(l) / static_cast<double>(PANGO_SCALE);
         digitMiddle = font.cellH * 0.86 - baseline + ink.y + ink.height / 2.0;
+        // Tight, the digits' common baseline puts their ink in the middle of the cell.
+        if (font.tight) {
+            tightTop = font.cellH / 2.0 - (ink.y + ink.height / 2.0);
+            digitMiddle = font.cellH / 2.0;
+        }
         g_object_unref(l);
     }
-    // With widen, the digits are stretched sideways until the widest fills its cell.
+    // With widen, the digits are stretched sideways until the widest fills its cell (tight: the
+    // cell less its outline, narrowing digits wider than that).
     double stretch = 1;
     if (font.widen) {
         double widest = 0;
@@ -145,8 +158,14 @@ void drawCharMap(cairo_t* cr, const CharMapRecipe& font) {
             widest = std::max(widest, static_cast<double>(ink.width));
             g_object_unref(l);
         }
-        const double room = font.cellW - (2 * style.outlineWidth + 2);
-        if (widest > 0 && room > widest) stretch = std::min(1.6, room / widest);
+        if (font.tight) {
+            // Only the outlines part two digits: the widest fills its cell less its outline.
+            const double room = font.cellW - 2 * style.outlineWidth - 0.5;
+            if (widest > 0) stretch = std::clamp(room / widest, 0.5, 1.6);
+        } else {
+            const double room = font.cellW - (2 * style.outlineWidth + 2);
+            if (widest > 0 && room > widest) stretch = std::min(1.6, room / widest);
+        }
     }
     int col = 0;
     for (auto& [text, cp] : chars) {
@@ -162,7 +181,7 @@ void drawCharMap(cairo_t* cr, const CharMapRecipe& font) {
         // centre the ink horizontally; sit digits on a common baseline near the cell bottom
         double baseline = pango_layout_get_baseline(l) / static_cast<double>(PANGO_SCALE);
         double x = cellX + (font.cellW - ink.width) / 2.0 - ink.x;
-        double y = font.cellH * 0.86 - baseline;
+        double y = font.tight ? tightTop : font.cellH * 0.86 - baseline;
         if (shown == "-" || shown == "\u2212" || shown == "+")
             y = digitMiddle - (ink.y + ink.height / 2.0);
         else if (shown == ":" || shown == "%")  // centre these vertically

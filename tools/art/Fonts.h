@@ -23,6 +23,9 @@ struct CharMapRecipe {
     bool slashIsMinus = true;
     bool dotIsPercent = false;
     bool widen = false;  // stretch the digits across the cell, so that the figures of a number sit close
+    // With widen: the digits as tall as the cell allows and as wide as it less their outline, so
+    // that only the outlines part the figures of a number ("17" never reads "1 7").
+    bool tight = false;
 };
 void drawCharMap(cairo_t* cr, const CharMapRecipe& font);
 

@@ -323,6 +323,7 @@ bool Loader::item(const std::shared_ptr<Recipe>& recipe, const Json& v, const st
         font.slashIsMinus = f.flag("slashIsMinus", true);
         font.dotIsPercent = f.flag("dotIsPercent", false);
         font.widen = f.flag("widen", false);
+        font.tight = f.flag("tight", false);
         int count = 0;
         for (unsigned char c : chars) count += (c & 0xC0) != 0x80;
         if (font.cellW < 4 || font.cellH < 4) return error = "\"cell\" is too small", false;

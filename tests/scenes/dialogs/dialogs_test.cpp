@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -418,9 +420,66 @@ TEST_F(Dialogs, PlayerInfoShowsTheHumansProfile) {
               StringUtil::replaceNumber(StringUtil::getString("score_level_info4"), threshold4 - threshold3));
 }
 
+// The player's figures however long: each stays inside the panel and clear of the captions and
+// figures beside it, and the gold's unit sits on the gold's row, after the figure.
+TEST_F(Dialogs, PlayerInfoKeepsEveryFigureInItsRoom) {
+    struct Case {
+        int score, gold, wins, losses;
+        int64_t propSeconds;  // left on both timed props
+    };
+    const Case cases[] = {
+        {50, 25000, 1, 2, 0},
+        {50, 250000, 100000, 99999, 86400},
+        {-2147483647, 2147483647, 2147483647, 2147483647, INT64_MAX / 2},
+    };
+    const int figures[] = {DialogPerson::kTagScore, DialogPerson::kTagGold,      DialogPerson::kTagGoldUnit,
+                           DialogPerson::kTagRate,  DialogPerson::kTagWinLose,   DialogPerson::kTagJPQDays,
+                           DialogPerson::kTagDoubleDays};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.score << " / " << c.gold << " / " << c.wins << ":" << c.losses);
+        PlayerInfo::setScore(c.score);
+        PlayerInfo::setGold(c.gold);
+        PlayerInfo::setWinCount(c.wins);
+        PlayerInfo::setLoseCount(c.losses);
+        PlayerInfo::setJPQTime(TimeUtil::millisecondNow() + c.propSeconds);
+        PlayerInfo::setDoubleTime(TimeUtil::millisecondNow() + c.propSeconds);
+        DialogPerson* d = openInfo(0);
+        ASSERT_NE(d, nullptr);
+        engine::Node* panel = d->panel();
+        // Boxes in the panel's space, each with its visible children.
+        std::function<engine::Rect(const engine::Node*)> tree = [&](const engine::Node* n) {
+            engine::Rect box = n->getBoundingBox();
+            for (const auto& child : n->getChildren())
+                if (child->isVisible()) box = box.unionWith(n->getNodeToParentTransform().applyToRect(tree(child.get())));
+            return box;
+        };
+        const engine::Rect inside{17, 17, panel->getContentSize().width - 34, panel->getContentSize().height - 34};
+        for (int tag : figures) {
+            engine::Node* figure = d->getNodeByCSB(kPanel, tag);
+            ASSERT_NE(figure, nullptr) << tag;
+            if (!figure->isVisible()) continue;
+            const engine::Rect box = tree(figure);
+            EXPECT_TRUE(box.minX() >= inside.minX() && box.maxX() <= inside.maxX()) << tag << " leaves the panel";
+            for (const auto& other : panel->getChildren())
+                if (other.get() != figure && other->isVisible() && other->getTag() != DialogPerson::kTagPortrait) {
+                    EXPECT_FALSE(overlap(box, tree(other.get()))) << tag << " overlaps " << other->getTag();
+                }
+        }
+        engine::Node* gold = d->getNodeByCSB(kPanel, DialogPerson::kTagGold);
+        engine::Node* unit = d->getNodeByCSB(kPanel, DialogPerson::kTagGoldUnit);
+        ASSERT_TRUE(unit->isVisible());
+        EXPECT_NEAR(unit->getBoundingBox().minY() + unit->getBoundingBox().size.height / 2,
+                    gold->getBoundingBox().minY() + gold->getBoundingBox().size.height / 2, 0.5f)
+            << "the unit on the gold's row";
+        EXPECT_NEAR(unit->getBoundingBox().minX(), gold->getBoundingBox().maxX() + 5, 0.5f);
+        d->_closeSetUp();
+    }
+}
+
 TEST(DialogFigures, PropDaysCountStartedDaysAndTheTopLevelKeepsItsText) {
     SourceResources resources;
-    const int64_t cases[][2] = {{0, 0}, {-5, 0}, {1, 1}, {86399, 1}, {86400, 2}, {172800, 3}};
+    const int64_t cases[][2] = {{0, 0},     {-5, 0},     {1, 1}, {86399, 1}, {86400, 2}, {172800, 3},
+                                {INT64_MAX, 2147483647}};
     for (const auto& c : cases) EXPECT_EQ(DialogPerson::propDays(c[0]), c[1]) << c[0];
     const int top = static_cast<int>(parseLeadingInt(StringUtil::getString("score_level14")));
     EXPECT_EQ(DialogPerson::nextLevelText(top + 1000), StringUtil::getString("score_level_info15"));
@@ -593,8 +652,20 @@ TEST_F(ResultDialog, TitleAndAnimationFollowTheOutcome) {
         EXPECT_EQ(dialog->humanWon(), c.humanWon);
         EXPECT_EQ(at(DialogSucceed::kTagWinBanner)->isVisible(), c.humanWon);
         EXPECT_EQ(at(DialogSucceed::kTagLose0)->isVisible(), !c.humanWon);
-        EXPECT_EQ(dialog->getChildByTag(DialogSucceed::kTagLeaf) != nullptr, !c.humanWon);
-        advance(6.0);
+        engine::Node* leaf = dialog->getChildByTag(DialogSucceed::kTagLeaf);
+        EXPECT_EQ(leaf != nullptr, !c.humanWon);
+        if (leaf) {
+            // The dialog is on the table from the game's end: the leaves stay hidden until
+            // their first pass, half a second after it has dropped in.
+            EXPECT_FALSE(leaf->isVisibleInTree());
+            advance(4.49);
+            EXPECT_FALSE(leaf->isVisibleInTree());
+            advance(0.01);
+            EXPECT_TRUE(leaf->isVisibleInTree());
+            advance(1.5);
+        } else {
+            advance(6.0);
+        }
         if (c.humanWon) {
             EXPECT_FLOAT_EQ(at(DialogSucceed::kTagWinBanner)->getScale(), 1.0f);
         } else {

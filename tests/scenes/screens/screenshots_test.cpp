@@ -1,6 +1,7 @@
 // A whole game on the real screens, drawn by the software renderer off screen with the
-// generated pictures, on two screen shapes. At the moments a player would look (home, the deal,
-// the bidding, a play, a bomb, the end) the test checks the scene for what it must show and the
+// generated pictures, on the four screen shapes the game supports. At the moments a player
+// would look (home, the deal, the bidding, a play, the human's turn under a straight's
+// animation, a bomb, the end) the test checks the scene for what it must show and the
 // pixels where it must show it, and writes the screenshot to <build>/screenshots/<shape>/.
 // The pictures are the ones the build generates into <build>/res.
 //
@@ -11,10 +12,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backends/sdl2/SdlPlatform.h"
 #include "engine/backends/sdl2/SdlText.h"
@@ -23,6 +26,8 @@
 #include "engine/core/Store.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextWidgets.h"
 #include "rules/AIUtil.h"
 #include "rules/HandType.h"
@@ -145,6 +150,53 @@ public:
         return false;
     }
 
+    // The pixels of the middle of a node's box (its middle 40 % across, 60 % up: inside a
+    // button's rounded ends), row by row, after the last shoot().
+    std::string pixelsIn(const engine::Node* n) const {
+        const engine::Size win = engine::Director::instance().getWinSize();
+        const engine::Size size = n->getContentSize();
+        const Vec2 a = n->convertToWorldSpace({0.3f * size.width, 0.2f * size.height});
+        const Vec2 b = n->convertToWorldSpace({0.7f * size.width, 0.8f * size.height});
+        const int x0 = std::max(0, static_cast<int>(std::min(a.x, b.x) * static_cast<float>(m_pixels->w) / win.width));
+        const int x1 = std::min(m_pixels->w - 1, static_cast<int>(std::max(a.x, b.x) * static_cast<float>(m_pixels->w) / win.width));
+        const int y0 = std::max(0, m_pixels->h - 1 - static_cast<int>(std::max(a.y, b.y) * static_cast<float>(m_pixels->h) / win.height));
+        const int y1 = std::min(m_pixels->h - 1, m_pixels->h - 1 - static_cast<int>(std::min(a.y, b.y) * static_cast<float>(m_pixels->h) / win.height));
+        std::string out;
+        for (int y = y0; y <= y1; ++y)
+            out.append(static_cast<const char*>(m_pixels->pixels) + y * m_pixels->pitch + x0 * 3,
+                       static_cast<size_t>(x1 - x0 + 1) * 3);
+        return out;
+    }
+    // The widest run of pixel columns without white between the first and the last white
+    // column of a number label, over the white's height: how far apart its figures stand.
+    double figureGap(const engine::Node* label) const {
+        const engine::Size win = engine::Director::instance().getWinSize();
+        const engine::Size s = label->getContentSize();
+        const Vec2 a = label->convertToWorldSpace({0, 0}), b = label->convertToWorldSpace({s.width, s.height});
+        const int x0 = static_cast<int>(a.x * static_cast<float>(m_pixels->w) / win.width);
+        const int x1 = static_cast<int>(b.x * static_cast<float>(m_pixels->w) / win.width);
+        const int y0 = m_pixels->h - 1 - static_cast<int>(b.y * static_cast<float>(m_pixels->h) / win.height);
+        const int y1 = m_pixels->h - 1 - static_cast<int>(a.y * static_cast<float>(m_pixels->h) / win.height);
+        int first = -1, gap = 0, run = 0, top = y1, bottom = y0;
+        for (int x = x0; x <= x1; ++x) {
+            bool white = false;
+            for (int y = y0; y <= y1; ++y)
+                if (whiteish(pixel(x, y))) {
+                    white = true;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            if (!white) {
+                ++run;
+                continue;
+            }
+            if (first < 0) first = x;
+            else if (run > gap) gap = run;
+            run = 0;
+        }
+        return first < 0 || bottom <= top ? 1e9 : static_cast<double>(gap) / (bottom - top + 1);
+    }
+
     int bombs = 0;
     int lastPlaySeat = -1;
     std::string error;
@@ -193,9 +245,12 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
         EXPECT_EQ(count->getString(), "17") << "seat " << seat;
     }
     s.shoot("dealt");
-    for (int seat = 1; seat <= 2; ++seat)
-        EXPECT_TRUE(s.anyIn(t.getNodeByCSB(T::head(seat), T::cardCountGroup(seat), T::cardCount(seat)), whiteish))
-            << "seat " << seat << "'s count is drawn";
+    for (int seat = 1; seat <= 2; ++seat) {
+        engine::Node* count = t.getNodeByCSB(T::head(seat), T::cardCountGroup(seat), T::cardCount(seat));
+        EXPECT_TRUE(s.anyIn(count, whiteish)) << "seat " << seat << "'s count is drawn";
+        // "17" reads as one number: its figures stand closer than 0.4 of their height.
+        EXPECT_LT(s.figureGap(count), 0.4) << "seat " << seat << "'s 17";
+    }
     engine::Node* hand = t.getNodeByCSB(T::handArea(0));
     int cards = 0;
     for (const auto& card : hand->getChildren()) {
@@ -252,6 +307,27 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
         }
         EXPECT_FALSE(felt(s.at(mark))) << "the mark is drawn";
     }
+
+    // A straight played just before the human's turn: its animation runs under the human's
+    // buttons, which look the same with and without it.
+    ASSERT_TRUE(s.playUntil([&] {
+        return t.m_nGameState == 0 && t.m_nCurrentPerson == 0 && t.getNodeByCSB(T::Play)->isVisibleInTree();
+    }));
+    // Drawn twice: on a scaled screen the renderer draws a picture that keeps its scale from a
+    // prescaled copy from its second frame on, which differs from the first in its last bits.
+    s.shoot("turn");
+    s.shoot("turn");
+    const std::vector<int> buttons = {T::Pass, T::Reselect, T::Hint, T::Play, T::AutoPlay};
+    std::vector<std::string> plain;
+    for (int tag : buttons) plain.push_back(s.pixelsIn(t.getNodeByCSB(tag)));
+    t.showSpecialTypeAnimation(HandType::Straight);
+    s.advance(0.5 + 0.6);  // the human's turn starts it half a second late; its word is in by 0.6 s
+    ASSERT_NE(t.getChildByTag(T::LayerSpecial), nullptr) << "the straight's animation runs";
+    s.shoot("straight");
+    s.shoot("straight");
+    for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_TRUE(s.pixelsIn(t.getNodeByCSB(buttons[i])) == plain[i]) << "button " << buttons[i] << " under the straight";
+    s.advance(1.2);
 
     // On to the end, shooting the first bomb's animation as it runs.
     bool bombShot = false;
@@ -324,7 +400,55 @@ TEST(Screenshots, AResizedWindowKeepsItsLetterboxBarsBlack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, Screenshots, testing::Values(engine::Size{1125, 750}, engine::Size{1624, 750}),
+// The straight's animation shows the same five cards whatever straight was played: their faces
+// name no rank, so the cards of one suit are one picture (and the two suits differ).
+TEST(Screenshots, TheStraightsCardsNameNoRank) {
+    const std::string build = DDZ_BUILD_DIR;
+    const std::vector<std::string> saved = engine::FileUtils::instance().searchPaths();
+    engine::FileUtils::instance().setSearchPaths({build, build + "/res"});
+    std::string why;
+    std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::openOffscreen(500, 130, &why);
+    ASSERT_TRUE(platform) << why;
+    ASSERT_TRUE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile("action_straight/skeleton.atlas"));
+    engine::Director& d = engine::Director::instance();
+    d.reset();
+    d.setFrameSize(platform->frameSize());
+    d.setDesignResolutionSize(500, 130);
+    engine::Ptr<engine::Scene> scene = engine::Scene::create();
+    for (int k = 0; k < 5; ++k) {
+        engine::Ptr<engine::Sprite> card =
+            engine::Sprite::createWithSpriteFrameName("straight_card" + std::to_string(k) + ".png");
+        ASSERT_GT(card->getContentSize().width, 0) << k;
+        card->setAnchorPoint({0, 0});
+        card->setPosition(static_cast<float>(10 + 95 * k), 10);
+        scene->addChild(card);
+    }
+    d.runWithScene(scene);
+    d.setRenderer(&platform->renderer());
+    d.drawScene();
+    d.setRenderer(nullptr);
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame(platform->sdlRenderer().readPixels(), &SDL_FreeSurface);
+    ASSERT_TRUE(frame);
+    // The pixels of card k's cell, row by row.
+    auto cell = [&](int k) {
+        std::string pixels;
+        for (int y = 10; y < 120; ++y)
+            pixels.append(static_cast<const char*>(frame->pixels) + y * frame->pitch + (10 + 95 * k) * 3, 80 * 3);
+        return pixels;
+    };
+    EXPECT_EQ(cell(0), cell(2));
+    EXPECT_EQ(cell(0), cell(4));
+    EXPECT_EQ(cell(1), cell(3));
+    EXPECT_NE(cell(0), cell(1)) << "two suits";
+    std::filesystem::create_directories(build + "/screenshots");
+    EXPECT_TRUE(platform->screenshot(build + "/screenshots/straight-cards.png", &why)) << why;
+    d.reset();
+    engine::FileUtils::instance().setSearchPaths(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Screenshots,
+                         testing::Values(engine::Size{1125, 750}, engine::Size{1624, 750}, engine::Size{1024, 768},
+                                         engine::Size{2340, 1080}),
                          [](const testing::TestParamInfo<engine::Size>& shape) {
                              return std::to_string(static_cast<int>(shape.param.width)) + "x" +
                                     std::to_string(static_cast<int>(shape.param.height));

@@ -94,15 +94,19 @@ protected:
         });
     }
 
-    // Plays the game to its end, seat 0 passing on its bid and playing what the hint raises.
-    bool untilGameOver() {
+    // Seat 0's move when it has one: it passes on its bid and plays what the hint raises.
+    void humanActs() {
         using testkit::TableDriver;
+        if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
+        if (TableDriver::shown(node(10025)) && table().m_nCurrentPerson == 0) {
+            TableDriver::tap(node(10024));
+            if (table().m_nCurrentPerson == 0) TableDriver::tap(node(10025));
+        }
+    }
+    // Plays the game to its end, seat 0 acting as humanActs() does.
+    bool untilGameOver() {
         return runUntil([this] {
-            if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
-            if (TableDriver::shown(node(10025)) && table().m_nCurrentPerson == 0) {
-                TableDriver::tap(node(10024));
-                if (table().m_nCurrentPerson == 0) TableDriver::tap(node(10025));
-            }
+            humanActs();
             return table().m_nGameState == 1;
         }, 600);
     }

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "engine/scene/TextWidgets.h"
+#include "profile/PlayerInfo.h"
+#include "rules/HandType.h"
 #include "scenes/GameMainSceneTags.h"
 #include "tests/scenes/table/TableFixture.h"
 
@@ -106,6 +109,111 @@ TEST(TableLayout, NothingOverlapsOnAnyScreenShape) {
                     EXPECT_FALSE(overlap(b, other.box)) << tag << " overlaps " << other.name;
                 }
             }
+        }
+    }
+}
+
+// The screen shapes the game supports, as design sizes: 1125 x 750, 1624 x 750, 1024 x 768 and
+// 2340 x 1080 adapted to the layout's 1125 x 750.
+const engine::Size kShapes[] = {{1125, 750}, {1624, 750}, {1125, 843.75f}, {1625, 750}};
+
+// Each seat's dealt cards fly to that seat: the computers' to the centre of their heads, the
+// human's to the middle of its hand, whatever the layout's offset on the screen.
+TEST(TableLayout, DealtCardsLandOnTheirSeatOnEveryShape) {
+    SourceResources resources;
+    for (const engine::Size& window : kShapes) {
+        SCOPED_TRACE(testing::Message() << window.width << " x " << window.height);
+        Profile profile;
+        TableDriver driver(kStart, window);
+        ASSERT_TRUE(driver.ok());
+        GameMain& t = driver.table();
+        TableDriver::tap(t.getNodeByCSB(T::Ready));
+        for (int i = 0; i < 10000 && t.m_nGameState != -1; ++i) driver.step();
+        ASSERT_EQ(t.m_nGameState, -1) << "the deal has ended";
+        const Vec2 hand = t.getNodeByCSB(T::handArea(0))->convertToWorldSpace(t.handAnchor(0));
+        // Flight k takes deck card 53 - k to seat k % 3; a landed card stays where it landed.
+        // The first two rounds, and the last.
+        for (int k : {0, 1, 2, 3, 4, 5, 48, 49, 50}) {
+            const int seat = k % 3;
+            engine::Node* card = t.getChildByTag(T::LayerDeck + 53 - k);
+            ASSERT_NE(card, nullptr);
+            const Vec2 landed = t.convertToWorldSpace(card->getPosition());
+            Vec2 target{window.width / 2, hand.y};
+            if (seat != 0) {
+                engine::Node* head = t.getNodeByCSB(T::head(seat));
+                target = head->getParent()->convertToWorldSpace(head->getPosition());
+            }
+            EXPECT_NEAR(landed.x, target.x, 0.5f) << "flight " << k << " to seat " << seat;
+            EXPECT_NEAR(landed.y, target.y, 0.5f) << "flight " << k << " to seat " << seat;
+        }
+    }
+}
+
+// The autoplay switch belongs to the row of the play buttons: it sits on their line on every
+// screen shape, however the edge groups move.
+TEST(TableLayout, AutoplaySwitchSitsOnThePlayButtonsRow) {
+    SourceResources resources;
+    for (const engine::Size& window : kShapes) {
+        SCOPED_TRACE(testing::Message() << window.width << " x " << window.height);
+        Profile profile;
+        TableDriver driver(kStart, window);
+        ASSERT_TRUE(driver.ok());
+        GameMain& t = driver.table();
+        const Rect autoplay = worldBox(t.getNodeByCSB(T::AutoPlay));
+        for (int tag : {T::Pass, T::Play}) {
+            const Rect button = worldBox(t.getNodeByCSB(tag));
+            EXPECT_NEAR(autoplay.origin.y + autoplay.size.height / 2, button.origin.y + button.size.height / 2, 0.5f) << tag;
+        }
+    }
+}
+
+// The top bar with the longest figures a profile can have: each figure is drawn smaller inside
+// its room, so that no caption, figure or picture of the bar covers another; the gold's unit
+// follows its figure. The level's bar, its track and its figures lie on one another by design.
+TEST(TableLayout, LongFiguresKeepToTheirRoomInTheTopBar) {
+    SourceResources resources;
+    struct Case {
+        int wins, losses, gold, score, multiple;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 1},
+        {100000, 99999, 25000, 50, 64},
+        {2147483647, 2147483647, 2147483647, -2147483647, 1073741824},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wins << " wins, " << c.gold << " gold");
+        Profile profile;
+        PlayerInfo::setWinCount(c.wins);
+        PlayerInfo::setLoseCount(c.losses);
+        PlayerInfo::setGold(c.gold);
+        PlayerInfo::setScore(c.score);
+        TableDriver driver(kStart);
+        ASSERT_TRUE(driver.ok());
+        GameMain& t = driver.table();
+        t.m_nMultiple = c.multiple;
+        t.updataMultiple(HandType::Spring);  // shows the multiple as it stands
+        engine::Node* bar = t.getNodeByCSB(T::TopBar);
+        ASSERT_EQ(dynamic_cast<engine::TextAtlas*>(t.getNodeByCSB(T::TopBar, T::Multiple))->getString(),
+                  std::to_string(c.multiple));
+        // The level's parts: its bar, its figures and the untagged track under the bar.
+        const Vec2 levelAt = t.getNodeByCSB(T::TopBar, T::LevelBar)->getPosition();
+        std::vector<Item> items;
+        for (const auto& child : bar->getChildren()) {
+            if (!child->isVisible() || child->getTag() == T::TopBarStrip) continue;
+            const int tag = child->getTag();
+            const bool level = tag == T::LevelBar || tag == T::LevelText ||
+                               (tag == engine::Node::kInvalidTag && child->getPosition() == levelAt);
+            items.push_back({level ? "level" : std::to_string(tag), worldBox(child.get())});
+        }
+        for (size_t i = 0; i < items.size(); ++i)
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                if (items[i].name == "level" && items[j].name == "level") continue;
+                EXPECT_FALSE(overlap(items[i].box, items[j].box)) << items[i].name << " overlaps " << items[j].name;
+            }
+        if (c.gold >= 10000) {
+            const Rect gold = worldBox(t.getNodeByCSB(T::TopBar, T::Gold));
+            const Rect unit = worldBox(t.getNodeByCSB(T::TopBar, T::GoldUnit));
+            EXPECT_NEAR(unit.origin.x, gold.maxX() + 5, 0.5f) << "the unit follows the gold";
         }
     }
 }

@@ -394,6 +394,51 @@ TEST_F(TableTest, SpecialPlaysKeepTheirTimingWithoutArt) {
     EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
 }
 
+// What is drawn over what: the human's played cards over the autoplay switch they fly past;
+// the straight's animation over the felt and under the play buttons, the switch and the
+// no-bigger-card notice, which a computer's straight just before the human's turn would hide.
+TEST_F(TableTest, PlayedCardsFlyOverTheSwitchAndTheStraightRunsUnderTheButtons) {
+    namespace T = tags::table;
+    engine::Node* played = node(T::playArea(0));
+    auto humanPlayed = [&] {
+        for (const auto& card : played->getChildren())
+            if (card->isVisible()) return true;
+        return false;
+    };
+    ASSERT_TRUE(runUntil([&] {
+        humanActs();
+        return humanPlayed();
+    }, 600));
+    table().showSpecialTypeAnimation(HandType::Straight);
+    engine::Node* straight = table().getChildByTag(GameMain::kTagSpecial);
+    ASSERT_NE(straight, nullptr);
+    uint64_t counter = 0;
+    driver->scene().assignDrawOrder(counter);
+
+    struct Pair {
+        const char* under;
+        engine::Node* below;
+        const char* over;
+        engine::Node* above;
+    };
+    std::vector<Pair> pairs = {
+        {"felt", table().getChildByTag(GameMain::kTagBackground), "straight", straight},
+        {"straight", straight, "play", node(T::Play)},
+        {"straight", straight, "pass", node(T::Pass)},
+        {"straight", straight, "hint", node(T::Hint)},
+        {"straight", straight, "autoplay", node(T::AutoPlay)},
+        {"straight", straight, "no-bigger bar", node(T::NoBiggerBar)},
+        {"straight", straight, "no-bigger notice", node(T::NoBigger)},
+    };
+    for (const auto& card : played->getChildren())
+        if (card->isVisible()) pairs.push_back({"autoplay", node(T::AutoPlay), "played card", card.get()});
+    for (const Pair& p : pairs) {
+        ASSERT_NE(p.below, nullptr) << p.under;
+        ASSERT_NE(p.above, nullptr) << p.over;
+        EXPECT_LT(p.below->drawOrder(), p.above->drawOrder()) << p.under << " is drawn under " << p.over;
+    }
+}
+
 TEST_F(TableTest, SpringWaitsLongerBehindARunningAnimation) {
     table().m_nCurrentPerson = 1;
     table().showSpecialTypeAnimation(HandType::Bomb);  // 2.6 s
@@ -533,6 +578,36 @@ TEST_F(TableTest, RedealDuringTheDealDropsTheFlyingCardsAndDealsAgain) {
     EXPECT_NEAR(now() - t0, 2.6, 1e-6) << "the new deal runs its full course";
     for (int s = 0; s < 3; ++s) EXPECT_EQ(table().m_vPersonPokes[s].size(), 17) << s;
     EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 0) << "the abandoned game is not settled";
+}
+
+// A redeal on a computer's turn in the middle of a game: that seat's turn marker and its card
+// count go with the abandoned game, and the new deal counts its cards from nothing.
+TEST_F(TableTest, RedealOnAComputersTurnTakesItsMarkerAndCountAlong) {
+    namespace T = tags::table;
+    pressReady();
+    int seat = 0;
+    ASSERT_TRUE(runUntil([&] {
+        humanActs();
+        seat = table().m_nCurrentPerson;
+        return table().m_nGameState == 0 && seat != 0 && table().m_vPersonPokes[seat].size() < 17;
+    }, 600));
+    engine::Node* marker = node(T::head(seat), T::turnMarker(seat));
+    auto* count = dynamic_cast<engine::TextAtlas*>(node(T::head(seat), T::cardCountGroup(seat), T::cardCount(seat)));
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(marker->isVisible());
+    ASSERT_EQ(count->getString(), std::to_string(table().m_vPersonPokes[seat].size()));
+
+    ASSERT_TRUE(table().usePropsById(TableGame::kPropRedeal));
+    for (double t : {0.0, 0.5, 1.0, 1.5}) {
+        advance(t == 0 ? 0 : 0.5);
+        SCOPED_TRACE(testing::Message() << t << " s into the new deal");
+        ASSERT_EQ(table().m_nGameState, -2);
+        for (int s = 1; s <= 2; ++s) {
+            EXPECT_FALSE(node(T::head(s), T::turnMarker(s))->isVisible()) << "seat " << s;
+            auto* shown = dynamic_cast<engine::TextAtlas*>(node(T::head(s), T::cardCountGroup(s), T::cardCount(s)));
+            EXPECT_EQ(shown->getString(), std::to_string(table().m_vPersonPokes[s].size())) << "seat " << s;
+        }
+    }
 }
 
 TEST_F(TableTest, CardCounterPanelCountsTheUnseenCards) {

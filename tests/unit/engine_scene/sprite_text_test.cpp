@@ -133,7 +133,7 @@ TEST(BitmapFontReader, ReadsGlyphsPagesAndKerning) {
 
 TEST(BitmapFontReader, RejectsMalformedFontsWithTheLine) {
     struct Case {
-        const char* text;
+        std::string_view text;
         const char* expected;
     };
     const Case cases[] = {
@@ -154,6 +154,12 @@ TEST(BitmapFontReader, RejectsMalformedFontsWithTheLine) {
          "line 3: char id out of range"},
         {"common lineHeight=10 pages=99999\n", "line 1: bad page count"},
         {"glyph id=1\n", "line 1: unknown record \"glyph\""},
+        // The word of a damaged file is shown without its control and non-ASCII bytes.
+        {"\x1b[2J\x07\x0b\\\"x id=1\n", "line 1: unknown record \"\\x1b[2J\\x07\\x0b\\x5c\\x22x\""},
+        {"common lineHeight=10 pages=1\n\xe4\xb8\xad\xff\n", "line 2: unknown record \"\\xe4\\xb8\\xad\\xff\""},
+        {std::string_view("a\0b\n", 4), "line 1: unknown record \"a\\x00b\""},
+        {"0123456789012345678901234567890123456789ABC\n",
+         "line 1: unknown record \"0123456789012345678901234567890123456789...\""},
     };
     for (const Case& c : cases) {
         BitmapFontResult r = parseBitmapFont(c.text);
