@@ -47,15 +47,16 @@ bool AutoPlayer::act() {
             if (t.resultDialog() == dialog) return fail("the result dialog refused its continue");
             continue;
         }
-        if (m_startGames && t.m_bReadyShown) {
+        if (m_startGames && t.state().m_bReadyShown) {
             tap(m_ready);
             continue;
         }
-        if (shown(m_noBid) && t.m_nCurrentPerson == 0) {
+        if (shown(m_noBid) && t.state().m_nCurrentPerson == 0) {
             if (!bid()) return false;
             continue;
         }
-        if (shown(m_play) && t.m_nCurrentPerson == 0 && t.m_nGameState == 0) {
+        if (shown(m_play) && t.state().m_nCurrentPerson == 0 &&
+            t.state().m_nGameState == GameState::Playing) {
             if (!play()) return false;
             continue;
         }
@@ -66,8 +67,8 @@ bool AutoPlayer::act() {
 
 bool AutoPlayer::bid() {
     GameMain& t = m_table;
-    tap(t.getNodeByCSB(10018 + autoPlayBid(t.m_vPersonPokes[0], t.scoreButtonsHighest())));
-    if (shown(m_noBid) && t.m_nCurrentPerson == 0 && t.m_nGameState == -1)
+    tap(t.getNodeByCSB(10018 + autoPlayBid(t.state().m_vPersonPokes[0], t.scoreButtonsHighest())));
+    if (shown(m_noBid) && t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Bidding)
         return fail("the table refused seat 0's bid");
     return true;
 }
@@ -75,12 +76,13 @@ bool AutoPlayer::bid() {
 bool AutoPlayer::play() {
     GameMain& t = m_table;
     tap(m_hint);
-    if (t.m_nCurrentPerson != 0 || t.m_nGameState != 0) return true;  // the hint passed
+    if (t.state().m_nCurrentPerson != 0 || t.state().m_nGameState != GameState::Playing)
+        return true;  // the hint passed
     bool raised = false;
-    for (bool f : t.m_selectFlags) raised = raised || f;
+    for (bool f : t.state().m_selectFlags) raised = raised || f;
     if (!raised) return fail("the hint neither raised cards nor passed");
     tap(m_play);
-    if (t.m_nCurrentPerson == 0 && t.m_nGameState == 0 && shown(m_play))
+    if (t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Playing && shown(m_play))
         return fail("the table refused the play the hint raised");
     return true;
 }

@@ -176,8 +176,8 @@ void DialogSucceed::playWin() {
             light->runAction(Sequence::create(DelayTime::create(0.2f * static_cast<float>(i)), std::move(loop)));
     }
     Node* badge = getNodeByCSB(kTagDoubleBadge);
-    setShown(badge, m_table.m_bDoubleScore);
-    if (badge && m_table.m_bDoubleScore) {
+    setShown(badge, m_table.state().m_bDoubleScore);
+    if (badge && m_table.state().m_bDoubleScore) {
         badge->setScale(reduced ? 1 : 0);
         if (!reduced)
             badge->runAction(Sequence::create(DelayTime::create(4.5f), engine::ScaleTo::create(0.01f, 3),

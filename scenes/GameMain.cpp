@@ -357,7 +357,7 @@ void GameMain::onEnterTransitionDidFinish() {
 
         updataClock(0);
         schedule(kClockKey, 15.0f, [this](float dt) { updataClock(dt); });
-        m_vibrate = PlayerInfo::getVibratorOn();
+        setVibrate(PlayerInfo::getVibratorOn());
         drawDecorate();
         drawButton();
     }

@@ -271,7 +271,6 @@ private:
     int cardAt(engine::Vec2 inHand) const;
     void tintCard(int pos, bool highlighted);
     void addBossMark(engine::Node* card, engine::Ptr<engine::Sprite>& mark);
-    void refreshButtonsAfterTouch();
 
     // Desktop extras (GameMainDesktop.cpp).
     void drawDesktopExtras();

@@ -160,7 +160,6 @@ void GameMain::clearTableForDeal() {
         clearArea(m_handArea[s]);
         clearArea(m_playArea[s]);
     }
-    std::memset(m_selectFlags, 0, sizeof m_selectFlags);
     // A deal starts with nobody's turn and empty hands, also after a redeal that abandoned a
     // game on a computer's turn: its marker and its count go with that game.
     showTurnMarker(-1);
@@ -213,7 +212,7 @@ void GameMain::sendCardAction() {
 void GameMain::cardArrived(int seat, Node* sprite, int deal) {
     if (sprite) sprite->setVisible(false);
     deliverCard(seat, deal);
-    if (seat == 1 && m_vPersonPokes[1].size() == 17) {
+    if (seat == 1 && state().m_vPersonPokes[1].size() == 17) {
         const float W = m_win.width;
         for (int j = 0; j < 3; ++j) {
             engine::Sprite* bottom = m_deck[j].get();
@@ -239,9 +238,9 @@ void GameMain::showTopThreeCard(bool shown) {
 }
 
 void GameMain::displayTopThreeCards() {
-    if (m_nBoss >= 0 && m_nBoss < 3 && m_heads[m_nBoss])
-        m_heads[m_nBoss]->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.5f),
-                                                              engine::ScaleTo::create(0.5f, 1.0f)));
+    if (state().m_nBoss >= 0 && state().m_nBoss < 3 && m_heads[state().m_nBoss])
+        m_heads[state().m_nBoss]->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.5f),
+                                                                     engine::ScaleTo::create(0.5f, 1.0f)));
     for (int j = 0; j < 3; ++j) {
         Node* slot = m_bottomSlots[j];
         const Vec2 target = (m_topBar ? m_topBar->getPosition() : Vec2{}) + (slot ? slot->getPosition() : Vec2{}) +
@@ -255,18 +254,19 @@ void GameMain::displayTopThreeCards() {
             engine::DelayTime::create(0.5f), engine::MoveTo::create(0.5f, target),
             engine::CallFunc::create([](Node* n) { n->setVisible(false); })));
     }
-    if (m_nBoss == 0) updataJPQ(m_bJPQ);
+    if (state().m_nBoss == 0) updataJPQ(state().m_bJPQ);
 }
 
 void GameMain::delayShowThreeCard(Node*) {
-    for (int j = 0; j < 3; ++j) (void)m_deck[j]->setSpriteFrame(CardSprite::faceFrame(m_nTopThreeCards[j]));
+    for (int j = 0; j < 3; ++j)
+        (void)m_deck[j]->setSpriteFrame(CardSprite::faceFrame(state().m_nTopThreeCards[j]));
 }
 
 void GameMain::delayShowThreeSmall(Node*) {
     for (int j = 0; j < 3; ++j) {
         Node* slot = m_bottomSlots[j];
         if (!slot) continue;
-        setFrame(slot, smallCardFrame(m_nTopThreeCards[j]));
+        setFrame(slot, smallCardFrame(state().m_nTopThreeCards[j]));
         slot->setVisible(true);
     }
 }
@@ -301,7 +301,7 @@ void GameMain::runSpecial(engine::Ptr<Node> node, engine::ActionPtr action, int 
 void GameMain::showSpecialTypeAnimation(int handType) {
     const float W = m_win.width;
     const float H = m_win.height;
-    const float d = m_nCurrentPerson == 0 ? 0.5f : 0.0f;
+    const float d = state().m_nCurrentPerson == 0 ? 0.5f : 0.0f;
     using engine::DelayTime;
     using engine::Sequence;
     switch (handType) {
@@ -377,9 +377,9 @@ void GameMain::delayToShowAction() {}
 void GameMain::drawReadyBtn(bool shown) {
     if (m_readyBtn) m_readyBtn->setVisible(shown);
     if (!shown) return;
-    if (m_nBoss >= 0 && m_nBoss < 3)
-        if (auto* head = dynamic_cast<engine::Sprite*>(m_heads[m_nBoss]))
-            changeSpriteImg(*head, m_nBoss == 1 ? "spr_head_FR_1.png" : "spr_head_FR.png");
+    if (state().m_nBoss >= 0 && state().m_nBoss < 3)
+        if (auto* head = dynamic_cast<engine::Sprite*>(m_heads[state().m_nBoss]))
+            changeSpriteImg(*head, state().m_nBoss == 1 ? "spr_head_FR_1.png" : "spr_head_FR.png");
     for (int s = 0; s < 3; ++s) {
         clearArea(m_handArea[s]);
         clearArea(m_playArea[s]);
@@ -452,8 +452,9 @@ void GameMain::showResultDialog(const GameResult& result) {
     const int spring = result.spring ? 1 : 0;
     int record[7];
     for (int i = 0; i < 7; ++i) record[i] = result.record[i];
-    m_dialog->show(result.landlordWon, record, result.boss, result.bombs, spring, m_person[0].name.c_str(),
-                   m_person[1].name.c_str(), m_person[2].name.c_str());
+    m_dialog->show(result.landlordWon, record, result.boss, result.bombs, spring,
+                   state().m_person[0].name.c_str(), state().m_person[1].name.c_str(),
+                   state().m_person[2].name.c_str());
 }
 
 void GameMain::dialogClosed(DialogSucceed* dialog) {

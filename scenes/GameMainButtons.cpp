@@ -91,7 +91,7 @@ void GameMain::displayScoreBtn(int highest) {
 
 void GameMain::displayPlayBtn(bool shown) {
     for (engine::Widget* b : {m_passBtn, m_reselectBtn, m_hintBtn, m_playBtn}) setButtonShown(b, shown);
-    setButtonEnabled(m_passBtn, m_nCurrentCircle != 0);
+    setButtonEnabled(m_passBtn, state().m_nCurrentCircle != 0);
     if (shown) armAutoPlay();
 }
 
@@ -106,7 +106,7 @@ void GameMain::setReselectEnable(const bool* selected) {
 
 void GameMain::setBtnSendCardEnable(const bool* selected) {
     if (!m_playBtn || !m_playBtn->isVisible()) return;
-    setButtonEnabled(m_playBtn, m_person[0].enableChupai(m_cCurrentCard, selected));
+    setButtonEnabled(m_playBtn, state().m_person[0].enableChupai(state().m_cCurrentCard, selected));
 }
 
 void GameMain::showNoBigger(bool shown) {

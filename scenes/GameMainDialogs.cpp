@@ -54,10 +54,7 @@ DialogPoker* GameMain::openProps() {
     return place(*this, DialogPoker::create(*this), "props");
 }
 
-void GameMain::applyVoiceSet() {
-    const int voice = PlayerInfo::getVoiceSet();
-    for (auto& seat : m_person) seat.voice = voice;
-}
+void GameMain::applyVoiceSet() { setVoiceSet(PlayerInfo::getVoiceSet()); }
 
 std::unique_ptr<engine::Action> GameMain::decorative(std::unique_ptr<engine::Action> action) const {
     if (!action || !PlayerInfo::getReducedMotion()) return action;

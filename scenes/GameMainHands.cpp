@@ -121,7 +121,7 @@ void GameMain::addBossMark(Node* card, engine::Ptr<engine::Sprite>& mark) {
 void GameMain::paintHuman() {
     Node* area = m_handArea[0];
     if (!area) return;
-    const PokeList& hand = m_vPersonPokes[0];
+    const PokeList& hand = state().m_vPersonPokes[0];
     const int n = hand.size();
     showCards(area, m_handPool, n, kTagHandCard, {0, 0.5f});
     const bool compact = n < 12;
@@ -145,14 +145,14 @@ void GameMain::paintHuman() {
         CardSprite* card = m_handPool[static_cast<size_t>(i)].get();
         card->setCard(hand[i], faceOf(hand[i]), m_cardSize);
         card->setPosition(whole(x), y);
-        if (m_nBoss == 0 && i == n - 1) addBossMark(card, m_handMark);
+        if (state().m_nBoss == 0 && i == n - 1) addBossMark(card, m_handMark);
     }
 }
 
 void GameMain::paintComputer(int seat) {
     Node* area = m_handArea[seat];
-    const int n = m_vPersonPokes[seat].size();
-    if (m_nGameState < 1) {
+    const int n = state().m_vPersonPokes[seat].size();
+    if (state().m_nGameState != GameState::Over) {
         updataPlayerCardCount(seat, n);
         return;
     }
@@ -161,7 +161,7 @@ void GameMain::paintComputer(int seat) {
     showCards(area, m_seatPool[seat], n, 0);
     for (int i = 0; i < n; ++i) {
         CardSprite* card = m_seatPool[seat][static_cast<size_t>(i)].get();
-        card->setCard(m_vPersonPokes[seat][i], faceOf(m_vPersonPokes[seat][i]), m_cardSize);
+        card->setCard(state().m_vPersonPokes[seat][i], faceOf(state().m_vPersonPokes[seat][i]), m_cardSize);
         const Vec2 p = seatRowPosition(seat, i, n, markers);
         card->setPosition(whole(p.x), whole(p.y));
         card->setScale(kSmall);
@@ -173,7 +173,7 @@ void GameMain::paintComputer(int seat) {
 void GameMain::paintPlay(int seat) {
     Node* area = m_playArea[seat];
     if (!area) return;
-    PokeList cards = m_person[seat].card.pokes;
+    PokeList cards = state().m_person[seat].card.pokes;
     AIUtil::sort(cards.begin(), cards.end());
     const int n = cards.size();
     showCards(area, m_playPool[seat], n, 0);
@@ -207,13 +207,12 @@ void GameMain::paintPlay(int seat) {
         card->setPosition(start);
         if (seat != 0) card->setScale(0);
         card->fly(0.2f, {whole(target.x), whole(target.y)}, kSmall);
-        if (seat == m_nBoss && i == n - 1) addBossMark(card, m_playMark[seat]);
+        if (seat == state().m_nBoss && i == n - 1) addBossMark(card, m_playMark[seat]);
     }
 }
 
 void GameMain::displayPersonPokes(int seat) {
     if (seat < 0 || seat > 2) return;
-    if (seat == 0) std::memset(m_selectFlags, 0, sizeof m_selectFlags);
     if (seat != 0) clearArea(m_handArea[seat]);
     paintPlay(seat);
     if (m_roleTimelines[seat]) m_roleTimelines[seat]->play(kPlayAnimation, false);
@@ -226,12 +225,12 @@ void GameMain::displayPersonPokes(int seat) {
 void GameMain::displayPersonPokes() {
     for (int s = 0; s < 3; ++s) {
         if (s != 0) clearArea(m_handArea[s]);
-        if (m_nGameState != 1 || s != m_nCurrentPerson) clearArea(m_playArea[s]);
+        if (state().m_nGameState != GameState::Over || s != state().m_nCurrentPerson)
+            clearArea(m_playArea[s]);
     }
     paintHuman();
     paintComputer(1);
     paintComputer(2);
-    std::memset(m_selectFlags, 0, sizeof m_selectFlags);
 }
 
 void GameMain::paintDealtHand(int seat) {
@@ -274,7 +273,7 @@ void GameMain::painChuPai(const bool*) {}
 void GameMain::recordPlayedFrom(const bool* selected) {
     m_playedFrom.clear();
     if (!m_handArea[0]) return;
-    const int n = m_vPersonPokes[0].size();
+    const int n = state().m_vPersonPokes[0].size();
     for (int i = 0; i < n && i < 20; ++i) {
         if (!selected[i]) continue;
         if (Node* card = handCard(i)) m_playedFrom.push_back(card->getPosition());
@@ -287,7 +286,7 @@ void GameMain::recordPlayedFrom(const bool* selected) {
 int GameMain::cardAt(Vec2 p) const {
     Node* area = m_handArea[0];
     if (!area) return -1;
-    const int n = m_vPersonPokes[0].size();
+    const int n = state().m_vPersonPokes[0].size();
     for (int i = 0; i < n && i < 20; ++i) {
         Node* card = handCard(i);
         if (!card) continue;
@@ -310,8 +309,8 @@ void GameMain::tintCard(int pos, bool highlighted) {
 
 bool GameMain::onTouchBegan(engine::Touch& touch) {
     engine::log("touch is go");
-    if (m_bAutoSend) return false;
-    if (m_nGameState == 0 && m_bCanTouch && m_handArea[0]) {
+    if (state().m_bAutoSend) return false;
+    if (state().m_nGameState == GameState::Playing && state().m_bCanTouch && m_handArea[0]) {
         const int i = cardAt(m_handArea[0]->convertToNodeSpace(touch.getLocation()));
         if (i >= 0) {
             soundControl(0);
@@ -325,7 +324,7 @@ bool GameMain::onTouchBegan(engine::Touch& touch) {
 }
 
 void GameMain::onTouchMoved(engine::Touch& touch) {
-    if (m_nGameState != 0 || !m_bCanTouch || !m_handArea[0]) return;
+    if (state().m_nGameState != GameState::Playing || !state().m_bCanTouch || !m_handArea[0]) return;
     for (int i : m_slideIndices) tintCard(i, false);
     m_slideIndices.clear();
     const int i = cardAt(m_handArea[0]->convertToNodeSpace(touch.getLocation()));
@@ -336,34 +335,18 @@ void GameMain::onTouchMoved(engine::Touch& touch) {
     }
 }
 
-void GameMain::refreshButtonsAfterTouch() {
-    setReselectEnable(m_selectFlags);
-    setBtnSendCardEnable(m_selectFlags);
-}
-
 void GameMain::onTouchEnded(engine::Touch& touch) {
-    if (m_nGameState != 0 || !m_bCanTouch || !m_handArea[0]) return;
+    if (state().m_nGameState != GameState::Playing || !state().m_bCanTouch || !m_handArea[0]) return;
     if (m_slideIndices.size() < 2) {
         const int i = cardAt(m_handArea[0]->convertToNodeSpace(touch.getLocation()));
-        if (i >= 0 && i < 20) {
-            if (m_selectFlags[i]) {
-                m_selectFlags[i] = false;
-                lowerCard(i, true);
-            } else {
-                m_selectFlags[i] = true;
-                raiseCard(i, true);
-                m_person[0].tiShiPoker(this, m_selectFlags, m_cCurrentCard);
-            }
-            if (m_nCurrentPerson == 0) refreshButtonsAfterTouch();
-        }
+        if (i >= 0 && i < 20) touchCard(i);
     } else {
         PokeList codes;
         for (int i : m_slideIndices)
-            if (i < m_vPersonPokes[0].size()) codes.push_back(m_vPersonPokes[0][i]);
-        if (m_person[0].tiShiAI2(this, m_selectFlags, m_cCurrentCard, m_nBoss, codes.begin(), codes.end()))
-            refreshButtonsAfterTouch();
+            if (i < state().m_vPersonPokes[0].size()) codes.push_back(state().m_vPersonPokes[0][i]);
+        slideOverCards(codes.begin(), codes.end());
     }
-    const int n = m_vPersonPokes[0].size();
+    const int n = state().m_vPersonPokes[0].size();
     for (int i = 0; i < n && i < 20; ++i) tintCard(i, false);
     m_slideIndices.clear();
 }

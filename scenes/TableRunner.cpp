@@ -59,7 +59,7 @@ bool TableRunner::play(int games) {
     for (;;) {
         m_player->setStartGames(m_ended < m_target);
         if (!m_player->act()) return fail(m_player->error().c_str());
-        if (m_ended >= m_target && m_table->m_bReadyShown) return true;
+        if (m_ended >= m_target && m_table->state().m_bReadyShown) return true;
         step();
         if (m_summary.games != gameAtStep) {
             gameAtStep = m_summary.games;

@@ -37,7 +37,7 @@ int64_t TableGame::extendedExpiry(int64_t stored, int64_t now) {
     return profile::addSaturating64(stored > now ? stored : now, kTimedPropSeconds);
 }
 
-bool TableGame::canRedeal() const { return !m_bReadyShown && m_nGameState < 1; }
+bool TableGame::canRedeal() const { return !m_bReadyShown && m_nGameState != GameState::Over; }
 
 // The abandoned game is not settled. Every callback it still has pending is disarmed, not
 // only its turns: a late redraw, voice, bubble or automatic play would act on the new deal.
@@ -84,7 +84,7 @@ void TableGame::updataJPQ(bool active) {
     for (int s = 1; s < 3; ++s)
         for (int c : m_vPersonPokes[s])
             if (n < 40) unseen[n++] = c;
-    if (m_nGameState < 0)
+    if (beforePlay(m_nGameState))
         for (int c : m_nTopThreeCards) unseen[n++] = c;
     for (int row = 0; row < 15; ++row) drawJPQCount(row, getCardCount(row, unseen, unseen + n));
 }

@@ -61,7 +61,7 @@ PropsShop::Buttons PropsShop::buttons(int prop) const {
         b.buyEnabled = PlayerInfo::getGold() >= cost;
     } else {
         b.useShown = true;
-        b.useEnabled = !(prop == TableGame::kPropLuckyCard && m_table.m_bLucky) &&
+        b.useEnabled = !(prop == TableGame::kPropLuckyCard && m_table.state().m_bLucky) &&
                        !(prop == TableGame::kPropRedeal && !m_table.canRedeal());
     }
     return b;

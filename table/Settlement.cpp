@@ -19,7 +19,7 @@ void TableGame::gameOver() {
     arm<&TableGame::delayShowAd>(kDelayShowAd, 4.0f);
     for (int s = 0; s < 3; ++s) hideTalk(s);
     showTurnMarker(-1);  // nobody has the turn once a hand is empty
-    m_nGameState = 1;
+    m_nGameState = GameState::Over;
     settle(m_nCurrentPerson == m_nBoss);
 }
 

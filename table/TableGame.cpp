@@ -69,7 +69,7 @@ void TableGame::_GameReady() {
 
 void TableGame::getCardToPlay() {
     showTopThreeCard(false);
-    m_nGameState = -2;
+    m_nGameState = GameState::Dealing;
     m_nCurrentCircle = 0;
     m_nBossOutCount = 0;
     m_nMultiple = 1;
@@ -105,9 +105,35 @@ void TableGame::getCardToPlay() {
         m_person[s].card.pokes.clear();
         m_person[s].card.personID = s;
     }
+    if (m_bDealtDeck) std::memcpy(m_nPokes, m_nDealtDeck, sizeof m_nPokes);
     sendCardAction();
     for (int j = 0; j < 3; ++j) m_nTopThreeCards[j] = m_nPokes[51 + j];
     arm<&TableGame::getCardSound>(kGetCardSound, 0.5f);
+}
+
+void TableGame::setVoiceSet(int voice) {
+    for (TablePerson& seat : m_person) seat.voice = voice;
+}
+
+void TableGame::setDealtDeck(const int* deck) {
+    m_bDealtDeck = deck != nullptr;
+    if (deck) std::memcpy(m_nDealtDeck, deck, sizeof m_nDealtDeck);
+}
+
+void TableGame::arrangeGame(int boss, const PokeList& h0, const PokeList& h1, const PokeList& h2,
+                            int baseScore) {
+    stopGameTimers();
+    const PokeList* hands[3] = {&h0, &h1, &h2};
+    for (int s = 0; s < 3; ++s) {
+        m_vPersonPokes[s] = *hands[s];
+        AIUtil::sort(m_vPersonPokes[s].begin(), m_vPersonPokes[s].end());
+        m_person[s].setPokes(&m_vPersonPokes[s]);
+        m_person[s].card.pokes.clear();
+    }
+    m_nGameState = GameState::Bidding;
+    m_nBaseScore = baseScore;
+    clearSelection();
+    setBoss(boss);
 }
 
 // ---- Shuffle and arrangement -----------------------------------------------------------------
@@ -199,7 +225,7 @@ void TableGame::deliverCard(int seat, int deal) {
 }
 
 void TableGame::deliverCard(int seat) {
-    if (seat < 0 || seat > 2 || m_nGameState != -2) return;
+    if (seat < 0 || seat > 2 || m_nGameState != GameState::Dealing) return;
     PokeList& hand = m_vPersonPokes[seat];
     const int held = hand.size();
     if (held >= 17) return;
@@ -226,7 +252,7 @@ void TableGame::deliverCard(int seat) {
 void TableGame::selectBoss() {
     m_bBossSelected = false;
     for (bool& can : m_bCanCallScore) can = true;
-    m_nGameState = -1;
+    m_nGameState = GameState::Bidding;
     seedFromClock();
     m_nCurrentPerson = draw(3);
     if (m_events) m_events->onBidStart(m_nCurrentPerson, now());
@@ -234,7 +260,7 @@ void TableGame::selectBoss() {
 }
 
 void TableGame::_CallScore(int value) {
-    if (m_nGameState != -1 || m_nCurrentPerson != 0 || m_nScoreBtnHighest < 0) return;
+    if (m_nGameState != GameState::Bidding || m_nCurrentPerson != 0 || m_nScoreBtnHighest < 0) return;
     if (value < 0 || value > 3) return;
     // Bids 1 and 2 are disabled once they cannot raise the highest bid.
     if ((value == 1 && m_nScoreBtnHighest > 0) || (value == 2 && m_nScoreBtnHighest >= 2)) return;

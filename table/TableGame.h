@@ -8,9 +8,9 @@
 // decision enters through the button handlers (the underscore names); each acts only while
 // its button is shown, so a press at the wrong moment changes nothing.
 //
-// The state members carry the names the rest of the game knows them by and are public so
-// that the screen, the props and the tests can read them; only the table's own operations
-// should change them during a game.
+// The game state (TableState) is the table's: everything else reads it through state(), and
+// changes it only through the table's operations (the buttons, the touches, the props, the
+// settings below).
 //
 // Ownership: the table owns the deck, the hands, the seats and the selection flags. The
 // TimerHost and the observer must outlive the table (the destructor disarms its timers).
@@ -28,6 +28,10 @@
 
 class TableGame;
 class HardSeats;
+
+namespace testkit {
+struct TableEditor;
+}
 
 // The settlement handed to the result dialog.
 struct GameResult {
@@ -59,7 +63,53 @@ public:
     virtual void onEnd(const TableGame& /*table*/, const GameResult& /*result*/) {}
 };
 
-class TableGame {
+// The phases of a game at one table. The codes are the ones the game has always used.
+enum class GameState : int {
+    Dealing = -2,
+    Bidding = -1,
+    Playing = 0,
+    Over = 1,
+};
+
+// The deal or the bidding: the landlord has not taken the bottom cards yet.
+constexpr bool beforePlay(GameState state) {
+    return state == GameState::Dealing || state == GameState::Bidding;
+}
+
+// What one table holds during a game, under the names the rest of the game knows it by. The
+// screen, the props, the tools and the tests read it through TableGame::state(); only the
+// table's own operations change it.
+struct TableState {
+    GameState m_nGameState = GameState::Playing;
+    int m_nPokes[54] = {};         // the deck as dealt: entry 3 × k + seat is the seat's k-th card
+    int m_nTopThreeCards[3] = {};  // the bottom cards (deck entries 51..53)
+    PokeList m_vPersonPokes[3];    // the hands by seat, highest card first
+    TablePerson m_person[3];
+    int m_nCurrentPerson = 0;        // whose turn it is
+    int m_nCurrentCircle = 0;        // turns since the last free lead; 0: the seat leads
+    Card* m_cCurrentCard = nullptr;  // the play to beat, null for a free lead
+    int m_nBoss = 0;                 // the landlord; -1 from the ready button until one is known
+    bool m_bBossSelected = false;
+    bool m_bCanCallScore[3] = {};  // the seats that may still bid
+    int m_nBaseScore = 0;
+    int m_nMultiple = 0;
+    int m_nBombCount = 0;
+    bool m_bSpring = false;       // spring or anti-spring
+    int m_nBossOutCount = 0;      // the landlord's plays
+    bool m_selectFlags[20] = {};  // the human hand's selection, by position
+    bool m_bCanTouch = false;     // the hand answers touches (not while the human's play is laid)
+    bool m_bAutoSend = false;     // the table plays the human's last play itself
+    bool m_bReadyShown = true;
+    bool m_bDoubleScore = false;  // the timed props running
+    bool m_bJPQ = false;
+    bool m_bLucky = false;  // the lucky card armed for the next deal
+    // Flipped by every press of the card counter button; while set, updataJPQ leaves the
+    // panel as the player put it.
+    bool m_bJPQShow = false;
+    bool m_vibrate = true;
+};
+
+class TableGame : private TableState {
 public:
     // Layout tags of the buttons that share a handler.
     static constexpr int kTagNoBid = 10018;  // bid buttons 10018..10021: no bid, 1, 2, 3
@@ -79,6 +129,9 @@ public:
     TableGame& operator=(const TableGame&) = delete;
 
     void setEvents(TableEvents* events) { m_events = events; }
+
+    // The table's state, read-only.
+    const TableState& state() const { return *this; }
 
     // The level of the two computer seats: 0 normal (the game's own players), 1 hard (decides
     // from what the seat may know). Read from the profile at every computer turn, unless a
@@ -121,6 +174,31 @@ public:
     int creditResultGold();
     // The host reports that the player rated the game: 500 gold, 2.0 s later, for every report.
     void receiveRateGold();
+
+    // ---- Settings and arrangements -------------------------------------------------------------
+    // The seats speak with this voice set (0 or 1).
+    void setVoiceSet(int voice);
+    // Whether the last-cards warning also shakes the phone.
+    void setVibrate(bool on) { m_vibrate = on; }
+    // Every deal from now on deals `deck` (entry 3 × k + seat is the k-th card of the seat,
+    // 51..53 the bottom cards) instead of the shuffled deck, which is still shuffled (and
+    // reported) first; null goes back to the shuffle.
+    void setDealtDeck(const int* deck54);
+    // Ends the deal and the bidding at once: stops the game's timers, gives the seats these
+    // hands (in any order) and makes `boss` the landlord at `baseScore`; the landlord leads.
+    void arrangeGame(int boss, const PokeList& h0, const PokeList& h1, const PokeList& h2, int baseScore = 1);
+
+    // ---- The human's touches on the hand -------------------------------------------------------
+    // A tap on card `pos` of the hand: it is selected (raised, and the selection completed
+    // around it) or deselected. A slide over the card codes [begin, end) completes the play they
+    // begin. Either refreshes the play and reselect buttons on the human's turn.
+    void touchCard(int pos);
+    void slideOverCards(const int* begin, const int* end);
+    // Selects or deselects card `pos` as it is, with no completion and no move of its picture:
+    // for a tool or a test that picks the cards itself.
+    void setSelected(int pos, bool selected) {
+        if (pos >= 0 && pos < 20) m_selectFlags[pos] = selected;
+    }
 
     // ---- Props -----------------------------------------------------------------------------
     // The table side of using a prop (the caller counts it): the redeal deals a new game at
@@ -177,35 +255,6 @@ public:
     int scoreButtonsHighest() const { return m_nScoreBtnHighest; }
     bool playButtonsShown() const { return m_bPlayBtnShown; }
     const GameResult& lastResult() const { return m_result; }
-
-    // ---- Game state --------------------------------------------------------------------------
-    int m_nGameState = 0;  // -2 dealing, -1 bidding, 0 playing, 1 game over
-    int m_nPokes[54] = {};
-    int m_nTopThreeCards[3] = {};
-    PokeList m_vPersonPokes[3];
-    TablePerson m_person[3];
-    int m_nCurrentPerson = 0;
-    int m_nCurrentCircle = 0;
-    Card* m_cCurrentCard = nullptr;
-    int m_nBoss = 0;
-    bool m_bBossSelected = false;
-    bool m_bCanCallScore[3] = {};
-    int m_nBaseScore = 0;
-    int m_nMultiple = 0;
-    int m_nBombCount = 0;
-    bool m_bSpring = false;
-    int m_nBossOutCount = 0;
-    bool m_selectFlags[20] = {};
-    bool m_bCanTouch = false;
-    bool m_bAutoSend = false;
-    bool m_bReadyShown = true;
-    bool m_bDoubleScore = false;
-    bool m_bJPQ = false;
-    bool m_bLucky = false;
-    // Flipped by every press of the card counter button; while set, updataJPQ leaves the
-    // panel as the player put it.
-    bool m_bJPQShow = false;
-    bool m_vibrate = true;
 
 protected:
     // ---- Presentation hooks (empty by default) -------------------------------------------------
@@ -287,6 +336,9 @@ protected:
     engine::TimerHost& timers() { return m_timers; }
 
 private:
+    // Tests set up states that no quick game reaches (testkit/RecordingTable.h).
+    friend struct testkit::TableEditor;
+
     template <void (TableGame::*Fn)()>
     void arm(const std::string& key, float delay);
     void showScoreButtons(int highest);
@@ -325,6 +377,8 @@ private:
     std::vector<std::string> m_rateKeys;
     int m_nRateReports = 0;
     int m_nLevelOverride = -1;
+    bool m_bDealtDeck = false;
+    int m_nDealtDeck[54] = {};
     std::unique_ptr<HardSeats> m_hard;  // the public record and the hard decisions
 };
 

@@ -22,9 +22,9 @@ void TableGame::changePlayPerson(int seat) {
     engine::log("changePlayPerson is go,id is %d", seat);
     if (seat != 0) showNoBigger(false);
     showTurnMarker(seat);
-    if (m_nGameState < 0) {
+    if (beforePlay(m_nGameState)) {
         if (m_bBossSelected) {
-            m_nGameState = 0;
+            m_nGameState = GameState::Playing;
             clearSelection();
             displayPersonPokes();
             displayTopThreeCards();
@@ -39,7 +39,7 @@ void TableGame::changePlayPerson(int seat) {
     if (seat != 0) {
         showPlayButtons(false);
         // The hard player thinks while the turn's 2.0 s run; the timer collects the play.
-        if (m_nGameState == 0 && computerLevel() == kLevelHard)
+        if (m_nGameState == GameState::Playing && computerLevel() == kLevelHard)
             m_hard->think(seat, m_hard->viewFor(seat, m_nBoss, m_vPersonPokes[seat], m_nTopThreeCards));
         if (seat == 1)
             arm<&TableGame::PersonAI1>(kPersonAI1, 2.0f);
@@ -102,7 +102,7 @@ int TableGame::playsInHand(const PokeList& hand) {
 void TableGame::humanTurn() {
     // While bidding the hand holds 17 cards, which never make one play, so the one-play test
     // is only worth running in play.
-    if (m_nGameState == 0 && isOnePlayHand()) {
+    if (m_nGameState == GameState::Playing && isOnePlayHand()) {
         if (m_cCurrentCard && m_cCurrentCard->personID == 0) {
             m_nCurrentCircle = 0;
             m_cCurrentCard = nullptr;
@@ -110,7 +110,7 @@ void TableGame::humanTurn() {
         }
         showPlayButtons(false);
         promptSendCard();
-        if (m_nCurrentPerson != 0 || m_nGameState != 0) return;
+        if (m_nCurrentPerson != 0 || m_nGameState != GameState::Playing) return;
         const int size = m_vPersonPokes[0].size();
         bool all = size > 0;
         for (int i = 0; i < size; ++i) all = all && m_selectFlags[i];
@@ -124,7 +124,7 @@ void TableGame::humanTurn() {
         }
         return;
     }
-    if (m_nGameState < 0) {
+    if (beforePlay(m_nGameState)) {
         showScoreButtons(m_nBaseScore);
         showPlayButtons(false);
         return;
@@ -134,7 +134,7 @@ void TableGame::humanTurn() {
 }
 
 void TableGame::nextPerson() {
-    if (m_nGameState == 0) {
+    if (m_nGameState == GameState::Playing) {
         ++m_nCurrentCircle;
         engine::log("m_nCurrentCircle is %d", m_nCurrentCircle);
     }
@@ -162,7 +162,7 @@ void TableGame::PassCard() {
         arm<&TableGame::delayHideTalk>(kDelayHideTalk, 1.0f);
         m_cCurrentCard = nullptr;
         m_person[m_nCurrentPerson].card.pokes.clear();
-        if (m_nCurrentPerson == 0 && m_nGameState == 0) {
+        if (m_nCurrentPerson == 0 && m_nGameState == GameState::Playing) {
             setPassBtnEnable(false);
             setBtnSendCardEnable(m_selectFlags);
         }
@@ -175,9 +175,9 @@ void TableGame::PersonAI1() { personAI(1); }
 void TableGame::PersonAI2() { personAI(2); }
 
 void TableGame::personAI(int seat) {
-    if (m_nGameState == -1)
+    if (m_nGameState == GameState::Bidding)
         computerBid(seat);
-    else if (m_nGameState == 0)
+    else if (m_nGameState == GameState::Playing)
         computerPlay(seat);
 }
 
@@ -263,7 +263,8 @@ void TableGame::updataMultiple(int type) {
 // ---- The human's buttons ---------------------------------------------------------------------
 
 void TableGame::_SendCard() {
-    if (m_nGameState != 0 || m_nCurrentPerson != 0 || !(m_bPlayBtnShown || m_bAutoSend)) return;
+    if (m_nGameState != GameState::Playing || m_nCurrentPerson != 0 || !(m_bPlayBtnShown || m_bAutoSend))
+        return;
     recordPlayedFrom(m_selectFlags);
     Card* card = m_person[0].chupai(m_cCurrentCard, m_selectFlags, handView());
     if (!card) return;
@@ -276,7 +277,7 @@ void TableGame::_SendCard() {
 }
 
 void TableGame::_GiveUpNowTurn(int tag) {
-    if (m_nGameState != 0 || m_nCurrentPerson != 0 || !m_bPlayBtnShown) return;
+    if (m_nGameState != GameState::Playing || m_nCurrentPerson != 0 || !m_bPlayBtnShown) return;
     if (tag != kTagPass && tag != kTagReselect) return;
     if (tag == kTagPass) {
         if (m_nCurrentCircle == 0) return;  // the seat that opens a circle cannot pass
@@ -291,7 +292,7 @@ void TableGame::_GiveUpNowTurn(int tag) {
 }
 
 void TableGame::_PromptSendCard() {
-    if (m_nGameState != 0 || m_nCurrentPerson != 0 || !m_bPlayBtnShown) return;
+    if (m_nGameState != GameState::Playing || m_nCurrentPerson != 0 || !m_bPlayBtnShown) return;
     promptSendCard();
 }
 
@@ -308,6 +309,30 @@ void TableGame::promptSendCard() {
         PassCard();
     }
     showNoBigger(false);
+}
+
+// ---- The human's touches ----------------------------------------------------------------------
+
+void TableGame::touchCard(int pos) {
+    if (pos < 0 || pos >= 20) return;
+    HandView* hand = handView();
+    if (m_selectFlags[pos]) {
+        m_selectFlags[pos] = false;
+        if (hand) hand->lowerCard(pos, true);
+    } else {
+        m_selectFlags[pos] = true;
+        if (hand) hand->raiseCard(pos, true);
+        m_person[0].tiShiPoker(hand, m_selectFlags, m_cCurrentCard);
+    }
+    if (m_nCurrentPerson != 0) return;
+    setReselectEnable(m_selectFlags);
+    setBtnSendCardEnable(m_selectFlags);
+}
+
+void TableGame::slideOverCards(const int* begin, const int* end) {
+    if (!m_person[0].tiShiAI2(handView(), m_selectFlags, m_cCurrentCard, m_nBoss, begin, end)) return;
+    setReselectEnable(m_selectFlags);
+    setBtnSendCardEnable(m_selectFlags);
 }
 
 // ---- Timed steps of the human's turn ----------------------------------------------------------

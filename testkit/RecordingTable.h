@@ -15,6 +15,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Store.h"
 #include "table/TableGame.h"
+#include "testkit/TableEditor.h"
 
 namespace testkit {
 
@@ -57,7 +58,7 @@ struct TableRig {
     // table never gets there.
     bool dealToBidding(TableGame& table) {
         table._GameReady();
-        return runUntil([&] { return table.m_nGameState == -1; });
+        return runUntil([&] { return table.state().m_nGameState == GameState::Bidding; });
     }
     double elapsed(engine::TimePoint since) const { return (clock.now() - since).toSeconds(); }
 
@@ -73,7 +74,6 @@ public:
     explicit RecordingTable(TableRig& rig) : TableGame(rig.timers) {}
 
     std::vector<std::string> calls;
-    std::optional<std::array<int, 54>> stackedDeck;  // dealt instead of the shuffle
 
     bool called(const std::string& call) const {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -82,22 +82,10 @@ public:
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
     }
 
-    // Ends the deal and the bidding at once: stops the game's timers, gives the seats these
-    // hands (in any order) and makes `boss` the landlord at `baseScore`; the landlord leads.
+    // The table's arrangeGame, with the record emptied first.
     void arrange(int boss, const PokeList& h0, const PokeList& h1, const PokeList& h2, int baseScore = 1) {
-        stopGameTimers();
-        const PokeList* hands[3] = {&h0, &h1, &h2};
-        for (int s = 0; s < 3; ++s) {
-            m_vPersonPokes[s] = *hands[s];
-            std::sort(m_vPersonPokes[s].begin(), m_vPersonPokes[s].end(), [](int a, int b) { return a > b; });
-            m_person[s].setPokes(&m_vPersonPokes[s]);
-            m_person[s].card.pokes.clear();
-        }
-        m_nGameState = -1;
-        m_nBaseScore = baseScore;
-        for (bool& f : m_selectFlags) f = false;
         calls.clear();
-        setBoss(boss);
+        arrangeGame(boss, h0, h1, h2, baseScore);
     }
 
     // Public access to the protected hooks' helpers for tests.
@@ -105,7 +93,6 @@ public:
 
 protected:
     void sendCardAction() override {
-        if (stackedDeck) std::copy(stackedDeck->begin(), stackedDeck->end(), m_nPokes);
         rec("sendCardAction");
         TableGame::sendCardAction();
     }

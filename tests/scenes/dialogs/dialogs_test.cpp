@@ -221,7 +221,8 @@ TEST_F(Dialogs, AComputerTurnWaitsWhileADialogIsOpenAndGoesOnToTheMillisecond) {
         pressReady();
         // To a computer seat's bid, pending: its 2.0 s timer is armed.
         ASSERT_TRUE(runUntil([this] {
-            if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
+            if (TableDriver::shown(node(10018)) && table().state().m_nCurrentPerson == 0)
+                TableDriver::tap(node(10018));
             return table().isScheduled(table_timers::kPersonAI1) || table().isScheduled(table_timers::kPersonAI2);
         }));
         const size_t before = bids.at.size();
@@ -254,7 +255,8 @@ TEST_F(Dialogs, OnlyOneDialogAtATimeAndNothingReachesTheTableThroughTheDim) {
     // Presses on the table through the dim layer do nothing there: the hint under the panel
     // leaves the dialog open, a card of the hand outside it closes the dialog.
     auto raised = [this] {
-        return std::any_of(std::begin(table().m_selectFlags), std::end(table().m_selectFlags), [](bool f) { return f; });
+        return std::any_of(std::begin(table().state().m_selectFlags), std::end(table().state().m_selectFlags),
+                           [](bool f) { return f; });
     };
     ASSERT_FALSE(raised());
     TableDriver::tap(node(10024));
@@ -266,7 +268,7 @@ TEST_F(Dialogs, OnlyOneDialogAtATimeAndNothingReachesTheTableThroughTheDim) {
     TableDriver::tap(card);
     EXPECT_TRUE(dialogs().empty());
     EXPECT_FALSE(raised());
-    EXPECT_EQ(table().m_nCurrentPerson, 0);
+    EXPECT_EQ(table().state().m_nCurrentPerson, 0);
     EXPECT_TRUE(TableDriver::shown(node(10025)));
 
     // The home button under an open dialog: the dialog closes, the table stays.
@@ -330,7 +332,7 @@ TEST_F(Dialogs, BuyingPaysAndCountsTogetherAndUsingActsAtTheTable) {
     const int64_t t0 = TimeUtil::millisecondNow();
     TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0));
     EXPECT_EQ(PlayerInfo::getDoubleProp(), 0);
-    EXPECT_TRUE(table().m_bDoubleScore);
+    EXPECT_TRUE(table().state().m_bDoubleScore);
     EXPECT_TRUE(node(10012, 10074)->isVisible());
     TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0));
     EXPECT_EQ(PlayerInfo::getGold(), 50);
@@ -350,22 +352,22 @@ TEST_F(Dialogs, BuyingPaysAndCountsTogetherAndUsingActsAtTheTable) {
 
 TEST_F(Dialogs, LuckyCardThenRedealDuringTheBiddingDealsTheFourAtOnceAndCountsNoGame) {
     pressReady();
-    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
+    ASSERT_TRUE(runUntil([this] { return table().state().m_nGameState == GameState::Bidding; }));
     DialogPoker* d = openProps();
     ASSERT_NE(d, nullptr);
     TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 2));
-    EXPECT_TRUE(table().m_bLucky);
+    EXPECT_TRUE(table().state().m_bLucky);
     EXPECT_TRUE(node(10012, 10076)->isVisible());
     EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 2))) << "armed already";
     TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 3));
     EXPECT_EQ(PlayerInfo::getRedealProp(), 0);
-    EXPECT_EQ(table().m_nGameState, -2) << "a new shuffle at once";
+    EXPECT_EQ(table().state().m_nGameState, GameState::Dealing) << "a new shuffle at once";
     d->_closeLayer();
-    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }, 10));
+    ASSERT_TRUE(runUntil([this] { return table().state().m_nGameState == GameState::Bidding; }, 10));
     int ofValue[18] = {};
-    for (int code : table().m_vPersonPokes[0]) ++ofValue[code < 52 ? code / 4 + 3 : code - 36];
+    for (int code : table().state().m_vPersonPokes[0]) ++ofValue[code < 52 ? code / 4 + 3 : code - 36];
     EXPECT_TRUE(std::find(std::begin(ofValue), std::end(ofValue), 4) != std::end(ofValue));
-    EXPECT_FALSE(table().m_bLucky);
+    EXPECT_FALSE(table().state().m_bLucky);
     EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 0);
 }
 
@@ -395,7 +397,7 @@ TEST_F(Dialogs, PlayerInfoShowsTheHumansProfile) {
     const int64_t now = TimeUtil::millisecondNow();
     PlayerInfo::setJPQTime(now + 1);
     PlayerInfo::setDoubleTime(now + 86400);
-    table().m_bLucky = true;
+    ASSERT_TRUE(table().usePropsById(TableGame::kPropLuckyCard));  // armed for the next deal
     d = openInfo(0);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(label(DialogPerson::kTagScore), "/30");
@@ -551,7 +553,7 @@ TEST_F(Dialogs, VoiceSetReducedMotionAndLevelSwitchesAreStoredAndReachTheTable) 
     TableDriver::tap(d->getNodeByCSB(kPanel, DialogSetting::kTagVoiceSet));
     EXPECT_EQ(PlayerInfo::getVoiceSet(), 1);
     EXPECT_NE(title(DialogSetting::kTagVoiceSet), male);
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(table().m_person[s].voice, 1) << s;
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(table().state().m_person[s].voice, 1) << s;
     const std::string off = title(DialogSetting::kTagReducedMotion);
     TableDriver::tap(d->getNodeByCSB(kPanel, DialogSetting::kTagReducedMotion));
     EXPECT_TRUE(PlayerInfo::getReducedMotion());
@@ -726,7 +728,7 @@ TEST_F(ResultDialog, EntranceAfterFourSecondsWithTheJingleAndTheMusicPaused) {
     backKey();  // shown: back is continue
     EXPECT_EQ(dialog->getParent(), nullptr);
     EXPECT_TRUE(sound.isBackgroundMusicPlaying());
-    EXPECT_TRUE(table().m_bReadyShown);
+    EXPECT_TRUE(table().state().m_bReadyShown);
 
     // Return continues too, once the dialog is shown.
     table().showReadyBtn(false);
@@ -736,7 +738,7 @@ TEST_F(ResultDialog, EntranceAfterFourSecondsWithTheJingleAndTheMusicPaused) {
     advance(4.0);
     input().keyReleased(engine::KeyCode::Enter);
     EXPECT_EQ(dialog->getParent(), nullptr);
-    EXPECT_TRUE(table().m_bReadyShown);
+    EXPECT_TRUE(table().state().m_bReadyShown);
 }
 
 TEST_F(Dialogs, EveryGameAsksForItsAdvertisementAndCreditsItsGoldOnce) {

@@ -238,7 +238,7 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     const engine::Size win = engine::Director::instance().getWinSize();
     EXPECT_FALSE(felt(s.at({win.width / 2, 0.75f * win.height})));
     s.advance(1.5);
-    ASSERT_EQ(t.m_nGameState, -1) << "the bidding has started";
+    ASSERT_EQ(t.state().m_nGameState, GameState::Bidding) << "the bidding has started";
     for (int seat = 1; seat <= 2; ++seat) {
         auto* count = dynamic_cast<engine::TextAtlas*>(t.getNodeByCSB(T::head(seat), T::cardCountGroup(seat), T::cardCount(seat)));
         ASSERT_NE(count, nullptr);
@@ -281,10 +281,11 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     }
 
     // The first play of the landlord.
-    ASSERT_TRUE(s.playUntil([&] { return t.m_nGameState == 0 && s.lastPlaySeat >= 0; }));
+    ASSERT_TRUE(
+        s.playUntil([&] { return t.state().m_nGameState == GameState::Playing && s.lastPlaySeat >= 0; }));
     s.advance(0.3);
     s.shoot("play");
-    const int boss = t.m_nBoss;
+    const int boss = t.state().m_nBoss;
     engine::Node* played = t.getNodeByCSB(T::playArea(s.lastPlaySeat));
     ASSERT_FALSE(played->getChildren().empty());
     EXPECT_FALSE(felt(s.at(s.centre(played->getChildren().back().get())))) << "the play is drawn";
@@ -311,7 +312,8 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     // A straight played just before the human's turn: its animation runs under the human's
     // buttons, which look the same with and without it.
     ASSERT_TRUE(s.playUntil([&] {
-        return t.m_nGameState == 0 && t.m_nCurrentPerson == 0 && t.getNodeByCSB(T::Play)->isVisibleInTree();
+        return t.state().m_nGameState == GameState::Playing && t.state().m_nCurrentPerson == 0 &&
+               t.getNodeByCSB(T::Play)->isVisibleInTree();
     }));
     // Drawn twice: on a scaled screen the renderer draws a picture that keeps its scale from a
     // prescaled copy from its second frame on, which differs from the first in its last bits.
@@ -343,7 +345,7 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
             }
             bombShot = true;
         }
-        return t.m_nGameState == 1;
+        return t.state().m_nGameState == GameState::Over;
     };
     ASSERT_TRUE(s.playUntil(untilEnd));
     s.advance(1.5);
@@ -351,7 +353,7 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     // The computer hands lie face up, each card drawn.
     for (int seat = 1; seat <= 2; ++seat) {
         engine::Node* area = t.getNodeByCSB(T::handArea(seat));
-        EXPECT_EQ(area->getChildren().size(), t.m_vPersonPokes[seat].size()) << "seat " << seat;
+        EXPECT_EQ(area->getChildren().size(), t.state().m_vPersonPokes[seat].size()) << "seat " << seat;
         for (const auto& card : area->getChildren()) EXPECT_FALSE(felt(s.at(s.centre(card.get()))));
     }
     s.advance(3.0);

@@ -20,34 +20,36 @@ void key(engine::KeyCode k) { engine::Director::instance().getEventDispatcher().
 
 int raised(const GameMain& t) {
     int n = 0;
-    for (bool f : t.m_selectFlags) n += f ? 1 : 0;
+    for (bool f : t.state().m_selectFlags) n += f ? 1 : 0;
     return n;
 }
 
 TEST_F(TableTest, KeysPressTheButtonsShown) {
     EXPECT_NE(table().helpLine(), nullptr);
     pressReady();
-    ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::bid(0))) && table().m_nCurrentPerson == 0; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return TableDriver::shown(node(T::bid(0))) && table().state().m_nCurrentPerson == 0; }));
     // Hidden play buttons: hint and play do nothing during the bidding.
     key(engine::KeyCode::H);
     EXPECT_EQ(raised(table()), 0);
     key(engine::KeyCode::Digit3);
-    EXPECT_EQ(table().m_nBoss, 0) << "a bid of 3 makes seat 0 the landlord";
+    EXPECT_EQ(table().state().m_nBoss, 0) << "a bid of 3 makes seat 0 the landlord";
 
-    ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::Play)) && table().m_nCurrentPerson == 0; }));
+    ASSERT_TRUE(
+        runUntil([&] { return TableDriver::shown(node(T::Play)) && table().state().m_nCurrentPerson == 0; }));
     // Seat 0 leads: the pass button is disabled, so P does nothing.
     key(engine::KeyCode::P);
-    EXPECT_EQ(table().m_nCurrentPerson, 0);
+    EXPECT_EQ(table().state().m_nCurrentPerson, 0);
     key(engine::KeyCode::H);
     ASSERT_GT(raised(table()), 0);
     key(engine::KeyCode::R);
     EXPECT_EQ(raised(table()), 0);
     key(engine::KeyCode::H);
-    const int before = table().m_vPersonPokes[0].size();
+    const int before = table().state().m_vPersonPokes[0].size();
     const int playing = raised(table());
     key(engine::KeyCode::Space);
-    EXPECT_EQ(table().m_vPersonPokes[0].size(), before - playing);
-    EXPECT_NE(table().m_nCurrentPerson, 0);
+    EXPECT_EQ(table().state().m_vPersonPokes[0].size(), before - playing);
+    EXPECT_NE(table().state().m_nCurrentPerson, 0);
 }
 
 // Space and Return start a game from the ready screen and close the result, one step a press:
@@ -55,26 +57,27 @@ TEST_F(TableTest, KeysPressTheButtonsShown) {
 TEST_F(TableTest, SpaceAndReturnPressReadyAndContinue) {
     for (const engine::KeyCode k : {engine::KeyCode::Space, engine::KeyCode::Enter}) {
         SCOPED_TRACE(static_cast<int>(k));
-        ASSERT_TRUE(table().m_bReadyShown);
+        ASSERT_TRUE(table().state().m_bReadyShown);
         key(k);
-        EXPECT_FALSE(table().m_bReadyShown);
+        EXPECT_FALSE(table().state().m_bReadyShown);
         ASSERT_TRUE(untilGameOver());
         DialogSucceed* dialog = nullptr;
         ASSERT_TRUE(runUntil([&] { return (dialog = table().resultDialog()) && dialog->isShown(); }));
         key(k);
         EXPECT_EQ(dialog->getParent(), nullptr);
-        EXPECT_TRUE(table().m_bReadyShown);
+        EXPECT_TRUE(table().state().m_bReadyShown);
         advance(5);
-        EXPECT_TRUE(table().m_bReadyShown) << "the next game waits for its own press";
+        EXPECT_TRUE(table().state().m_bReadyShown) << "the next game waits for its own press";
     }
 }
 
 TEST_F(TableTest, KeysAreSilentWhileTheTableIsNotShown) {
     pressReady();
-    ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::bid(0))) && table().m_nCurrentPerson == 0; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return TableDriver::shown(node(T::bid(0))) && table().state().m_nCurrentPerson == 0; }));
     table().setShowAll(false);
     key(engine::KeyCode::Digit3);
-    EXPECT_EQ(table().m_nGameState, -1);
+    EXPECT_EQ(table().state().m_nGameState, GameState::Bidding);
     EXPECT_TRUE(TableDriver::shown(node(T::bid(0))));
     table().setShowAll(true);
     key(engine::KeyCode::Digit0);
@@ -104,7 +107,7 @@ TEST(TableAutoPlay, SwitchPlaysTheGamesExactlyAsThePlayerWould) {
             TableDriver::tap(d->continueButton());
             ++games;
         }
-        if (t.m_bReadyShown && games < kGames) {
+        if (t.state().m_bReadyShown && games < kGames) {
             TableDriver::tap(t.getNodeByCSB(T::Ready));
         }
         // The switch presses in the frame after the buttons show: a frame of no length when
@@ -129,22 +132,25 @@ TEST_F(TableTest, AutoPlaySwitchesOffAndOnMidGame) {
     table().setAutoPlay(true);
     pressReady();
     // Seat 0 gets its first turn in play and the switch plays it.
-    ASSERT_TRUE(runUntil([&] { return seat0.moves > 0 || table().m_nGameState == 1; }));
-    ASSERT_EQ(table().m_nGameState, 0);
+    ASSERT_TRUE(runUntil([&] { return seat0.moves > 0 || table().state().m_nGameState == GameState::Over; }));
+    ASSERT_EQ(table().state().m_nGameState, GameState::Playing);
     key(engine::KeyCode::A);
     EXPECT_FALSE(table().autoPlay());
     // Off: the next turn of seat 0 waits for the player.
-    ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::Play)) && table().m_nCurrentPerson == 0; }) ||
-                table().m_nGameState == 1);
-    if (table().m_nGameState == 1) GTEST_SKIP() << "the game ended before seat 0's next turn";
-    const int left = table().m_vPersonPokes[0].size();
+    ASSERT_TRUE(runUntil([&] {
+                    return TableDriver::shown(node(T::Play)) && table().state().m_nCurrentPerson == 0;
+                }) ||
+                table().state().m_nGameState == GameState::Over);
+    if (table().state().m_nGameState == GameState::Over)
+        GTEST_SKIP() << "the game ended before seat 0's next turn";
+    const int left = table().state().m_vPersonPokes[0].size();
     advance(60);
-    EXPECT_EQ(table().m_nCurrentPerson, 0);
-    EXPECT_EQ(table().m_vPersonPokes[0].size(), left);
+    EXPECT_EQ(table().state().m_nCurrentPerson, 0);
+    EXPECT_EQ(table().state().m_vPersonPokes[0].size(), left);
     // On again at any moment: it plays on from here.
     key(engine::KeyCode::A);
     EXPECT_TRUE(table().autoPlay());
-    ASSERT_TRUE(runUntil([&] { return table().m_nGameState == 1; }, 600));
+    ASSERT_TRUE(runUntil([&] { return table().state().m_nGameState == GameState::Over; }, 600));
     driver->setEvents(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "profile/PlayerInfo.h"
 #include "rules/HandType.h"
 #include "scenes/GameMainSceneTags.h"
+#include "testkit/TableEditor.h"
 #include "tests/scenes/table/TableFixture.h"
 
 namespace scenetest {
@@ -128,8 +129,8 @@ TEST(TableLayout, DealtCardsLandOnTheirSeatOnEveryShape) {
         ASSERT_TRUE(driver.ok());
         GameMain& t = driver.table();
         TableDriver::tap(t.getNodeByCSB(T::Ready));
-        for (int i = 0; i < 10000 && t.m_nGameState != -1; ++i) driver.step();
-        ASSERT_EQ(t.m_nGameState, -1) << "the deal has ended";
+        for (int i = 0; i < 10000 && t.state().m_nGameState != GameState::Bidding; ++i) driver.step();
+        ASSERT_EQ(t.state().m_nGameState, GameState::Bidding) << "the deal has ended";
         const Vec2 hand = t.getNodeByCSB(T::handArea(0))->convertToWorldSpace(t.handAnchor(0));
         // Flight k takes deck card 53 - k to seat k % 3; a landed card stays where it landed.
         // The first two rounds, and the last.
@@ -190,7 +191,7 @@ TEST(TableLayout, LongFiguresKeepToTheirRoomInTheTopBar) {
         TableDriver driver(kStart);
         ASSERT_TRUE(driver.ok());
         GameMain& t = driver.table();
-        t.m_nMultiple = c.multiple;
+        testkit::edit(t).m_nMultiple = c.multiple;
         t.updataMultiple(HandType::Spring);  // shows the multiple as it stands
         engine::Node* bar = t.getNodeByCSB(T::TopBar);
         ASSERT_EQ(dynamic_cast<engine::TextAtlas*>(t.getNodeByCSB(T::TopBar, T::Multiple))->getString(),

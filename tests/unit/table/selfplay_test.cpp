@@ -75,7 +75,7 @@ public:
         check(baseScore == m_highest, "the base score is not the highest bid");
         m_boss = seat;
         m_base = baseScore;
-        for (int s = 0; s < 3; ++s) m_hands[s] = m_table.m_vPersonPokes[s];
+        for (int s = 0; s < 3; ++s) m_hands[s] = m_table.state().m_vPersonPokes[s];
         check(m_hands[seat].size() == 20, "the landlord did not take the bottom cards");
         m_next = seat;
         accounted();
@@ -94,7 +94,8 @@ public:
             check(code >= 0 && code < 54 && !m_played[code], "a card played twice");
             if (code >= 0 && code < 54) m_played.set(code);
         }
-        check(left == m_hands[seat].size() && m_table.m_vPersonPokes[seat] == m_hands[seat], "the hand is wrong after a play");
+        check(left == m_hands[seat].size() && m_table.state().m_vPersonPokes[seat] == m_hands[seat],
+              "the hand is wrong after a play");
         const int type = card.getPokeType();
         if (type == HandType::Bomb || type == HandType::Rocket) ++m_bombs;
         if (seat == m_boss) ++m_bossPlays; else m_farmersPlayed = true;
