@@ -90,7 +90,7 @@ void TableGame::settle(bool landlordWon) {
     });
     if (!saved) engine::log("settlement not saved: the profile keeps the previous game");
     PlayerInfo::flush();
-    if (m_events) m_events->onEnd(*this, m_result);
+    tell(&TableEvents::onEnd, *this, m_result);
 }
 
 int TableGame::creditResultGold() {

@@ -3,6 +3,7 @@
 
 #include "table/TableGame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +31,22 @@ TableGame::TableGame(engine::TimerHost& timers) : m_timers(timers), m_hard(std::
 TableGame::~TableGame() {
     stopGameTimers();
     for (const std::string& key : m_rateKeys) m_timers.unschedule(key);
+}
+
+void TableGame::addEvents(TableEvents* events) {
+    if (!events || std::find(m_events.begin(), m_events.end(), events) != m_events.end()) return;
+    m_events.push_back(events);
+}
+
+void TableGame::removeEvents(TableEvents* events) {
+    const auto at = std::find(m_events.begin(), m_events.end(), events);
+    if (at == m_events.end() || !events) return;
+    if (m_nTelling > 0) {
+        *at = nullptr;
+        m_bRemoved = true;
+    } else {
+        m_events.erase(at);
+    }
 }
 
 int64_t TableGame::now() const { return TimeUtil::millisecondNow(); }
@@ -84,7 +101,7 @@ void TableGame::getCardToPlay() {
     for (int s = 0; s < 3; ++s) hideTalk(s);
     updataGold();
 
-    if (m_events) m_events->onGame(now());
+    tell(&TableEvents::onGame, now());
     for (int i = 0; i < 54; ++i) m_nPokes[i] = i;
     clearSelection();
     for (PokeList& hand : m_vPersonPokes) hand.clear();
@@ -94,7 +111,7 @@ void TableGame::getCardToPlay() {
     ++m_nDealNumber;
     m_hard->newDeal(m_nDealNumber);
     shuffle();
-    if (m_events) m_events->onDeck(m_nPokes);
+    tell(&TableEvents::onDeck, m_nPokes);
 
     // The seats as the deal leaves them: no name, fixed ids and neighbours, no play.
     for (int s = 0; s < 3; ++s) {
@@ -255,7 +272,7 @@ void TableGame::selectBoss() {
     m_nGameState = GameState::Bidding;
     seedFromClock();
     m_nCurrentPerson = draw(3);
-    if (m_events) m_events->onBidStart(m_nCurrentPerson, now());
+    tell(&TableEvents::onBidStart, m_nCurrentPerson, now());
     changePlayPerson(m_nCurrentPerson);
 }
 
@@ -294,7 +311,7 @@ void TableGame::showTalk(int seat, int value) {
     }
     soundQDZ(effective, m_person[seat].voice);
     drawTalk(seat, effective);
-    if (m_events) m_events->onBid(seat, value, effective, now());
+    tell(&TableEvents::onBid, seat, value, effective, now());
     if (effective == 3) {
         setBoss(seat);
         return;
@@ -331,7 +348,7 @@ void TableGame::setBoss(int seat) {
         AIUtil::sort(hand.begin(), hand.end());
     }
     drawHeadPictures(seat);
-    if (m_events) m_events->onBoss(seat, m_nBaseScore, m_nTopThreeCards);
+    tell(&TableEvents::onBoss, seat, m_nBaseScore, m_nTopThreeCards);
     changePlayPerson(seat);
 }
 

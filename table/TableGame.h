@@ -128,7 +128,11 @@ public:
     TableGame(const TableGame&) = delete;
     TableGame& operator=(const TableGame&) = delete;
 
-    void setEvents(TableEvents* events) { m_events = events; }
+    // The observers of the game, told of each event in the order they were added. Each must
+    // outlive the table or be removed first; one may be removed while it is being told.
+    // Adding an observer twice adds it once.
+    void addEvents(TableEvents* events);
+    void removeEvents(TableEvents* events);
 
     // The table's state, read-only.
     const TableState& state() const { return *this; }
@@ -362,8 +366,14 @@ private:
     void settle(bool landlordWon);
     int64_t now() const;
 
+    // Tells every observer of an event.
+    template <typename... Params, typename... Args>
+    void tell(void (TableEvents::*event)(Params...), const Args&... args);
+
     engine::TimerHost& m_timers;
-    TableEvents* m_events = nullptr;
+    std::vector<TableEvents*> m_events;
+    int m_nTelling = 0;       // nested tell() calls under way
+    bool m_bRemoved = false;  // an observer removed while being told: its slot is empty
     int m_nScoreBtnHighest = -1;
     bool m_bPlayBtnShown = false;
     int m_nDealTicks = 0;
@@ -381,6 +391,17 @@ private:
     int m_nDealtDeck[54] = {};
     std::unique_ptr<HardSeats> m_hard;  // the public record and the hard decisions
 };
+
+template <typename... Params, typename... Args>
+void TableGame::tell(void (TableEvents::*event)(Params...), const Args&... args) {
+    ++m_nTelling;
+    for (size_t i = 0; i < m_events.size(); ++i)
+        if (TableEvents* observer = m_events[i]) (observer->*event)(args...);
+    if (--m_nTelling == 0 && m_bRemoved) {
+        m_bRemoved = false;
+        std::erase(m_events, nullptr);
+    }
+}
 
 template <void (TableGame::*Fn)()>
 void TableGame::arm(const std::string& key, float delay) {

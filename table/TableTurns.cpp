@@ -152,7 +152,7 @@ void TableGame::PassCard() {
     const int seat = m_nCurrentPerson;
     m_person[seat].card.pokes.clear();
     soundBuYao(m_person[seat].voice);
-    if (m_events) m_events->onPass(seat, now());
+    tell(&TableEvents::onPass, seat, now());
     m_hard->passed(seat);
     nextPerson();
     if (m_cCurrentCard && m_cCurrentCard->personID == m_nCurrentPerson) {
@@ -243,7 +243,7 @@ void TableGame::laid(int seat, Card* card) {
     soundCard(type, value, m_person[seat].voice, m_person[seat].count(), leading);
     showSpecialTypeAnimation(type);
     updataMultiple(type);
-    if (m_events) m_events->onPlay(seat, *card, m_cCurrentCard, m_person[seat].count(), now());
+    tell(&TableEvents::onPlay, seat, *card, m_cCurrentCard, m_person[seat].count(), now());
     m_hard->played(seat, card->pokes);
     m_cCurrentCard = card;
 }

@@ -32,10 +32,10 @@ Runner::Runner(int64_t startSeconds, TimerKind timers)
       m_kind(timers),
       m_timers(makeTimers(timers)),
       m_table(m_timers->table(), m_timers->dialog()) {
-    m_table.setEvents(this);
+    m_table.addEvents(this);
 }
 
-Runner::~Runner() { m_table.setEvents(nullptr); }
+Runner::~Runner() { m_table.removeEvents(this); }
 
 bool Runner::stall(const char* what) {
     char event[96];
@@ -130,44 +130,16 @@ void Runner::note(const char* event, int seat, int64_t time) {
     m_lastTime = time;
 }
 
-void Runner::onGame(int64_t time) {
-    note("game", -1, time);
-    if (m_events) m_events->onGame(time);
-}
+void Runner::onGame(int64_t time) { note("game", -1, time); }
+void Runner::onBidStart(int seat, int64_t time) { note("bidStart", seat, time); }
+void Runner::onBid(int seat, int, int, int64_t time) { note("bid", seat, time); }
+void Runner::onPlay(int seat, const Card&, const Card*, int, int64_t time) { note("play", seat, time); }
+void Runner::onPass(int seat, int64_t time) { note("pass", seat, time); }
 
-void Runner::onDeck(const int* cards) {
-    if (m_events) m_events->onDeck(cards);
-}
-
-void Runner::onBidStart(int seat, int64_t time) {
-    note("bidStart", seat, time);
-    if (m_events) m_events->onBidStart(seat, time);
-}
-
-void Runner::onBid(int seat, int bid, int effective, int64_t time) {
-    note("bid", seat, time);
-    if (m_events) m_events->onBid(seat, bid, effective, time);
-}
-
-void Runner::onBoss(int seat, int baseScore, const int* bottom) {
-    if (m_events) m_events->onBoss(seat, baseScore, bottom);
-}
-
-void Runner::onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) {
-    note("play", seat, time);
-    if (m_events) m_events->onPlay(seat, card, toBeat, left, time);
-}
-
-void Runner::onPass(int seat, int64_t time) {
-    note("pass", seat, time);
-    if (m_events) m_events->onPass(seat, time);
-}
-
-void Runner::onEnd(const TableGame& table, const GameResult& result) {
+void Runner::onEnd(const TableGame&, const GameResult& result) {
     m_summary.count(result);
     ++m_ended;
     note("end", -1, m_clock.now().wholeSeconds());
-    if (m_events) m_events->onEnd(table, result);
 }
 
 }  // namespace selfplay

@@ -62,8 +62,8 @@ public:
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
-    // Also receives every table event (a game log, a checker); may be null.
-    void setEvents(TableEvents* events) { m_events = events; }
+    // A game log or a checker observes table().addEvents(); the runner, added first, has
+    // counted an ended game before they hear of it.
     const TableGame& table() const { return m_table; }
     BareTable& table() { return m_table; }
 
@@ -82,10 +82,8 @@ private:
     bool stall(const char* what);
 
     void onGame(int64_t time) override;
-    void onDeck(const int* cards) override;
     void onBidStart(int seat, int64_t time) override;
     void onBid(int seat, int bid, int effective, int64_t time) override;
-    void onBoss(int seat, int baseScore, const int* bottom) override;
     void onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) override;
     void onPass(int seat, int64_t time) override;
     void onEnd(const TableGame& table, const GameResult& result) override;
@@ -96,7 +94,6 @@ private:
     TimerKind m_kind;
     std::unique_ptr<Timers> m_timers;
     BareTable m_table;
-    TableEvents* m_events = nullptr;
     Summary m_summary;
     std::string m_error;
     int m_ended = 0;

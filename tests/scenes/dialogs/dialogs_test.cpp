@@ -217,7 +217,7 @@ TEST_F(Dialogs, AComputerTurnWaitsWhileADialogIsOpenAndGoesOnToTheMillisecond) {
         driver = std::make_unique<TableDriver>(kStart);
         ASSERT_TRUE(driver->ok());
         bids.clock = &driver->clock();
-        driver->setEvents(&bids);
+        driver->table().addEvents(&bids);
         pressReady();
         // To a computer seat's bid, pending: its 2.0 s timer is armed.
         ASSERT_TRUE(runUntil([this] {
@@ -237,7 +237,7 @@ TEST_F(Dialogs, AComputerTurnWaitsWhileADialogIsOpenAndGoesOnToTheMillisecond) {
         ASSERT_TRUE(dialogs().empty());
         ASSERT_TRUE(runUntil([&] { return bids.at.size() > before; }, 5));
         EXPECT_NEAR(bids.at[before] - closed, 1.3, 1e-6) << "armed at " << armed;
-        driver->setEvents(nullptr);
+        driver->table().removeEvents(&bids);
     }
 }
 
@@ -612,7 +612,7 @@ TEST(DialogGames, ReducedMotionLeavesTheGamesAsTheyWere) {
         gamelog::GameLog log(sink);
         TableDriver driver(kStart);
         ASSERT_TRUE(driver.ok());
-        driver.setEvents(&log);
+        driver.table().addEvents(&log);
         ASSERT_TRUE(driver.play(kGames)) << driver.error();
         (motion ? reduced : plain) = sink.text();
     }

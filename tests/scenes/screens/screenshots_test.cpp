@@ -83,7 +83,7 @@ public:
     }
     ~Shot() override {
         if (m_pixels) SDL_FreeSurface(m_pixels);
-        if (GameMain* t = GameMain::getInstance()) t->setEvents(nullptr);
+        if (GameMain* t = GameMain::getInstance()) t->removeEvents(this);
         engine::Director& d = engine::Director::instance();
         d.setRenderer(nullptr);
         d.reset();
@@ -99,7 +99,7 @@ public:
     void startTable() {
         engine::tapNode(*home().getChildByTag(H::Start));
         advance(0.6);
-        table().setEvents(this);
+        table().addEvents(this);
         m_seat0 = std::make_unique<AutoPlayer>(table());
         m_seat0->setStartGames(false);
     }

@@ -60,7 +60,7 @@ inline std::string bareTableLog(int games) {
     gamelog::StringSink sink;
     gamelog::GameLog log(sink);
     selfplay::Runner runner(kStart);
-    runner.setEvents(&log);
+    runner.table().addEvents(&log);
     EXPECT_TRUE(runner.play(games)) << runner.error();
     return sink.text();
 }

@@ -95,7 +95,7 @@ TEST(TableAutoPlay, SwitchPlaysTheGamesExactlyAsThePlayerWould) {
     gamelog::GameLog log(sink);
     TableDriver driver(kStart);
     ASSERT_TRUE(driver.ok());
-    driver.setEvents(&log);
+    driver.table().addEvents(&log);
     GameMain& t = driver.table();
     EXPECT_FALSE(t.autoPlay());
     ASSERT_TRUE(TableDriver::tap(t.getNodeByCSB(T::AutoPlay)));
@@ -128,7 +128,7 @@ TEST_F(TableTest, AutoPlaySwitchesOffAndOnMidGame) {
         void onPlay(int seat, const Card&, const Card*, int, int64_t) override { moves += seat == 0; }
         void onPass(int seat, int64_t) override { moves += seat == 0; }
     } seat0;
-    driver->setEvents(&seat0);
+    table().addEvents(&seat0);
     table().setAutoPlay(true);
     pressReady();
     // Seat 0 gets its first turn in play and the switch plays it.
@@ -151,7 +151,7 @@ TEST_F(TableTest, AutoPlaySwitchesOffAndOnMidGame) {
     key(engine::KeyCode::A);
     EXPECT_TRUE(table().autoPlay());
     ASSERT_TRUE(runUntil([&] { return table().state().m_nGameState == GameState::Over; }, 600));
-    driver->setEvents(nullptr);
+    table().removeEvents(&seat0);
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST(TableGames, RealTableLogEqualsTheBareTableLog) {
         gamelog::GameLog log(sink);
         TableDriver driver(kStart);
         ASSERT_TRUE(driver.ok());
-        driver.setEvents(&log);
+        driver.table().addEvents(&log);
         ASSERT_TRUE(driver.play(kGames)) << driver.error();
         EXPECT_EQ(driver.summary().games, kGames);
         real = sink.text();

@@ -78,7 +78,7 @@ TEST_F(TableScreenshot, MidGameShowsTheFeltTheHandAndThePlaysWhereTheTablePutThe
         TableRunner runner(1700000000);
         ASSERT_TRUE(runner.ok());
         PlayCounter count;
-        runner.setEvents(&count);
+        runner.table().addEvents(&count);
         AutoPlayer seat0(runner.table());
         Director& d = Director::instance();
         d.setFrameSize(platform->frameSize());
@@ -114,7 +114,7 @@ TEST_F(TableScreenshot, MidGameShowsTheFeltTheHandAndThePlaysWhereTheTablePutThe
         const int inHand = runner.table().state().m_vPersonPokes[0].size();
         EXPECT_GE(faces, inHand + 1);  // the hand and at least one play on the table
         EXPECT_GE(white * 10, faces * 9) << white << " of " << faces;
-        runner.setEvents(nullptr);
+        runner.table().removeEvents(&count);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "rules/AIUtil.h"
@@ -44,7 +45,7 @@ struct Table : ::testing::Test {
     testkit::RecordingTable t{rig};
     Events events;
 
-    Table() { t.setEvents(&events); }
+    Table() { t.addEvents(&events); }
 
     void dealAndWaitForBidding() {
         ASSERT_TRUE(rig.dealToBidding(t));
@@ -123,7 +124,7 @@ TEST_F(Table, BiddingOutcomes) {
         testkit::TableRig r;
         testkit::RecordingTable table(r);
         Events ev;
-        table.setEvents(&ev);
+        table.addEvents(&ev);
         ASSERT_TRUE(r.dealToBidding(table));
         const int opener = table.state().m_nCurrentPerson;
         for (int b : c.bids) table.showTalk(table.state().m_nCurrentPerson, b);
@@ -244,7 +245,7 @@ TEST_F(Table, OnePlayHands) {
         testkit::TableRig r;
         testkit::RecordingTable table(r);
         Events ev;
-        table.setEvents(&ev);
+        table.addEvents(&ev);
         ASSERT_TRUE(r.dealToBidding(table));
         table.arrange(c.boss, hand(c.human), hand("4 5 6 8 10"), hand("4 5 6 8 J"));
         EXPECT_EQ(table.state().m_bAutoSend, c.autoSent);
@@ -353,3 +354,40 @@ TEST_F(Table, TheTableWaitsForTheHumanWithoutLimit) {
 }
 
 }  // namespace
+
+// Several observers hear every event, in the order they were added; one added twice hears it
+// once, and one that leaves while it is being told misses nothing of the others.
+TEST(TableObservers, EachHearsEveryEventInTheOrderAdded) {
+    testkit::TableRig rig;
+    testkit::RecordingTable t(rig);
+    std::vector<std::string> heard;
+    struct Observer : TableEvents {
+        std::vector<std::string>* heard = nullptr;
+        std::string name;
+        TableGame* leaveOnDeck = nullptr;
+        void onGame(int64_t) override { heard->push_back(name + " game"); }
+        void onDeck(const int*) override {
+            heard->push_back(name + " deck");
+            if (leaveOnDeck) leaveOnDeck->removeEvents(this);
+        }
+        void onBidStart(int, int64_t) override { heard->push_back(name + " bidStart"); }
+    } a, b, c;
+    a.heard = b.heard = c.heard = &heard;
+    a.name = "a";
+    b.name = "b";
+    c.name = "c";
+    b.leaveOnDeck = &t;
+    t.addEvents(&a);
+    t.addEvents(&b);
+    t.addEvents(&a);
+    t.addEvents(&c);
+    ASSERT_TRUE(rig.dealToBidding(t));
+    EXPECT_EQ(heard, (std::vector<std::string>{"a game", "b game", "c game", "a deck", "b deck", "c deck",
+                                               "a bidStart", "c bidStart"}));
+    t.removeEvents(&a);
+    heard.clear();
+    t.stopGameTimers();
+    t.showReadyBtn(true);
+    t._GameReady();
+    EXPECT_EQ(heard, (std::vector<std::string>{"c game", "c deck"}));
+}

@@ -181,7 +181,7 @@ TEST(SelfPlay, SoakOf2000GamesKeepsEveryInvariant) {
     Profile profile;
     selfplay::Runner runner(1690000000);
     Checker checker(runner.table());
-    runner.setEvents(&checker);
+    runner.table().addEvents(&checker);
     ASSERT_TRUE(runner.play(2000)) << runner.error();
     EXPECT_EQ(checker.failures(), 0);
     EXPECT_EQ(runner.summary().games, 2000);
@@ -198,7 +198,7 @@ TEST(SelfPlay, HardSeatsKeepEveryInvariant) {
     selfplay::Runner runner(1690000000);
     ASSERT_EQ(runner.table().computerLevel(), TableGame::kLevelHard);
     Checker checker(runner.table(), true);
-    runner.setEvents(&checker);
+    runner.table().addEvents(&checker);
     ASSERT_TRUE(runner.play(30)) << runner.error();
     EXPECT_EQ(checker.failures(), 0);
     EXPECT_GT(checker.plays(), 30 * 10);
@@ -227,7 +227,7 @@ TEST(SelfPlay, HardSeatsKeepTheTurnTiming) {
     selfplay::Runner runner(1690000000);
     runner.table().setComputerLevel(TableGame::kLevelHard);
     TurnTimes times;
-    runner.setEvents(&times);
+    runner.table().addEvents(&times);
     ASSERT_TRUE(runner.play(8)) << runner.error();
     EXPECT_GT(times.turns, 8 * 10);
     EXPECT_EQ(times.late, 0);
@@ -239,7 +239,7 @@ std::string logOf(int64_t start, int games,
     gamelog::StringSink sink;
     gamelog::GameLog log(sink);
     selfplay::Runner runner(start, timers);
-    runner.setEvents(&log);
+    runner.table().addEvents(&log);
     EXPECT_TRUE(runner.play(games)) << runner.error();
     return sink.text();
 }
@@ -266,7 +266,7 @@ TEST(SelfPlay, BehaviourSignature) {
     gamelog::HashSink sink;
     gamelog::GameLog log(sink);
     selfplay::Runner runner(1700000000);
-    runner.setEvents(&log);
+    runner.table().addEvents(&log);
     ASSERT_TRUE(runner.play(200)) << runner.error();
     char actual[32];
     std::snprintf(actual, sizeof actual, "0x%016" PRIx64 "ULL", sink.value());
