@@ -27,10 +27,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Ptr<engine::Scene> home = GameIndex::scene();
 
     engine::SoundEngine& sound = engine::soundEngine();
-    // The music always starts; a player who turned sound off has volumes of 0 stored.
-    sound.playBackgroundMusic(AudioUtil::kBackgroundMusic, true);
+    // The music always starts, at the stored volume; a player who turned sound off has
+    // volumes of 0 stored.
     sound.setBackgroundMusicVolume(music);
     sound.setEffectsVolume(effects);
+    sound.playBackgroundMusic(AudioUtil::kBackgroundMusic, true);
     if (PlayerInfo::getMusicOn()) {
         PlayerInfo::setMusicOn(true);
         sound.resumeBackgroundMusic();
