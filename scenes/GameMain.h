@@ -130,11 +130,14 @@ public:
     void onKeyReleased(engine::KeyCode key);
     // The line that names the keys, or null.
     engine::Node* helpLine() const;
-    // "Let the computer play for me": while on, seat 0's bids and plays are pressed for the
-    // player, through the same buttons, in the frame after they show; off by default. The switch
-    // button and the A key turn it on and off at any moment.
+    // "Let the computer play for me": while on, seat 0 bids and plays as the hard computer
+    // player decides for seat 0's own view (AutoPlayer's hard policy), through the same buttons,
+    // once the decision is ready after they show; off by default. The switch button and the A
+    // key turn it on and off at any moment.
     void setAutoPlay(bool on);
     bool autoPlay() const { return m_autoPlay; }
+    // The switch's player, made when the switch first goes on; null before.
+    AutoPlayer* autoPlayer() const { return m_autoPlayer.get(); }
     void _AutoPlay(engine::Widget* sender, engine::TouchEventType type);
 
     // ---- Host --------------------------------------------------------------------------------
