@@ -2,6 +2,8 @@
 
 #include "scenes/AppDelegate.h"
 
+#include <cmath>
+
 #include "audio/AudioUtil.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/core/Files.h"
@@ -47,6 +49,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director.runWithScene(home);
     return true;
+}
+
+void AppDelegate::applicationScreenSizeChanged(engine::Size frame) {
+    engine::Director& director = engine::Director::instance();
+    const engine::Size design = adaptedDesignSize(frame);
+    const engine::Size shown = director.getWinSize();
+    if (std::fabs(design.width - shown.width) < 0.5f && std::fabs(design.height - shown.height) < 0.5f) return;
+    director.setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
+    if (GameIndex* home = GameIndex::getInstance()) home->relayout();
 }
 
 void AppDelegate::applicationDidEnterBackground() {

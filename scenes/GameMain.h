@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -92,6 +93,11 @@ public:
 
     // ---- Screen ------------------------------------------------------------------------------
     void suitScreenPosition(engine::Vec2 offset);
+    // The window took another shape and the director another design size: the table is laid
+    // out again as init() lays it out for that size (background, layout offset and fit, the
+    // hand's anchors, the bars, the open dialogs), in the middle of a game too: the game goes on
+    // and raised cards stay raised (GameMainLayout.cpp).
+    void relayout();
     void drawDecorate();
     void drawButton();
     void setShowAll(bool shown) { m_showAll = shown; }
@@ -228,6 +234,12 @@ private:
     void painChuPai(const bool* selected) override;
 
     void cacheNodes();
+    // Fitting the layout to the window (GameMainLayout.cpp): the background and the layout
+    // root for the design size, then suitScreenPosition, whose moves are kept so that the next
+    // fit can take them back.
+    void fitToWindow();
+    void measureLayout();
+    void stretchBars();
     void wireButton(engine::Node* node, void (GameMain::*handler)(engine::Widget*, engine::TouchEventType));
     void wireButton(engine::Node* node, std::function<void()> onEnded);
     void setButtonShown(engine::Node* node, bool shown);
@@ -294,6 +306,8 @@ private:
     int m_levelShown = 0;
 
     // Presentation members.
+    std::vector<std::pair<engine::Node*, engine::Vec2>> m_fitMoves;  // what the last fit moved, and by how much
+    engine::Node* m_bannerGuard = nullptr;
     engine::Vec2 m_layoutOffset;
     engine::Size m_win;
     float m_bgWidth = 0;
