@@ -118,6 +118,7 @@ void DialogLayer::relayout() {
     m_root->setPosition(m_root->getPosition() + by);
     m_rest = rest;
     m_win = win;
+    setContentSize(win);
     if (m_dim) m_dim->setContentSize(win);
 }
 

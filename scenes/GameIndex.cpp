@@ -122,6 +122,7 @@ void GameIndex::placeButtons() {
 
 void GameIndex::relayout() {
     const engine::Size win = engine::Director::instance().getWinSize();
+    setContentSize(win);  // a layer covers the window
     // Across the width that chooses the other layout, the other one is loaded, under the
     // buttons and the table as the first one was.
     if (const char* file = layoutFor(win.width); getChildByTag(T::LayerLayout) && file != m_layoutFile) {

@@ -56,6 +56,7 @@ void GameMain::fitToWindow() {
 void GameMain::relayout() {
     const engine::Size win = engine::Director::instance().getWinSize();
     if (win == m_win) return;
+    setContentSize(win);  // a layer covers the window
     fitToWindow();
     if (m_completed) {
         measureLayout();
