@@ -275,7 +275,6 @@ void GameIndex::_GameStart() {
     setBtnEnable(false);
     const engine::Size win = engine::Director::instance().getWinSize();
     GameMain* table = GameMain::getInstance();
-    float d = -1;
     if (!table) {
         engine::Ptr<GameMain> made = GameMain::scene();
         if (!made) {
@@ -287,10 +286,9 @@ void GameIndex::_GameStart() {
         made->setPosition(1.2f * win.width, 0);
         addChild(made, 2);
         table = made.get();
-        d = win.width;
     }
-    if (d < 0) d = table->bgWidth();
-    table->runAction(engine::MoveBy::create(0.3f, {-1.2f * d, 0}));
+    // To its place whatever the window's shape was when it left (a resize at home moves it).
+    table->runAction(engine::MoveTo::create(0.3f, {0, 0}));
     schedule(kShowAllKey, 0.5f, [this](float dt) { changeGameShowAllState(dt); });
     table->resume();
 }

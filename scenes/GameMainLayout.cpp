@@ -65,7 +65,7 @@ void GameMain::relayout() {
     if (m_bannerGuard) m_bannerGuard->setPosition(m_win.width / 2, m_bannerGuard->getContentSize().height / 2);
     // A table slid out to the home screen waits beside the window, where the start button
     // slides it in from.
-    if (!m_showAll && getPositionX() > 0) setPositionX(1.2f * m_bgWidth);
+    if (!m_showAll && getPositionX() > 0 && getNumberOfRunningActions() == 0) setPositionX(1.2f * m_bgWidth);
     // The human hand at its new anchors, the raised cards still raised.
     if (m_completed) {
         paintHuman();
