@@ -139,7 +139,17 @@ Mix_Chunk* SdlSoundEngine::chunk(const std::string& path) {
     if (it != m_chunks.end()) return it->second;
     Mix_Chunk* c = nullptr;
     const std::string& full = resolve(path);
-    if (!full.empty() && !(c = Mix_LoadWAV(full.c_str()))) cannotLoad(path, Mix_GetError());
+    if (!full.empty()) {
+        // The file is opened and closed here: the mixer's own opening leaks its handle on a
+        // file too short to be a sound.
+        if (SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb")) {
+            c = Mix_LoadWAV_RW(file, 0);
+            if (!c) cannotLoad(path, Mix_GetError());
+            SDL_RWclose(file);
+        } else {
+            cannotLoad(path, SDL_GetError());
+        }
+    }
     m_chunks.emplace(path, c);
     return c;
 }

@@ -29,6 +29,11 @@
 
 using namespace engine;
 
+// SDL's X11 video (the test on Xvfb) starts D-Bus, whose library keeps its global allocations
+// until dbus_shutdown(), which SDL 2.26 never calls: the leak checker is told to leave that
+// library's memory alone in this program, and only that.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 class Delegate final : public AppDelegate {

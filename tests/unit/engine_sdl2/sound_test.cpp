@@ -185,10 +185,11 @@ TEST_F(DiskAudio, EverySoundThatStartsIsLoggedWithItsChannelAndVolume) {
 // game goes on, and the other sounds still play.
 TEST_F(DiskAudio, ASoundFileThatCannotBeLoadedIsNamedOnceAndSkipped) {
     files.write("damaged.mp3", std::string("ID3\x03\x00\x00\x00\x00\x00\x00not an mp3 at all", 27));
+    files.write("text.mp3", "not a sound");  // shorter than any sound file's header
     struct Case {
         const char* name;
         const char* why;
-    } cases[] = {{"missing.mp3", "no such file"}, {"damaged.mp3", ""}};
+    } cases[] = {{"missing.mp3", "no such file"}, {"damaged.mp3", ""}, {"text.mp3", ""}};
     LogCapture log;
     auto sound = std::make_unique<SdlSoundEngine>();
     ASSERT_TRUE(sound->audible());
