@@ -300,8 +300,13 @@ int run(const cli::Command& cmd, const Args& args, int width, int height, std::v
     platform->fonts().setDefaultFont(font);
     if (!platform->fonts().get("", 20)) return cmd.fail("cannot load the font " + font);
 
-    engine::SdlSoundEngine sound;
+    // A headless run opens no sound device unless SDL_AUDIODRIVER names one; a window that
+    // finds none says so once.
+    engine::SdlSoundEngine sound(!headless || std::getenv("SDL_AUDIODRIVER"));
     engine::ScopedSoundEngine useSound(sound);
+    if (!sound.audible() && !sound.deviceError().empty())
+        std::fprintf(stderr, "ddz: no sound device could be opened (%s); the game plays without sound\n",
+                     sound.deviceError().c_str());
 
     engine::Director& director = engine::Director::instance();
     host::attachToDirector();  // the host's callbacks and the store's retries, once a frame

@@ -33,6 +33,10 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
+    // The window took another size (pixels) while the application runs: resized, maximised,
+    // sent full screen. The director already has the new frame size; the game may adapt its
+    // design to the new shape.
+    virtual void applicationScreenSizeChanged(Size frame) { (void)frame; }
 };
 
 }  // namespace engine

@@ -5,6 +5,12 @@
 //
 // Off screen the same renderer draws into a surface through SDL's software renderer, so that
 // screenshots of a headless run show exactly what a window would.
+//
+// A window that changes size tells the director (Director::resizeFrame), which tells the game.
+// Full screen is the desktop's full screen through the window manager; on an X display with no
+// window manager, which would leave the window as it was while SDL drew a screen-sized frame
+// into it, the window itself is made borderless and laid over the whole display instead. A
+// window uncovered while the loop is stopped (in the background) is drawn again at once.
 
 #include <deque>
 #include <functional>
@@ -55,6 +61,10 @@ public:
     bool offscreen() const { return m_window == nullptr; }
     bool isFullscreen() const { return m_fullscreen; }
     void setFullscreen(bool on);
+    // The window's size and place as the display has them, in screen points (X11: the server's
+    // own geometry, not what SDL was asked for); false off screen.
+    bool windowGeometry(int* x, int* y, int* width, int* height) const;
+    SDL_Window* window() const { return m_window; }
     // The renderer's name ("software", "opengl", ...).
     std::string rendererName() const;
 
@@ -74,6 +84,10 @@ private:
     void handle(const SDL_Event& e, Director& director);
     Vec2 windowToDesign(float x, float y) const;  // window points to design units
     void syncFrameSize(Director& director);
+    // Draws the scene and shows it while the loop draws nothing (stopped in the background).
+    void repaint(Director& director);
+    // Whether a window manager runs on the window's X display (always true elsewhere).
+    bool hasWindowManager() const;
 
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;  // off screen
@@ -88,6 +102,9 @@ private:
     uint64_t m_lastFrameTicks = 0;
     bool m_minimised = false;
     bool m_background = false;
+    bool m_exposed = false;
+    bool m_coversDisplay = false;  // full screen made by laying the window over the display
+    int m_windowedX = 0, m_windowedY = 0, m_windowedW = 0, m_windowedH = 0;
     std::string m_shotFolder;
     std::function<void()> m_onFirstPresent;
     bool m_videoInit = false;
