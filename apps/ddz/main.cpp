@@ -25,6 +25,7 @@
 #include "apps/ddz/ScriptRunner.h"
 #include "apps/ddz/Session.h"
 #include "apps/ddz/StopSignal.h"
+#include "engine/core/AppInfo.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/backends/sdl2/SdlPlatform.h"
 #include "engine/backends/sdl2/SdlSound.h"
@@ -151,6 +152,8 @@ int run(const cli::Command& cmd, const Args& args, int width, int height, std::v
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The data folder, the store file and the window are named for the game.
+    engine::setApplicationName("ddz");
     const auto started = std::chrono::steady_clock::now();
     // SIGINT and SIGTERM stop the game as a quit does (ours, not SDL's: SDL's only reach a
     // window's event queue, which a headless run never reads). A reader of --log - that goes

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <ctime>
 
+#include "engine/core/AppInfo.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 
@@ -51,8 +52,8 @@ std::string timeStampedName() {
     std::tm tm{};
     localtime_r(&t, &tm);
     char name[64];
-    std::strftime(name, sizeof name, "ddz-%Y%m%d-%H%M%S.png", &tm);
-    return name;
+    std::strftime(name, sizeof name, "-%Y%m%d-%H%M%S.png", &tm);
+    return applicationName() + name;
 }
 
 }  // namespace
@@ -80,7 +81,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::openWindow(const WindowOptions& o, std
     // Full screen is asked for once the window is there, as F11 asks, so that a display with no
     // window manager gets it too.
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    p->m_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+    const std::string& title = o.title.empty() ? applicationName() : o.title;
+    p->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
                                    flags);
     if (!p->m_window) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
@@ -235,8 +237,9 @@ void SdlPlatform::platformKey(PlatformKey key) {
     }
     std::string path = m_shotFolder.empty() ? timeStampedName() : m_shotFolder + "/" + timeStampedName();
     std::string why;
-    if (screenshot(path, &why)) std::fprintf(stdout, "ddz: screenshot written to %s\n", path.c_str());
-    else std::fprintf(stderr, "ddz: cannot write the screenshot %s: %s\n", path.c_str(), why.c_str());
+    const char* app = applicationName().c_str();
+    if (screenshot(path, &why)) std::fprintf(stdout, "%s: screenshot written to %s\n", app, path.c_str());
+    else std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", app, path.c_str(), why.c_str());
     std::fflush(stdout);
 }
 

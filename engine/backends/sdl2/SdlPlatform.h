@@ -30,15 +30,12 @@ union SDL_Event;
 namespace engine {
 
 struct WindowOptions {
-    std::string title = "ddz";
+    std::string title;  // empty: the application's name (engine/core/AppInfo.h)
     int width = 1125, height = 750;  // window size in screen points
     bool fullscreen = false;
     bool vsync = true;
     bool software = false;  // skip the accelerated renderer
 };
-
-// Keys the platform handles itself before the game hears of them.
-enum class PlatformKey { ToggleFullscreen, Screenshot };
 
 class SdlPlatform final : public Platform {
 public:
@@ -69,14 +66,14 @@ public:
     std::string rendererName() const;
 
     // Draws the current scene and writes it as a PNG; false with a reason on error.
-    bool screenshot(const std::string& path, std::string* error);
+    bool screenshot(const std::string& path, std::string* error) override;
     // F12 in a window: where its screenshots go (default: a time-stamped name in the working
     // folder); the platform prints where each was written.
     void setScreenshotFolder(const std::string& folder) { m_shotFolder = folder; }
     // Called once, right after the first frame is shown.
     void setFirstPresentCallback(std::function<void()> callback) { m_onFirstPresent = std::move(callback); }
     // Runs what a platform key does (the script's "key f11" / "key f12" too).
-    void platformKey(PlatformKey key);
+    void platformKey(PlatformKey key) override;
 
 private:
     SdlPlatform() = default;
