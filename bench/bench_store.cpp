@@ -76,7 +76,7 @@ void BM_SettlementWhileTheFileIsHeld(benchmark::State& state) {
     auto store = openFileStore(state, folder);
     if (!store) return;
     sqlite3* other = nullptr;
-    sqlite3_open((folder.path + "/" + engine::Store::kFileName).c_str(), &other);
+    sqlite3_open((folder.path + "/" + engine::Store::fileName()).c_str(), &other);
     if (sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("no lock");
     int64_t i = 0;
     double worst = 0;

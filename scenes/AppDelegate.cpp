@@ -2,6 +2,8 @@
 
 #include "scenes/AppDelegate.h"
 
+#include <cmath>
+
 #include "audio/AudioUtil.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/core/Files.h"
@@ -27,10 +29,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Ptr<engine::Scene> home = GameIndex::scene();
 
     engine::SoundEngine& sound = engine::soundEngine();
-    // The music always starts; a player who turned sound off has volumes of 0 stored.
-    sound.playBackgroundMusic(AudioUtil::kBackgroundMusic, true);
+    // The music always starts, at the stored volume; a player who turned sound off has
+    // volumes of 0 stored.
     sound.setBackgroundMusicVolume(music);
     sound.setEffectsVolume(effects);
+    sound.playBackgroundMusic(AudioUtil::kBackgroundMusic, true);
     if (PlayerInfo::getMusicOn()) {
         PlayerInfo::setMusicOn(true);
         sound.resumeBackgroundMusic();
@@ -46,6 +49,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director.runWithScene(home);
     return true;
+}
+
+void AppDelegate::applicationScreenSizeChanged(engine::Size frame) {
+    engine::Director& director = engine::Director::instance();
+    const engine::Size design = adaptedDesignSize(frame);
+    const engine::Size shown = director.getWinSize();
+    if (std::fabs(design.width - shown.width) < 0.5f && std::fabs(design.height - shown.height) < 0.5f) return;
+    director.setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
+    if (GameIndex* home = GameIndex::getInstance()) home->relayout();
 }
 
 void AppDelegate::applicationDidEnterBackground() {

@@ -1,7 +1,8 @@
 #pragma once
 // The game's side of the application life cycle: the start-up sequence (design size fitted to
-// the screen's aspect, host bridge, music at the stored volumes, the home scene) and the pause
-// and resume of the animation loop and the music around the background.
+// the screen's aspect, host bridge, music at the stored volumes, the home scene), the pause
+// and resume of the animation loop and the music around the background, and the design fitted
+// again when the window changes shape.
 //
 // The command that runs the game creates the window (its frame size tells the director the
 // screen's pixels), installs the settings store and the sound engine, then hands this to
@@ -22,4 +23,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // A window resized, maximised or sent full screen: the design is adapted to its new shape
+    // as at start-up, and the screens are laid out again for it (the game in progress goes on).
+    void applicationScreenSizeChanged(engine::Size frame) override;
 };

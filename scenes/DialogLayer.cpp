@@ -50,11 +50,7 @@ bool DialogLayer::initDialog(const Options& options) {
     addChild(dim, 1, kTagDim);
 
     m_root = loaded.node.get();
-    const engine::Size size = m_root->getContentSize();
-    if (W > size.width)
-        m_rest = {(W - size.width) / 2, 0};
-    else if (H > size.height)
-        m_rest = {0, (H - size.height) / 2};
+    m_rest = restFor(m_win);
     m_root->setPosition(m_rest.x, m_rest.y + H);
     addChild(loaded.node, 1, kTagLayout);
 
@@ -103,6 +99,28 @@ void DialogLayer::dropIn(float delay) {
 }
 
 void DialogLayer::showLayer() { m_dim->setVisible(true); }
+
+engine::Vec2 DialogLayer::restFor(engine::Size win) const {
+    const engine::Size size = m_root->getContentSize();
+    if (win.width > size.width) return {(win.width - size.width) / 2, 0};
+    if (win.height > size.height) return {0, (win.height - size.height) / 2};
+    return {};
+}
+
+void DialogLayer::relayout() {
+    const engine::Size win = engine::Director::instance().getWinSize();
+    if (win == m_win || !m_root) return;
+    const engine::Vec2 rest = restFor(win);
+    // Resting, or waiting a window's height above its place (a drop under way lands where the
+    // old window would have had it, moved across as the rest is).
+    engine::Vec2 by = rest - m_rest;
+    if (m_root->getPositionY() >= m_rest.y + m_win.height - 0.5f) by.y += win.height - m_win.height;
+    m_root->setPosition(m_root->getPosition() + by);
+    m_rest = rest;
+    m_win = win;
+    setContentSize(win);
+    if (m_dim) m_dim->setContentSize(win);
+}
 
 void DialogLayer::close() {
     engine::Ptr<DialogLayer> keep(this);  // the parent lets go of the dialog below

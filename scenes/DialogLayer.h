@@ -42,6 +42,9 @@ public:
 
     // Shows the dim layer.
     virtual void showLayer();
+    // The window took another shape (the director's design size changed): the dim layer covers
+    // it and the layout is placed for it as initDialog() places it, resting or waiting above.
+    void relayout();
     // Removes the dialog from its parent, with clean-up.
     virtual void close();
 
@@ -85,6 +88,8 @@ protected:
 
 private:
     void touchEnded(engine::Touch& touch);
+    // Where the layout root rests in a window of `win` design units.
+    engine::Vec2 restFor(engine::Size win) const;
 
     Options m_options;
     engine::LayerColor* m_dim = nullptr;

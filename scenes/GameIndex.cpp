@@ -68,26 +68,15 @@ bool GameIndex::init() {
     (void)frames.addSpriteFramesWithFile(kSpriteAtlas);
 
     const engine::Size win = engine::Director::instance().getWinSize();
-    engine::LayoutResult layout = engine::loadLayout(layoutFor(win.width));
+    m_layoutFile = layoutFor(win.width);
+    engine::LayoutResult layout = engine::loadLayout(m_layoutFile);
     bool built = static_cast<bool>(layout);
     if (built) {
-        Node* root = layout.node.get();
-        const engine::Size size = root->getContentSize();
-        root->setPosition((win.width - size.width) / 2, (win.height - size.height) / 2);
         addChild(layout.node, 1, T::LayerLayout);
+        placeLayout();
         m_btnEnable = true;
-
-        auto* background = dynamic_cast<engine::Sprite*>(getNodeByCSB(T::Background));
-        if (background) {
-            const engine::Size bg = background->getContentSize();
-            if (bg.width > 0 && bg.height > 0) {
-                const float sx = win.width / bg.width;
-                const float sy = win.height / bg.height;
-                background->setScale(sx > sy ? sx : sy);
-            }
-        }
         drawButton();
-        drawDecorate(background);
+        drawDecorate(dynamic_cast<engine::Sprite*>(getNodeByCSB(T::Background)));
     }
 
     auto keys = std::make_unique<engine::KeyboardListener>();
@@ -97,29 +86,80 @@ bool GameIndex::init() {
     return built;
 }
 
-void GameIndex::drawButton() {
+// The layout root centred in the window, its background covering it.
+void GameIndex::placeLayout() {
     const engine::Size win = engine::Director::instance().getWinSize();
+    Node* root = getChildByTag(T::LayerLayout);
+    if (!root) return;
+    const engine::Size size = root->getContentSize();
+    root->setPosition((win.width - size.width) / 2, (win.height - size.height) / 2);
+    if (Node* background = getNodeByCSB(T::Background)) {
+        const engine::Size bg = background->getContentSize();
+        if (bg.width > 0 && bg.height > 0) {
+            const float sx = win.width / bg.width;
+            const float sy = win.height / bg.height;
+            background->setScale(sx > sy ? sx : sy);
+        }
+    }
+}
+
+// The buttons and the version where the window's shape puts them.
+void GameIndex::placeButtons() {
+    const engine::Size win = engine::Director::instance().getWinSize();
+    if (Node* start = getChildByTag(T::Start)) {
+        start->setPosition(0.75f * win.width, 0.35f * win.height);
+        if (Node* more = getChildByTag(T::MoreGames))
+            more->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * start->getContentSize().height);
+    }
+    if (Node* on = getChildByTag(T::SoundOn)) {
+        const engine::Size size = on->getContentSize();
+        on->setPosition(0.6f * size.width, win.height - 0.6f * size.height);
+        if (Node* off = getChildByTag(T::SoundOff)) off->setPosition(on->getPosition());
+    }
+    if (Node* version = getChildByTag(T::Version)) {
+        const engine::Size vs = version->getContentSize();
+        version->setPosition(win.width - vs.width / 2, vs.height / 2);
+    }
+}
+
+void GameIndex::relayout() {
+    const engine::Size win = engine::Director::instance().getWinSize();
+    setContentSize(win);  // a layer covers the window
+    // Across the width that chooses the other layout, the other one is loaded, under the
+    // buttons and the table as the first one was.
+    if (const char* file = layoutFor(win.width); getChildByTag(T::LayerLayout) && file != m_layoutFile) {
+        if (engine::LayoutResult layout = engine::loadLayout(file)) {
+            removeChildByTag(T::LayerLayout, true);
+            addChild(layout.node, 0, T::LayerLayout);
+            m_layoutFile = file;
+            decorate(dynamic_cast<engine::Sprite*>(getNodeByCSB(T::Background)));
+            if (m_covered) layout.node->setVisible(false);
+        }
+    }
+    placeLayout();
+    placeButtons();
+    if (auto* notice = dynamic_cast<StoreNotice*>(getChildByTag(StoreNotice::kTag))) notice->relayout();
+    if (GameMain* table = GameMain::getInstance()) table->relayout();
+}
+
+void GameIndex::drawButton() {
     engine::Ptr<engine::Button> start = frameButton("btn_start_game.png");
-    start->setPosition(0.75f * win.width, 0.35f * win.height);
     start->addClickEventListener([this](engine::Widget*) { _GameStart(); });
     addChild(start, 1, T::Start);
 
     engine::Ptr<engine::Button> more = frameButton("btn_more_games.png");
-    more->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * start->getContentSize().height);
     more->setVisible(false);
     more->setEnabled(false);
     addChild(more, 1, T::MoreGames);
 
     engine::Ptr<engine::Button> on = frameButton("btn_open_sound.png");
-    const engine::Size size = on->getContentSize();
-    on->setPosition(0.6f * size.width, win.height - 0.6f * size.height);
     on->addClickEventListener([this](engine::Widget*) { _SoundSet(); });
     addChild(on, 1, T::SoundOn);
 
     engine::Ptr<engine::Button> off = frameButton("btn_close_sound.png");
-    off->setPosition(on->getPosition());
     off->addClickEventListener([this](engine::Widget*) { _SoundSet(); });
     addChild(off, 1, T::SoundOff);
+    placeButtons();
 
     if (PlayerInfo::getMusicVolume() > 0)
         off->setVisible(false);
@@ -187,11 +227,13 @@ void GameIndex::flash(Node* node, float wait, float scale, float turn, float res
 }
 
 void GameIndex::drawDecorate(engine::Sprite* background) {
-    const engine::Size win = engine::Director::instance().getWinSize();
     engine::Ptr<engine::Sprite> version = engine::Sprite::createWithSpriteFrameName("spr_version.png");
-    const engine::Size vs = version->getContentSize();
-    version->setPosition(win.width - vs.width / 2, vs.height / 2);
-    addChild(version, 2);
+    addChild(version, 2, T::Version);
+    placeButtons();
+    decorate(background);
+}
+
+void GameIndex::decorate(engine::Sprite* background) {
     if (!background) return;
 
     auto child = [background](int tag) { return background->getChildByTag(tag); };
@@ -236,7 +278,6 @@ void GameIndex::_GameStart() {
     setBtnEnable(false);
     const engine::Size win = engine::Director::instance().getWinSize();
     GameMain* table = GameMain::getInstance();
-    float d = -1;
     if (!table) {
         engine::Ptr<GameMain> made = GameMain::scene();
         if (!made) {
@@ -248,10 +289,9 @@ void GameIndex::_GameStart() {
         made->setPosition(1.2f * win.width, 0);
         addChild(made, 2);
         table = made.get();
-        d = win.width;
     }
-    if (d < 0) d = table->bgWidth();
-    table->runAction(engine::MoveBy::create(0.3f, {-1.2f * d, 0}));
+    // To its place whatever the window's shape was when it left (a resize at home moves it).
+    table->runAction(engine::MoveTo::create(0.3f, {0, 0}));
     schedule(kShowAllKey, 0.5f, [this](float dt) { changeGameShowAllState(dt); });
     table->resume();
 }

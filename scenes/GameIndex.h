@@ -40,6 +40,9 @@ public:
 
     void drawButton();
     void drawDecorate(engine::Sprite* background);
+    // The window took another shape (the director's design size changed): the home screen and
+    // the table it holds are laid out again for it, as init() lays them out.
+    void relayout();
     void _GameStart();
     void _SoundSet();
     void setBtnEnable(bool enable) override;
@@ -72,6 +75,10 @@ protected:
     ~GameIndex() override;
 
 private:
+    void placeLayout();
+    void placeButtons();
+    // The decorations' animations on the layout's background.
+    void decorate(engine::Sprite* background);
     // Repeats forever: move down by f x the node's height in t1, back up in t2.
     static void fluctuate(engine::Node* node, float f, float t1, float t2);
     // Repeats forever: wait, grow to `scale` at once, turn to 100 degrees in `turn`, vanish and
@@ -80,5 +87,6 @@ private:
 
     bool m_btnEnable = false;
     bool m_covered = false;
+    const char* m_layoutFile = nullptr;  // the layout loaded, for the window's width
     host::HomeRegistration m_hostRegistration{*this};
 };

@@ -21,5 +21,6 @@ inline constexpr int Start = 1;
 inline constexpr int MoreGames = 2;
 inline constexpr int SoundOn = 3;
 inline constexpr int SoundOff = 4;
+inline constexpr int Version = 5;
 
 }  // namespace tags::home

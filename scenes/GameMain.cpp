@@ -188,35 +188,19 @@ bool GameMain::init() {
     g_instance = this;
     toolsAN::ShowBanner();
     lookUpFaces();
-    m_win = engine::Director::instance().getWinSize();
-    const float W = m_win.width;
-    const float H = m_win.height;
-
     engine::Ptr<engine::Sprite> bg = engine::Sprite::create("spr_bg_game_scene.jpg");
-    bg->setPosition(W / 2, H / 2);
-    const float s = W / 1334 > H / 844 ? W / 1334 : H / 844;
-    bg->setScale(s);
     addChild(bg, 0, kTagBackground);
-    m_bgWidth = bg->getBoundingBox().size.width;
-    if (m_bgWidth <= 0) m_bgWidth = W;  // without the picture the table still covers the window
 
     srand48(static_cast<long>(TimeUtil::millisecondNow() & 0xffffffff));
     m_personaPair = static_cast<int>(lrand48() % 4);
     applyVoiceSet();
 
-    Node* root = layout.node.get();
-    const engine::Size size = root->getContentSize();
-    if (W > size.width)
-        m_layoutOffset = {(W - size.width) / 2, 0};
-    else if (H > size.height)
-        m_layoutOffset = {0, (H - size.height) / 2};
-    root->setPosition(m_layoutOffset);
     addChild(layout.node, 1, kTagLayout);
     cacheNodes();
     // The autoplay switch lies under the cards in the air: the human's played cards pass over
     // it on their way from the hand (the play areas come before the buttons in the layout).
     if (Node* autoPlay = getNodeByCSB(T::AutoPlay)) autoPlay->setLocalZOrder(-1);
-    suitScreenPosition(m_layoutOffset);
+    fitToWindow();  // the background and the layout for the window's design size
 
     auto listener = std::make_unique<engine::TouchListener>();
     listener->setSwallowTouches(true);
@@ -320,31 +304,36 @@ void GameMain::suitScreenPosition(Vec2 offset) {
 
 // ---- Completing the table when it is first shown ---------------------------------------------
 
+// Where the hand's cards and the plays go, read from the fitted layout.
+void GameMain::measureLayout() {
+    if (Node* card = getNodeByCSB(T::handArea(0), T::TemplateCard)) {
+        m_cardSize = card->getContentSize();
+        m_cardWidth = m_cardSize.width;
+        const float y = card->getPositionY();
+        const float W = m_win.width;
+        const float w = m_cardWidth;
+        const float a0 = 20 - W / 2;
+        const float a1 = W / 2 - 20 - w;
+        const float b = (a1 - a0) * 0.5f / 11;
+        m_handAnchors = {Vec2{a0, y}, Vec2{a1, y}, Vec2{-b - w / 2, y}, Vec2{b - w / 2, y}};
+    }
+    auto pos = [this](int a, int b, int c = -1) {
+        Node* n = getNodeByCSB(a, b, c);
+        return n ? n->getPosition() : Vec2{};
+    };
+    m_humanMarkers[0] = pos(T::playArea(0), T::HumanPlayLeft);
+    m_humanMarkers[1] = pos(T::playArea(0), T::HumanPlayRight);
+    for (int i = 0; i < 3; ++i) {
+        m_seat1Markers[i] = pos(T::playArea(1), T::Seat1Row0 + i);
+        m_seat2Markers[i] = pos(T::playArea(2), T::Seat2Row0 + i);
+    }
+    m_extraMarker = pos(T::handArea(0), T::MarkGroup, T::MarkPlace);
+}
+
 void GameMain::onEnterTransitionDidFinish() {
     if (!m_completed) {
         m_completed = true;
-        if (Node* card = getNodeByCSB(T::handArea(0), T::TemplateCard)) {
-            m_cardSize = card->getContentSize();
-            m_cardWidth = m_cardSize.width;
-            const float y = card->getPositionY();
-            const float W = m_win.width;
-            const float w = m_cardWidth;
-            const float a0 = 20 - W / 2;
-            const float a1 = W / 2 - 20 - w;
-            const float b = (a1 - a0) * 0.5f / 11;
-            m_handAnchors = {Vec2{a0, y}, Vec2{a1, y}, Vec2{-b - w / 2, y}, Vec2{b - w / 2, y}};
-        }
-        auto pos = [this](int a, int b, int c = -1) {
-            Node* n = getNodeByCSB(a, b, c);
-            return n ? n->getPosition() : Vec2{};
-        };
-        m_humanMarkers[0] = pos(T::playArea(0), T::HumanPlayLeft);
-        m_humanMarkers[1] = pos(T::playArea(0), T::HumanPlayRight);
-        for (int i = 0; i < 3; ++i) {
-            m_seat1Markers[i] = pos(T::playArea(1), T::Seat1Row0 + i);
-            m_seat2Markers[i] = pos(T::playArea(2), T::Seat2Row0 + i);
-        }
-        m_extraMarker = pos(T::handArea(0), T::MarkGroup, T::MarkPlace);
+        measureLayout();
 
         const host::DeviceField fields[] = {
             host::DeviceField::NopID,     host::DeviceField::SystemVersion, host::DeviceField::MechineType,

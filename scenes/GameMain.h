@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Geometry.h"
@@ -117,6 +118,11 @@ public:
 
     // ---- Screen ------------------------------------------------------------------------------
     void suitScreenPosition(engine::Vec2 offset);
+    // The window took another shape and the director another design size: the table is laid
+    // out again as init() lays it out for that size (background, layout offset and fit, the
+    // hand's anchors, the bars, the open dialogs), in the middle of a game too: the game goes on
+    // and raised cards stay raised (GameMainLayout.cpp).
+    void relayout();
     void drawDecorate();
     void drawButton();
     void setShowAll(bool shown) { m_showAll = shown; }
@@ -155,11 +161,14 @@ public:
     void onKeyReleased(engine::KeyCode key);
     // The line that names the keys, or null.
     engine::Node* helpLine() const;
-    // "Let the computer play for me": while on, seat 0's bids and plays are pressed for the
-    // player, through the same buttons, in the frame after they show; off by default. The switch
-    // button and the A key turn it on and off at any moment.
+    // "Let the computer play for me": while on, seat 0 bids and plays as the hard computer
+    // player decides for seat 0's own view (AutoPlayer's hard policy), through the same buttons,
+    // once the decision is ready after they show; off by default. The switch button and the A
+    // key turn it on and off at any moment.
     void setAutoPlay(bool on);
     bool autoPlay() const { return m_autoPlay; }
+    // The switch's player, made when the switch first goes on; null before.
+    AutoPlayer* autoPlayer() const { return m_autoPlayer.get(); }
     void _AutoPlay(engine::Widget* sender, engine::TouchEventType type);
 
     // ---- Host --------------------------------------------------------------------------------
@@ -250,6 +259,12 @@ private:
     void painChuPai(const bool* selected) override;
 
     void cacheNodes();
+    // Fitting the layout to the window (GameMainLayout.cpp): the background and the layout
+    // root for the design size, then suitScreenPosition, whose moves are kept so that the next
+    // fit can take them back.
+    void fitToWindow();
+    void measureLayout();
+    void stretchBars();
     void wireButton(engine::Node* node, void (GameMain::*handler)(engine::Widget*, engine::TouchEventType));
     void wireButton(engine::Node* node, std::function<void()> onEnded);
     void setButtonShown(engine::Node* node, bool shown);
@@ -317,6 +332,8 @@ private:
     int m_levelShown = 0;
 
     // Presentation members.
+    std::vector<std::pair<engine::Node*, engine::Vec2>> m_fitMoves;  // what the last fit moved, and by how much
+    engine::Node* m_bannerGuard = nullptr;
     engine::Vec2 m_layoutOffset;
     engine::Size m_win;
     float m_bgWidth = 0;

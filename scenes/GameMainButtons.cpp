@@ -60,6 +60,7 @@ void GameMain::drawButton() {
     guard->setPosition(m_win.width / 2, guard->getContentSize().height / 2);
     guard->addTouchEventListener([this](engine::Widget* w, engine::TouchEventType t) { _BannerClick(w, t); });
     addChild(guard, 30001);
+    m_bannerGuard = guard.get();
 }
 
 void GameMain::setButtonShown(Node* node, bool shown) {

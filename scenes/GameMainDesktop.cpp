@@ -54,7 +54,9 @@ void GameMain::setAutoPlay(bool on) {
     }
     if (on) {
         if (!m_autoPlayer) {
-            m_autoPlayer = std::make_unique<AutoPlayer>(*this);
+            // The hard computer player's decisions for seat 0's own view (the scripts' autoplay
+            // keeps the hint policy of the self-play log).
+            m_autoPlayer = std::make_unique<AutoPlayer>(*this, AutoPlayer::Policy::Hard);
             // The player starts each game and reads each result; the switch plays the game.
             m_autoPlayer->setStartGames(false);
         }
@@ -75,7 +77,11 @@ void GameMain::armAutoPlay() {
 void GameMain::autoPlayFrame() {
     if (!m_autoPlay || !m_autoPlayer) return;
     if (m_dialog && m_dialog->isShown()) return;  // the result is the player's to read and close
-    if (m_autoPlayer->act()) return;
+    if (m_autoPlayer->act()) {
+        // A decision still being taken off this thread: look again next frame.
+        if (m_autoPlayer->thinking()) armAutoPlay();
+        return;
+    }
     engine::log("autoplay stopped: %s", m_autoPlayer->error().c_str());
     setAutoPlay(false);
 }

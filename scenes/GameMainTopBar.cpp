@@ -26,6 +26,15 @@ void GameMain::drawDecorate() {
     const int64_t now = TimeUtil::millisecondNow();
     if (now < PlayerInfo::getDoubleTime()) showDoubleState();
     if (now < PlayerInfo::getJPQTime()) showJPQState();
+    stretchBars();
+    if (Node* n = getNodeByCSB(T::TopBar, T::ClockDot)) n->setVisible(false);
+    if (Node* n = getNodeByCSB(T::TopBar, T::Signal)) n->setVisible(false);
+    if (m_jpqPanel) m_jpqPanel->setLocalZOrder(100);
+    updataScoreLevel();
+    updataGold();
+}
+
+void GameMain::stretchBars() {
     if (Node* bar = getNodeByCSB(T::NoBiggerBar); bar && bar->getContentSize().width > 0)
         bar->setScaleX(m_win.width / bar->getContentSize().width);
     // The bar's backing spans the window, however much wider than the layout it is.
@@ -33,11 +42,6 @@ void GameMain::drawDecorate() {
         strip->setPositionX(-m_layoutOffset.x);
         strip->setContentSize({m_win.width, strip->getContentSize().height});
     }
-    if (Node* n = getNodeByCSB(T::TopBar, T::ClockDot)) n->setVisible(false);
-    if (Node* n = getNodeByCSB(T::TopBar, T::Signal)) n->setVisible(false);
-    if (m_jpqPanel) m_jpqPanel->setLocalZOrder(100);
-    updataScoreLevel();
-    updataGold();
 }
 
 void GameMain::drawWinLose(int win, int lose) {

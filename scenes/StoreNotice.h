@@ -34,6 +34,10 @@ public:
     // Reads the store now; drawing does so every frame.
     void refresh();
     bool showing() const { return m_shown != engine::StoreProblem::None; }
+    // The window took another shape: the bar is placed again for it.
+    void relayout() {
+        if (showing()) layout();
+    }
     const std::string& text() const { return m_text; }
 
     void draw(engine::Renderer& renderer, const engine::AffineTransform& toWorld, engine::Color4B color) override;

@@ -40,8 +40,10 @@ public:
     // The bid of a seat from its 17 cards; quick enough to take on the spot.
     int bid(int seat, const PokeList& hand, int highestBid) const;
 
-private:
+    // The seed of a decision for `seat` now: from the deal and the length of the record.
     uint64_t seed(int seat) const;
+
+private:
 
     std::vector<hard::Event> m_history;
     int m_dealNumber = 0;

@@ -28,6 +28,9 @@
 
 class TableGame;
 class HardSeats;
+namespace hard {
+class SeatView;
+}
 
 namespace testkit {
 struct TableEditor;
@@ -144,6 +147,11 @@ public:
     static constexpr int kLevelHard = 1;
     void setComputerLevel(int level) { m_nLevelOverride = level; }
     int computerLevel() const;
+    // What `seat` may know now, as the hard player decides from it (its own hand, the bottom
+    // cards, the public record of the deal, the landlord), and the seed the hard seats draw
+    // from for that seat at this moment.
+    hard::SeatView seatView(int seat) const;
+    uint64_t hardSeed(int seat) const;
 
     // ---- Buttons -----------------------------------------------------------------------
     void _GameReady();

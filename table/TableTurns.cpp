@@ -195,6 +195,12 @@ void TableGame::computerPlay(int seat) {
     updataJPQ(m_bJPQ);
 }
 
+hard::SeatView TableGame::seatView(int seat) const {
+    return m_hard->viewFor(seat, m_nBoss, m_vPersonPokes[seat], m_nTopThreeCards);
+}
+
+uint64_t TableGame::hardSeed(int seat) const { return m_hard->seed(seat); }
+
 // The hard player's play for the seat, laid as the seat's computer play is: the cards leave
 // the hand and become the seat's `card`; null for a pass. A play that is not legal here (which
 // would be a fault) or a missing decision falls back on the normal player.

@@ -44,7 +44,7 @@ public:
         sqlite3_close(m_other);
         m_other = nullptr;
     }
-    std::string file() const { return m_dir + "/" + engine::Store::kFileName; }
+    std::string file() const { return m_dir + "/" + engine::Store::fileName(); }
     // The integer stored in the file itself for `key`, or `missing`.
     int64_t inFile(const char* key, int64_t missing = -1) const {
         sqlite3* db = nullptr;

@@ -138,7 +138,7 @@ int Command::finish(int status) const {
 }
 
 std::vector<std::string> storeFiles(const std::string& folder) {
-    const std::string base = (std::filesystem::path(folder) / engine::Store::kFileName).string();
+    const std::string base = (std::filesystem::path(folder) / engine::Store::fileName()).string();
     return {base, base + "-wal", base + "-shm", base + "-journal", base + ".lock"};
 }
 

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "apps/common/Cli.h"
+#include "engine/core/AppInfo.h"
 #include "engine/core/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
@@ -49,7 +50,7 @@ bool copyStore(const fs::path& file, Copy& copy, std::string& error) {
     for (const char* suffix : {"", "-wal"}) {
         const fs::path from = file.string() + suffix;
         if (suffix[0] && !fs::exists(from, ec)) continue;
-        fs::copy_file(from, copy.dir / (std::string(engine::Store::kFileName) + suffix), ec);
+        fs::copy_file(from, copy.dir / (engine::Store::fileName() + suffix), ec);
         if (ec) {
             error = "cannot read " + from.string() + ": " + ec.message();
             return false;
@@ -83,7 +84,7 @@ void printProfile(const engine::Store& store) {
 int show(const cli::Command& cmd, const std::string& folderOption) {
     const std::string folder = folderOption.empty() ? engine::Store::defaultFolder() : folderOption;
     if (folder.empty()) return cmd.fail("no data folder: neither XDG_DATA_HOME nor HOME is set (use --profile DIR)");
-    const fs::path file = fs::path(folder) / engine::Store::kFileName;
+    const fs::path file = fs::path(folder) / engine::Store::fileName();
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
         if (fs::is_directory(file, ec))
@@ -117,6 +118,8 @@ int show(const cli::Command& cmd, const std::string& folderOption) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The data folder, the store file and the window are named for the game.
+    engine::setApplicationName("ddz");
     cli::Command cmd("ddz-profile", "Shows the player's stored profile and settings as one JSON object.");
     return cmd.run([&] {
         CLI::App& app = cmd.app();

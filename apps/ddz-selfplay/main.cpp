@@ -10,6 +10,7 @@
 
 #include "apps/common/Cli.h"
 #include "apps/ddz-selfplay/SelfPlay.h"
+#include "engine/core/AppInfo.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
@@ -124,6 +125,8 @@ int play(const cli::Command& cmd, const Args& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The data folder, the store file and the window are named for the game.
+    engine::setApplicationName("ddz");
     cli::Command cmd("ddz-selfplay", "Plays whole games of ddz at the table on a virtual clock, seat 0 pressing "
                                      "the buttons, and prints a summary line.");
     // A reader of --log - (or of the summary) that goes away is a write error, reported as one.

@@ -4,7 +4,7 @@
 
 #include "apps/ddz/Session.h"
 #include "apps/ddz/StopSignal.h"
-#include "engine/backends/sdl2/SdlPlatform.h"
+#include "engine/scene/Platform.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/layout/LayoutLoader.h"
@@ -42,7 +42,7 @@ void pressKey(engine::KeyCode k) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::vector<script::Line> lines, Session& session, engine::SdlPlatform& platform,
+ScriptRunner::ScriptRunner(std::vector<script::Line> lines, Session& session, engine::Platform& platform,
                            ResourceWatch* watch)
     : m_lines(std::move(lines)), m_session(session), m_platform(platform), m_watch(watch) {}
 

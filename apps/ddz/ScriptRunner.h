@@ -20,12 +20,12 @@ class Session;
 namespace engine {
 class Director;
 class Node;
-class SdlPlatform;
+class Platform;
 }  // namespace engine
 
 class ScriptRunner {
 public:
-    ScriptRunner(std::vector<script::Line> lines, Session& session, engine::SdlPlatform& platform,
+    ScriptRunner(std::vector<script::Line> lines, Session& session, engine::Platform& platform,
                  ResourceWatch* watch);
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
@@ -59,7 +59,7 @@ private:
 
     std::vector<script::Line> m_lines;
     Session& m_session;
-    engine::SdlPlatform& m_platform;
+    engine::Platform& m_platform;  // any backend: screenshots and platform keys
     ResourceWatch* m_watch;
     size_t m_next = 0;
     int m_status = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/backends/sdl2/SdlSound.h"
 #include "engine/core/Log.h"
 #include "scenes/GameMain.h"
 
@@ -71,6 +72,12 @@ ResourceWatch::ResourceWatch(bool verbose) {
     engine::setLogSink([this, verbose](std::string_view line) {
         if (verbose) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
         if (isLoadFailure(line)) m_failures.emplace_back(line);
+        // A sound that cannot be loaded is skipped (the game plays on without it) and named
+        // once: the sound engine logs each such file once.
+        static constexpr std::string_view kSound = engine::SdlSoundEngine::kCannotLoad;
+        if (!verbose && line.substr(0, kSound.size()) == kSound)
+            std::fprintf(stderr, "ddz: a sound could not be loaded and is skipped: %.*s\n",
+                         static_cast<int>(line.size() - kSound.size()), line.data() + kSound.size());
     });
 }
 

@@ -25,6 +25,7 @@
 #include "apps/ddz/ScriptRunner.h"
 #include "apps/ddz/Session.h"
 #include "apps/ddz/StopSignal.h"
+#include "engine/core/AppInfo.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/backends/sdl2/SdlPlatform.h"
 #include "engine/backends/sdl2/SdlSound.h"
@@ -151,6 +152,8 @@ int run(const cli::Command& cmd, const Args& args, int width, int height, std::v
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The data folder, the store file and the window are named for the game.
+    engine::setApplicationName("ddz");
     const auto started = std::chrono::steady_clock::now();
     // SIGINT and SIGTERM stop the game as a quit does (ours, not SDL's: SDL's only reach a
     // window's event queue, which a headless run never reads). A reader of --log - that goes
@@ -300,8 +303,13 @@ int run(const cli::Command& cmd, const Args& args, int width, int height, std::v
     platform->fonts().setDefaultFont(font);
     if (!platform->fonts().get("", 20)) return cmd.fail("cannot load the font " + font);
 
-    engine::SdlSoundEngine sound;
+    // A headless run opens no sound device unless SDL_AUDIODRIVER names one; a window that
+    // finds none says so once.
+    engine::SdlSoundEngine sound(!headless || std::getenv("SDL_AUDIODRIVER"));
     engine::ScopedSoundEngine useSound(sound);
+    if (!sound.audible() && !sound.deviceError().empty())
+        std::fprintf(stderr, "ddz: no sound device could be opened (%s); the game plays without sound\n",
+                     sound.deviceError().c_str());
 
     engine::Director& director = engine::Director::instance();
     host::attachToDirector();  // the host's callbacks and the store's retries, once a frame

@@ -93,7 +93,7 @@ std::string FileUtils::besideProgram(const std::string& relative) {
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0 || n >= static_cast<ssize_t>(sizeof exe) - 1) return {};
     const std::string dir = directoryOf(std::string(exe, static_cast<size_t>(n))) + relative;
-    // Resolved ("/opt/ddz/share/ddz", not "/opt/ddz/bin/../share/ddz"), for the messages that name it.
+    // Resolved ("/opt/game/share/game", not "/opt/game/bin/../share/game"), for the messages that name it.
     char resolved[PATH_MAX];
     struct stat st {};
     if (!::realpath(dir.c_str(), resolved) || ::stat(resolved, &st) != 0 || !S_ISDIR(st.st_mode)) return {};

@@ -15,6 +15,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "engine/core/AppInfo.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -188,7 +189,7 @@ constexpr const char* kKvShape = "key:TEXT:1:1,kind:TEXT:1:0,value::1:0";
 
 struct StoreOpener {
     std::string folder;      // as the caller named it
-    std::string path;        // ddz.db in it, as named
+    std::string path;        // the store file in it, as named
     std::string realFolder;  // where the file really is (links followed), set by resolve()
     std::string realPath;
     std::string why;
@@ -362,7 +363,7 @@ struct StoreOpener {
         return true;
     }
 
-    // ddz.db must be a file (or a link to one) or missing.
+    // The store file must be a file (or a link to one) or missing.
     bool checkFileKind(StoreOpenResult& result) {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
@@ -399,7 +400,7 @@ struct StoreOpener {
             if (realFolder.empty()) realFolder = "/";
         } else {
             realFolder = real;
-            realPath = (realFolder == "/" ? "" : realFolder) + "/" + Store::kFileName;
+            realPath = (realFolder == "/" ? "" : realFolder) + "/" + Store::fileName();
         }
         std::free(real);
         return hasOneName(result);
@@ -412,7 +413,8 @@ struct StoreOpener {
         if (::stat(realPath.c_str(), &st) != 0 || st.st_nlink <= 1) return true;
         result.problem = StoreProblem::ManyNames;
         result.error = path + " has " + std::to_string(st.st_nlink) +
-                       " names (hard links, such as a ddz.db in another folder), and each name would keep its own "
+                       " names (hard links, such as a " + Store::fileName() +
+                       " in another folder), and each name would keep its own "
                        "journal of the latest games: what is played through one name would be lost through the "
                        "other. Keep one name (remove the other links, or copy the file instead of linking it), or "
                        "use another profile folder";
@@ -474,15 +476,17 @@ StoreOpenResult Store::openFolder(const std::string& folder) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     StoreOpener opener;
     opener.folder = dir;
-    opener.path = dir + "/" + kFileName;
+    opener.path = dir + "/" + fileName();
     return opener.run();
 }
 
+std::string Store::fileName() { return applicationName() + ".db"; }
+
 std::string Store::defaultFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/ddz";
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + applicationName();
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.local/share/ddz";
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/" + applicationName();
     return {};
 }
 

@@ -13,8 +13,8 @@
 // changes must say so: they are lost with the process.
 //
 // Values are read from a copy held in memory, loaded when the store opens. One program at a
-// time opens a store file: the open holds a lock on "ddz.db.lock" beside the real file (a
-// ddz.db that is a symbolic link is followed to the file it names), and a second open of the
+// time opens a store file: the open holds a lock on "<file>.lock" beside the real file (a
+// store file that is a symbolic link is followed to the file it names), and a second open of the
 // same file, from this process or another and through whatever folder or link, is refused
 // (InUse) until the first store is destroyed. A file with more than one name (hard links) is
 // refused: each name would keep its own journal, and the games played through one would be
@@ -47,8 +47,8 @@ enum class StoreProblem {
     InUse,       // another program (or another store in this one) has this profile open
     ReadOnly,    // the file or its folder cannot be written
     NoSpace,     // the disk is full
-    NotAFile,    // ddz.db is a folder, a device or a link to one
-    ManyNames,   // ddz.db has other names (hard links), each of which would keep its own journal
+    NotAFile,    // the store file is a folder, a device or a link to one
+    ManyNames,   // the store file has other names (hard links), each of which would keep its own journal
     NoFolder,    // the folder cannot be made, or is not a folder
     OtherVersion,// made by another version of the game; left untouched
     Failed,      // anything else (an I/O error, a damaged file that cannot be renamed aside)
@@ -67,14 +67,16 @@ class Store {
 public:
     // The store file in `folder`, created with the folder if missing.
     static StoreOpenResult openFolder(const std::string& folder);
-    // The store in the player's data folder: $XDG_DATA_HOME/ddz, else ~/.local/share/ddz.
+    // The store in the player's data folder: $XDG_DATA_HOME/<application>, else
+    // ~/.local/share/<application> (engine/core/AppInfo.h names the application).
     static StoreOpenResult openDefault();
     // A store that lives only in this process (self-play and tests without a profile).
     static std::unique_ptr<Store> inMemory();
 
     // The player's data folder, or empty when neither XDG_DATA_HOME nor HOME is usable.
     static std::string defaultFolder();
-    static constexpr const char* kFileName = "ddz.db";
+    // The store's file in its folder: the application's name with ".db" (engine/core/AppInfo.h).
+    static std::string fileName();
 
     // The process-wide store the game reads. Until one is installed it is an in-memory store.
     // The caller keeps the store it installs alive while it is installed; null restores the

@@ -187,6 +187,12 @@ void Director::enterForeground() {
 
 void Director::setFrameSize(Size pixels) { m_frameSize = pixels; }
 
+void Director::resizeFrame(Size pixels) {
+    if (pixels == m_frameSize) return;
+    m_frameSize = pixels;
+    if (m_app) m_app->applicationScreenSizeChanged(pixels);
+}
+
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
     if (width > 0 && height > 0) m_designSize = {width, height};
 }

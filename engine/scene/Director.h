@@ -90,6 +90,10 @@ public:
 
     // --- Screen ---
     void setFrameSize(Size pixels);
+    // The platform's window changed size while the application runs: the new frame size, and
+    // the application hears of it (AppDelegate::applicationScreenSizeChanged). The same size
+    // again does nothing.
+    void resizeFrame(Size pixels);
     Size getFrameSize() const { return m_frameSize; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy = ResolutionPolicy::ShowAll);
     // The design size: the size of the window in the game's units.

@@ -139,12 +139,19 @@ fi
 # Every file as "kind|path|argument".
 list="$(mktemp)"
 trap 'rm -f "$list" "$list.todo"' EXIT
+# A path without "{V}" names its reader itself, as the audio code builds it: "_W" then "." or
+# "_" is the female reader, "_M" the male one.
+lineno=0
 while read -r path words; do
+  lineno=$((lineno + 1))
   case "$path" in ''|'#'*) continue ;; esac
   if [[ "$path" == *"{V}"* ]]; then
     for v in M W; do echo "voice|${path//\{V\}/$v}|$v $words"; done
+  elif [[ "$path" =~ _([MW])[._] ]]; then
+    echo "voice|$path|${BASH_REMATCH[1]} $words"
   else
-    echo "voice|$path|M $words"
+    echo "make-sounds: lines.txt line $lineno: $path names no voice (_M or _W) and has no {V}" >&2
+    exit 1
   fi
 done < "$here/lines.txt" > "$list"
 cat >> "$list" <<'EOF'

@@ -3,6 +3,7 @@
 // platform with no window whose input comes from a queue that tests and scripts fill.
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "engine/input/Events.h"
@@ -52,6 +53,13 @@ public:
     // Delivers every queued event before the next frame.
     void pollEvents(Director& director) override;
     void push(Event e) { m_queue.push_back(e); }
+    // The counting renderer draws no pixels: no screenshot, and no window for platform keys.
+    bool screenshot(const std::string& path, std::string* error) override {
+        (void)path;
+        if (error) *error = "the headless backend draws no pixels";
+        return false;
+    }
+    void platformKey(PlatformKey key) override { (void)key; }
 
 private:
     NullRenderer m_renderer;

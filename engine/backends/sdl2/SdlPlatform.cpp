@@ -8,8 +8,14 @@
 #include <filesystem>
 #include <ctime>
 
+#include "engine/core/AppInfo.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
+
+// Last: Xlib's macros (None, Bool, Status, ...) must not reach the engine's headers.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace engine {
 namespace {
@@ -46,8 +52,8 @@ std::string timeStampedName() {
     std::tm tm{};
     localtime_r(&t, &tm);
     char name[64];
-    std::strftime(name, sizeof name, "ddz-%Y%m%d-%H%M%S.png", &tm);
-    return name;
+    std::strftime(name, sizeof name, "-%Y%m%d-%H%M%S.png", &tm);
+    return applicationName() + name;
 }
 
 }  // namespace
@@ -72,16 +78,18 @@ std::unique_ptr<SdlPlatform> SdlPlatform::openWindow(const WindowOptions& o, std
         if (error) *error = "cannot open the display (no video driver but one that draws off screen)";
         return nullptr;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    p->m_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+    // Full screen is asked for once the window is there, as F11 asks, so that a display with no
+    // window manager gets it too.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    const std::string& title = o.title.empty() ? applicationName() : o.title;
+    p->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
                                    flags);
     if (!p->m_window) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    p->m_fullscreen = o.fullscreen;
     SDL_SetWindowMinimumSize(p->m_window, 160, 120);
+    if (o.fullscreen) p->setFullscreen(true);
     Uint32 rflags = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     // With no graphics device on the machine, "accelerated" means an OpenGL drawn on the
     // processor, which takes longer to start and draws no faster than SDL's own software
@@ -155,8 +163,69 @@ std::string SdlPlatform::rendererName() const {
     return info.name;
 }
 
+bool SdlPlatform::hasWindowManager() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!m_window || !SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    // A window manager of today names itself on the root window (EWMH).
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &items, &after, &data) == Success &&
+                       type == XA_WINDOW && items == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+bool SdlPlatform::windowGeometry(int* x, int* y, int* width, int* height) const {
+    if (!m_window) return false;
+    SDL_GetWindowPosition(m_window, x, y);
+    SDL_GetWindowSize(m_window, width, height);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) {
+            Window child = 0;
+            XTranslateCoordinates(info.info.x11.display, info.info.x11.window, DefaultRootWindow(info.info.x11.display),
+                                  0, 0, x, y, &child);
+            *width = a.width;
+            *height = a.height;
+        }
+    }
+    return true;
+}
+
 void SdlPlatform::setFullscreen(bool on) {
     if (!m_window || on == m_fullscreen) return;
+    if (m_coversDisplay || (on && !hasWindowManager())) {
+        // Nobody to ask: the window goes over the whole display itself, and back.
+        if (on) {
+            SDL_Rect display;
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m_window), &display) != 0) {
+                log("window: cannot change to full screen: %s", SDL_GetError());
+                return;
+            }
+            SDL_GetWindowPosition(m_window, &m_windowedX, &m_windowedY);
+            SDL_GetWindowSize(m_window, &m_windowedW, &m_windowedH);
+            SDL_SetWindowBordered(m_window, SDL_FALSE);
+            SDL_SetWindowPosition(m_window, display.x, display.y);
+            SDL_SetWindowSize(m_window, display.w, display.h);
+            SDL_RaiseWindow(m_window);
+        } else {
+            SDL_SetWindowBordered(m_window, SDL_TRUE);
+            SDL_SetWindowSize(m_window, m_windowedW, m_windowedH);
+            SDL_SetWindowPosition(m_window, m_windowedX, m_windowedY);
+        }
+        m_coversDisplay = on;
+        m_fullscreen = on;
+        return;
+    }
     if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) m_fullscreen = on;
     else log("window: cannot change to %s: %s", on ? "full screen" : "a window", SDL_GetError());
 }
@@ -168,8 +237,9 @@ void SdlPlatform::platformKey(PlatformKey key) {
     }
     std::string path = m_shotFolder.empty() ? timeStampedName() : m_shotFolder + "/" + timeStampedName();
     std::string why;
-    if (screenshot(path, &why)) std::fprintf(stdout, "ddz: screenshot written to %s\n", path.c_str());
-    else std::fprintf(stderr, "ddz: cannot write the screenshot %s: %s\n", path.c_str(), why.c_str());
+    const char* app = applicationName().c_str();
+    if (screenshot(path, &why)) std::fprintf(stdout, "%s: screenshot written to %s\n", app, path.c_str());
+    else std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", app, path.c_str(), why.c_str());
     std::fflush(stdout);
 }
 
@@ -186,7 +256,15 @@ Vec2 SdlPlatform::windowToDesign(float x, float y) const { return Director::inst
 
 void SdlPlatform::syncFrameSize(Director& director) {
     Size s = frameSize();
-    if (s.width > 0 && s.height > 0 && !(s == director.getFrameSize())) director.setFrameSize(s);
+    if (s.width > 0 && s.height > 0) director.resizeFrame(s);
+}
+
+void SdlPlatform::repaint(Director& director) {
+    Renderer* previous = director.getRenderer();
+    director.setRenderer(m_renderer.get());
+    director.drawScene();
+    director.setRenderer(previous);
+    SDL_RenderPresent(m_sdl);
 }
 
 void SdlPlatform::handle(const SDL_Event& e, Director& director) {
@@ -197,6 +275,10 @@ void SdlPlatform::handle(const SDL_Event& e, Director& director) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED: syncFrameSize(director); break;
+                // What the display lost of the window's picture (uncovered, or shown again)
+                // is drawn again; a running loop does so with its next frame anyway.
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN: m_exposed = true; break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) m_minimised = true;
@@ -276,6 +358,11 @@ void SdlPlatform::pollEvents(Director& director) {
         if (SDL_WaitEventTimeout(&e, 250)) handle(e, director);
     }
     while (SDL_PollEvent(&e)) handle(e, director);
+    if (m_exposed && !director.isAnimating() && !director.isEnded()) {
+        syncFrameSize(director);
+        repaint(director);
+    }
+    m_exposed = false;
 }
 
 void SdlPlatform::present() {

@@ -5,6 +5,12 @@
 //
 // Off screen the same renderer draws into a surface through SDL's software renderer, so that
 // screenshots of a headless run show exactly what a window would.
+//
+// A window that changes size tells the director (Director::resizeFrame), which tells the game.
+// Full screen is the desktop's full screen through the window manager; on an X display with no
+// window manager, which would leave the window as it was while SDL drew a screen-sized frame
+// into it, the window itself is made borderless and laid over the whole display instead. A
+// window uncovered while the loop is stopped (in the background) is drawn again at once.
 
 #include <deque>
 #include <functional>
@@ -24,15 +30,12 @@ union SDL_Event;
 namespace engine {
 
 struct WindowOptions {
-    std::string title = "ddz";
+    std::string title;  // empty: the application's name (engine/core/AppInfo.h)
     int width = 1125, height = 750;  // window size in screen points
     bool fullscreen = false;
     bool vsync = true;
     bool software = false;  // skip the accelerated renderer
 };
-
-// Keys the platform handles itself before the game hears of them.
-enum class PlatformKey { ToggleFullscreen, Screenshot };
 
 class SdlPlatform final : public Platform {
 public:
@@ -55,18 +58,22 @@ public:
     bool offscreen() const { return m_window == nullptr; }
     bool isFullscreen() const { return m_fullscreen; }
     void setFullscreen(bool on);
+    // The window's size and place as the display has them, in screen points (X11: the server's
+    // own geometry, not what SDL was asked for); false off screen.
+    bool windowGeometry(int* x, int* y, int* width, int* height) const;
+    SDL_Window* window() const { return m_window; }
     // The renderer's name ("software", "opengl", ...).
     std::string rendererName() const;
 
     // Draws the current scene and writes it as a PNG; false with a reason on error.
-    bool screenshot(const std::string& path, std::string* error);
+    bool screenshot(const std::string& path, std::string* error) override;
     // F12 in a window: where its screenshots go (default: a time-stamped name in the working
     // folder); the platform prints where each was written.
     void setScreenshotFolder(const std::string& folder) { m_shotFolder = folder; }
     // Called once, right after the first frame is shown.
     void setFirstPresentCallback(std::function<void()> callback) { m_onFirstPresent = std::move(callback); }
     // Runs what a platform key does (the script's "key f11" / "key f12" too).
-    void platformKey(PlatformKey key);
+    void platformKey(PlatformKey key) override;
 
 private:
     SdlPlatform() = default;
@@ -74,6 +81,10 @@ private:
     void handle(const SDL_Event& e, Director& director);
     Vec2 windowToDesign(float x, float y) const;  // window points to design units
     void syncFrameSize(Director& director);
+    // Draws the scene and shows it while the loop draws nothing (stopped in the background).
+    void repaint(Director& director);
+    // Whether a window manager runs on the window's X display (always true elsewhere).
+    bool hasWindowManager() const;
 
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;  // off screen
@@ -88,6 +99,9 @@ private:
     uint64_t m_lastFrameTicks = 0;
     bool m_minimised = false;
     bool m_background = false;
+    bool m_exposed = false;
+    bool m_coversDisplay = false;  // full screen made by laying the window over the display
+    int m_windowedX = 0, m_windowedY = 0, m_windowedW = 0, m_windowedH = 0;
     std::string m_shotFolder;
     std::function<void()> m_onFirstPresent;
     bool m_videoInit = false;

@@ -15,6 +15,14 @@ namespace {
 
 SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
+// Every picture and text is filtered linearly when drawn at another size than its own: the
+// nearest texel would drop whole rows and columns on a screen that scales the design down
+// (0.91 on 4:3), and one-pixel strokes would vanish from letters and digits.
+SDL_Texture* filtered(SDL_Texture* texture) {
+    if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
 // Texts not drawn for this many frames give their texture back.
 constexpr uint64_t kTextKeepFrames = 120;
 constexpr size_t kTextCacheSoftLimit = 256;
@@ -103,7 +111,7 @@ const SdlRenderer::Loaded& SdlRenderer::texture(const std::string& path) {
             SDL_FreeSurface(s);
             s = native;
         }
-        l.texture = SDL_CreateTextureFromSurface(m_renderer, s);
+        l.texture = filtered(SDL_CreateTextureFromSurface(m_renderer, s));
         l.width = static_cast<float>(s->w);
         l.height = static_cast<float>(s->h);
         SDL_FreeSurface(s);
@@ -196,7 +204,7 @@ SDL_Texture* SdlRenderer::prescaled(SDL_Texture* tex, SDL_Vertex v[4]) {
 
 SDL_Texture* SdlRenderer::stretch(SDL_Texture* source, const PrescaleKey& key) {
     flush();  // the target changes
-    SDL_Texture* t = SDL_CreateTexture(m_renderer, m_textureFormat, SDL_TEXTUREACCESS_TARGET, key.dw, key.dh);
+    SDL_Texture* t = filtered(SDL_CreateTexture(m_renderer, m_textureFormat, SDL_TEXTUREACCESS_TARGET, key.dw, key.dh));
     if (!t) return nullptr;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(source, &mode);
@@ -373,7 +381,7 @@ void SdlRenderer::drawText(const TextDraw& d) {
                                  ? TTF_RenderUTF8_Blended(f, d.text->c_str(), SDL_Color{255, 255, 255, 255})
                                  : TTF_RenderUTF8_Blended_Wrapped(f, d.text->c_str(), SDL_Color{255, 255, 255, 255}, 0);
             if (s) {
-                ct.texture = SDL_CreateTextureFromSurface(m_renderer, s);
+                ct.texture = filtered(SDL_CreateTextureFromSurface(m_renderer, s));
                 ct.width = s->w;
                 ct.height = s->h;
                 SDL_FreeSurface(s);

@@ -2,7 +2,8 @@
 // Draws the scene through an SDL_Renderer: every sprite, glyph and rectangle becomes two
 // triangles, and consecutive triangles on the same texture go out in one SDL_RenderGeometry
 // call. Pictures are decoded once and kept (SDL2_image); TrueType texts are rendered once per
-// text, font and pixel size and kept while they are drawn (SDL2_ttf).
+// text, font and pixel size and kept while they are drawn (SDL2_ttf). Everything drawn at
+// another size than its own is filtered linearly, so that thin strokes survive a scale below 1.
 //
 // Design units map to pixels through the director's show-all viewport, read at the start of
 // each frame, so a resized window keeps the fit live. Works the same on a window's renderer and

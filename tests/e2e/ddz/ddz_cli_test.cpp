@@ -228,7 +228,54 @@ TEST(DdzCli, TheGameRunsWithNoAudioDevice) {
     size_t said = 0;
     for (size_t at = r.err.find("no audio device"); at != std::string::npos; at = r.err.find("no audio device", at + 1))
         ++said;
-    EXPECT_EQ(said, 1u) << r.err;
+    EXPECT_EQ(said, 1) << r.err;
+}
+
+// A headless game asks for no sound device (none is probed, so nothing of a driver's is
+// printed) unless SDL_AUDIODRIVER names one: a whole game leaves standard error empty.
+TEST(DdzCli, AHeadlessGameOpensNoSoundDeviceUnlessAsked) {
+    NEEDS_RESOURCES();
+    e2e::TempDir dir("ddz-nosound");
+    std::string script = writeScript(dir, "tap 1\nwait 1\nautoplay on\nuntil end 600\n");
+    e2e::Result r = e2e::run("env -u SDL_AUDIODRIVER " + kDdz + " --headless --script " + script + " --profile " + dir +
+                             "/p --start 1700000000");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+// A window with no sound device says so once, in the game's words; ALSA's own lines stay off
+// the terminal (where the machine has an ALSA device, the game just has sound).
+TEST(DdzCli, AWindowWithNoSoundDeviceSaysSoOnce) {
+    NEEDS_RESOURCES();
+    e2e::TempDir dir("ddz-window-nosound");
+    std::string script = writeScript(dir, "wait 0.2\nquit\n");
+    for (const char* driver : {"no-such-driver", "alsa"}) {
+        e2e::Result r = e2e::run(std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=") + driver + " " + kDdz +
+                                 " --script " + script + " --profile " + dir + "/p");
+        EXPECT_EQ(r.status, 0) << driver << ": " << r.err;
+        const int said = count(r.err, "ddz: no sound device could be opened");
+        if (std::string(driver) == "no-such-driver") {
+            EXPECT_EQ(said, 1) << r.err;
+        }
+        EXPECT_LE(said, 1) << r.err;
+        EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+        EXPECT_EQ(count(r.err, "\n"), said) << driver << ": nothing else on standard error: " << r.err;
+    }
+}
+
+// A sound that cannot be decoded is skipped and named once, however often it plays (the deal
+// sound plays for every card); the game plays on.
+TEST(DdzCli, ASoundThatCannotBeLoadedIsNamedOnce) {
+    NEEDS_RESOURCES();
+    e2e::TempDir dir("ddz-badsound");
+    const std::string sound = "/res/sound/card/card_deal.mp3";
+    std::filesystem::create_directories(std::filesystem::path(dir + sound).parent_path());
+    std::ofstream(dir + sound) << "not an mp3";
+    std::string script = writeScript(dir, "tap 1\nwait 1\nautoplay on\nuntil end 600\n");
+    e2e::Result r = e2e::run(kEnv + "DDZ_RESOURCE_PATH=" + dir + ":" + DDZ_BINARY_DIR + ":" + DDZ_SOURCE_DIR + " " +
+                             kDdz + " --headless --script " + script + " --profile " + dir + "/p");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.err, "ddz: a sound could not be loaded and is skipped: sound/card/card_deal.mp3"), 1) << r.err;
 }
 
 TEST(DdzCli, ActionsThatCannotBeCarriedOutEndWithStatusOne) {

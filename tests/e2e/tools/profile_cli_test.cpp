@@ -11,6 +11,7 @@
 #include "engine/core/Store.h"
 #include "profile/PlayerInfo.h"
 #include "tests/e2e/tools/Run.h"
+#include "testkit/GameName.h"
 
 namespace {
 

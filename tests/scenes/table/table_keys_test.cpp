@@ -3,6 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <vector>
+
+#include "ai/hard/HardPlayer.h"
+#include "ai/hard/SeatView.h"
+#include "scenes/AutoPlayer.h"
+
 #include "engine/scene/Director.h"
 #include "table/GameLog.h"
 #include "scenes/GameMainSceneTags.h"
@@ -84,22 +94,135 @@ TEST_F(TableTest, KeysAreSilentWhileTheTableIsNotShown) {
     EXPECT_FALSE(TableDriver::shown(node(T::bid(0))));
 }
 
-// Whole games with the switch on from the first deal: the same games, event for event and at the
-// same times, as seat 0 pressing the buttons itself (the bare table's log).
-TEST(TableAutoPlay, SwitchPlaysTheGamesExactlyAsThePlayerWould) {
+// What the switch's decisions were given and what they came to, recorded on the workers'
+// threads around the hard player's own decisions.
+struct Decisions {
+    struct Play {
+        hard::SeatView view;
+        PokeList play;
+    };
+    struct Bid {
+        hard::BidView view;
+        int bid;
+    };
+    std::mutex lock;
+    std::vector<Play> plays;
+    std::vector<Bid> bids;
+
+    void install(AutoPlayer& player) {
+        player.setDeciders(
+            [this](const hard::SeatView& view, uint64_t seed) {
+                PokeList play = hard::decidePlay(view, seed);
+                std::lock_guard<std::mutex> hold(lock);
+                plays.push_back({view, play});
+                return play;
+            },
+            [this](const hard::BidView& view, uint64_t seed) {
+                const int bid = hard::decideBid(view, seed);
+                std::lock_guard<std::mutex> hold(lock);
+                bids.push_back({view, bid});
+                return bid;
+            });
+    }
+};
+
+std::vector<int> sorted(const PokeList& cards) {
+    std::vector<int> v(cards.begin(), cards.end());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// The public record of each deal as a watcher of the table sees it, and seat 0's hand followed
+// from its dealt cards; every move of seat 0 is checked against the decision the switch took
+// for it: a view of seat 0's own hand and the public record only, and the move as decided.
+struct Seat0Check : TableEvents {
+    Decisions& decisions;
+    std::vector<hard::Event> record;
+    std::vector<int> hand;
+    int boss = -1, highest = 0, moves = 0, bids = 0, games = 0;
+    explicit Seat0Check(Decisions& d) : decisions(d) {}
+
+    void onDeck(const int* deck) override {
+        record.clear();
+        hand.clear();
+        for (int k = 0; k < 17; ++k) hand.push_back(deck[3 * k]);
+        std::sort(hand.begin(), hand.end());
+        boss = -1;
+        highest = 0;
+    }
+    void onBid(int seat, int bid, int effective, int64_t) override {
+        if (seat == 0) {
+            std::lock_guard<std::mutex> hold(decisions.lock);
+            ASSERT_FALSE(decisions.bids.empty()) << "seat 0 bid without a decision";
+            const Decisions::Bid& d = decisions.bids.back();
+            EXPECT_EQ(d.view.seat, 0);
+            EXPECT_EQ(sorted(d.view.hand), hand) << "the bid is decided from seat 0's own 17 cards";
+            EXPECT_EQ(d.view.highestBid, highest);
+            EXPECT_EQ(bid, d.bid) << "seat 0 bid as the hard player decided";
+            ++bids;
+        }
+        highest = std::max(highest, effective);
+    }
+    void onBoss(int seat, int, const int* bottom) override {
+        boss = seat;
+        if (seat == 0) {
+            hand.insert(hand.end(), bottom, bottom + 3);
+            std::sort(hand.begin(), hand.end());
+        }
+    }
+    void checkMove(const PokeList& laid) {
+        std::lock_guard<std::mutex> hold(decisions.lock);
+        const Decisions::Play* d = nullptr;
+        for (const Decisions::Play& p : decisions.plays)
+            if (p.view.history().size() == record.size()) d = &p;
+        if (!d || sorted(d->view.hand()) != hand) {
+            // No decision for this turn: the table plays a hand that is one play by itself.
+            EXPECT_EQ(sorted(laid), hand) << "seat 0 moved without a decision";
+            return;
+        }
+        EXPECT_EQ(d->view.seat(), 0);
+        EXPECT_EQ(d->view.landlord(), boss);
+        ASSERT_EQ(d->view.history().size(), record.size());
+        for (size_t i = 0; i < record.size(); ++i) {
+            EXPECT_EQ(d->view.history()[i].seat, record[i].seat) << "event " << i;
+            EXPECT_EQ(sorted(d->view.history()[i].cards), sorted(record[i].cards)) << "event " << i;
+        }
+        EXPECT_EQ(sorted(laid), sorted(d->play)) << "seat 0 played as the hard player decided";
+        ++moves;
+    }
+    void onPlay(int seat, const Card& card, const Card*, int, int64_t) override {
+        if (seat == 0) {
+            checkMove(card.pokes);
+            for (int c : card.pokes) hand.erase(std::find(hand.begin(), hand.end(), c));
+        }
+        record.push_back({seat, card.pokes});
+    }
+    void onPass(int seat, int64_t) override {
+        if (seat == 0) checkMove({});
+        record.push_back({seat, {}});
+    }
+    void onEnd(const TableGame&, const GameResult&) override { ++games; }
+};
+
+// Whole games with the switch on from the first deal: every bid and every move of seat 0 is
+// the hard player's decision for seat 0's own view (the hint, which the scripts' autoplay
+// presses, would play over its partner's winning play).
+TEST(TableAutoPlay, TheSwitchPlaysAsTheHardPlayerDecidesForSeat0sOwnView) {
     SourceResources resources;
-    constexpr int kGames = 30;
-    const std::string bare = bareTableLog(kGames);
+    constexpr int kGames = 6;
     Profile profile;
-    gamelog::StringSink sink;
-    gamelog::GameLog log(sink);
     TableDriver driver(kStart);
     ASSERT_TRUE(driver.ok());
-    driver.table().addEvents(&log);
+    Decisions decisions;
+    Seat0Check check(decisions);
+    driver.table().addEvents(&check);
     GameMain& t = driver.table();
     EXPECT_FALSE(t.autoPlay());
     ASSERT_TRUE(TableDriver::tap(t.getNodeByCSB(T::AutoPlay)));
     EXPECT_TRUE(t.autoPlay());
+    ASSERT_NE(t.autoPlayer(), nullptr);
+    EXPECT_EQ(t.autoPlayer()->policy(), AutoPlayer::Policy::Hard);
+    decisions.install(*t.autoPlayer());
     int games = 0;
     for (int steps = 0; games < kGames && steps < 4000000; ++steps) {
         // The player only starts the games and closes the results.
@@ -107,19 +230,47 @@ TEST(TableAutoPlay, SwitchPlaysTheGamesExactlyAsThePlayerWould) {
             TableDriver::tap(d->continueButton());
             ++games;
         }
-        if (t.state().m_bReadyShown && games < kGames) {
-            TableDriver::tap(t.getNodeByCSB(T::Ready));
-        }
-        // The switch presses in the frame after the buttons show: a frame of no length when
-        // that is all that is due, as the player's press in the bare run takes no time.
-        const auto due = engine::Director::instance().getScheduler().timeToNextDue();
-        if (due && due->us == 0)
-            engine::Director::instance().stepFrame(engine::Duration{});
-        else
-            driver.step();
+        if (t.state().m_bReadyShown && games < kGames) TableDriver::tap(t.getNodeByCSB(T::Ready));
+        driver.step();
     }
+    t.removeEvents(&check);
     EXPECT_EQ(games, kGames);
-    EXPECT_EQ(sink.text(), bare);
+    EXPECT_TRUE(t.autoPlay()) << "the switch never stalled";
+    EXPECT_GT(check.moves, 5 * kGames);
+    EXPECT_GT(check.bids, 0);
+}
+
+// The decision is taken off the engine's thread: while it runs, frames go on and seat 0 waits;
+// once it is ready, the next frame plays it.
+TEST_F(TableTest, TheSwitchsDecisionNeverHoldsUpTheFrames) {
+    std::promise<void> gate;
+    std::shared_future<void> open = gate.get_future().share();
+    table().setAutoPlay(true);
+    ASSERT_NE(table().autoPlayer(), nullptr);
+    table().autoPlayer()->setDeciders(
+        [open](const hard::SeatView& view, uint64_t seed) {
+            // Held until the test lets it go (a table that waited for it would hold here too,
+            // and find it ready only after the timeout).
+            open.wait_for(std::chrono::seconds(5));
+            return hard::decidePlay(view, seed);
+        },
+        [](const hard::BidView&, uint64_t) { return 3; });
+    pressReady();
+    // Seat 0 bids 3 and leads: its play buttons show, and the decision starts the frame after.
+    ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::Play)) && table().state().m_nCurrentPerson == 0; }));
+    const int held = table().state().m_vPersonPokes[0].size();
+    const auto begun = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 50; ++frame) engine::Director::instance().stepFrame(engine::Duration::micros(16667));
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(4)) << "the frames waited for it";
+    EXPECT_EQ(table().state().m_nCurrentPerson, 0);
+    EXPECT_EQ(table().state().m_vPersonPokes[0].size(), held);
+    EXPECT_TRUE(table().autoPlayer()->thinking());
+    gate.set_value();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (table().state().m_nCurrentPerson == 0 && std::chrono::steady_clock::now() < deadline)
+        engine::Director::instance().stepFrame(engine::Duration{});
+    EXPECT_NE(table().state().m_nCurrentPerson, 0) << "seat 0 played once the decision was ready";
+    EXPECT_LT(table().state().m_vPersonPokes[0].size(), held);
 }
 
 TEST_F(TableTest, AutoPlaySwitchesOffAndOnMidGame) {

@@ -1,13 +1,23 @@
 // The window platform's events on SDL's dummy video driver: the mouse as the single touch in
-// design units through the show-all fit, the back key, a touch screen's first finger, and the
-// loop stopped in the background.
+// design units through the show-all fit, the back key, a touch screen's first finger, the loop
+// stopped in the background, a new window size told to the game, and an uncovered window drawn
+// again. Then full screen on a real X server with no window manager (Xvfb, where installed).
 
 #include <SDL.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/SoundEngine.h"
@@ -15,8 +25,14 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 using namespace engine;
+
+// SDL's X11 video (the test on Xvfb) starts D-Bus, whose library keeps its global allocations
+// until dbus_shutdown(), which SDL 2.26 never calls: the leak checker is told to leave that
+// library's memory alone in this program, and only that.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
@@ -31,6 +47,8 @@ public:
         Director::instance().startAnimation();
         soundEngine().resumeBackgroundMusic();
     }
+    void applicationScreenSizeChanged(Size frame) override { resized.push_back(frame); }
+    std::vector<Size> resized;
 };
 
 class WindowEvents : public ::testing::Test {
@@ -181,6 +199,181 @@ TEST_F(WindowEvents, ClosingTheWindowEndsTheLoop) {
     push(e);
     Director::instance().run(app, *platform, 100);
     EXPECT_TRUE(Director::instance().isEnded());
+}
+
+TEST_F(WindowEvents, AWindowThatChangesSizeTellsTheGameOnce) {
+    Director& d = Director::instance();
+    // The window is resized between the second and the third pass of one run.
+    int passes = 0;
+    const int hook = d.addFrameHook([&] {
+        if (++passes == 2) SDL_SetWindowSize(platform->window(), 600, 600);
+    });
+    d.run(app, *platform, 5);
+    d.removeFrameHook(hook);
+    ASSERT_EQ(passes, 5);
+    ASSERT_EQ(app.resized.size(), 1u) << "the start-up size is no change, and the new one is told once";
+    EXPECT_EQ(app.resized[0], Size(600, 600));
+    EXPECT_EQ(d.getFrameSize(), Size(600, 600));
+}
+
+// A window uncovered while the loop is stopped (out of focus) shows the scene again at once,
+// not the black the display left there.
+TEST_F(WindowEvents, AnUncoveredWindowIsDrawnAgainWhileTheLoopIsStopped) {
+    Director& d = Director::instance();
+    d.setDesignResolutionSize(1125, 750);
+    scene->addChild(LayerColor::create({255, 255, 255, 255}, 1125, 750));
+    d.run(app, *platform, 1);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    d.run(app, *platform, 2);
+    ASSERT_FALSE(d.isAnimating());
+    auto centre = [&] {
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> shot(platform->sdlRenderer().readPixels(),
+                                                                       &SDL_FreeSurface);
+        if (!shot) return -1;
+        const auto* p = static_cast<const Uint8*>(shot->pixels) + (shot->h / 2) * shot->pitch + (shot->w / 2) * 3;
+        return static_cast<int>(p[0]);
+    };
+    EXPECT_EQ(centre(), 255);
+    // What the display lost when the window was covered.
+    SDL_SetRenderDrawColor(platform->sdlRenderer().sdl(), 0, 0, 0, 255);
+    SDL_RenderClear(platform->sdlRenderer().sdl());
+    EXPECT_EQ(centre(), 0);
+    const uint64_t frames = d.frameCount();
+    window(SDL_WINDOWEVENT_EXPOSED);
+    d.run(app, *platform, 1);
+    EXPECT_EQ(centre(), 255);
+    EXPECT_FALSE(d.isAnimating()) << "still in the background";
+    EXPECT_EQ(d.frameCount(), frames) << "drawn again, not stepped";
+}
+
+// ---- A real X server with no window manager ----------------------------------------------------
+
+// Xvfb on a display number of its own choosing, stopped when the test is done.
+class Xvfb {
+public:
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                              nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        // The server writes its display number once it accepts clients; a loaded machine may
+        // take a while to get there.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (m_pid > 0 && std::chrono::steady_clock::now() < until && poll(&p, 1, 1000) >= 0) {
+            char c = 0;
+            if (!(p.revents & (POLLIN | POLLHUP))) continue;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty()) m_display = ":" + number;
+    }
+    ~Xvfb() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+    }
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+    // Empty when no server could be started.
+    const std::string& display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+bool xvfbInstalled() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (size_t start = 0; start <= dirs.size();) {
+        const size_t colon = std::min(dirs.find(':', start), dirs.size());
+        if (access((dirs.substr(start, colon - start) + "/Xvfb").c_str(), X_OK) == 0) return true;
+        start = colon + 1;
+    }
+    return false;
+}
+
+// F11 with nobody to honour a full-screen request: the window itself covers the display, the
+// frame drawn is the window's real size, and F11 again gives the window back where it was.
+TEST(NoWindowManager, FullScreenCoversTheDisplayAndComesBack) {
+    if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const char* oldDisplay = std::getenv("DISPLAY");
+    const std::string saved = oldDisplay ? oldDisplay : "";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    {
+        WindowOptions o;
+        o.width = 800;
+        o.height = 500;
+        o.vsync = false;
+        std::string why;
+        std::unique_ptr<SdlPlatform> platform = SdlPlatform::openWindow(o, &why);
+        ASSERT_TRUE(platform) << why;
+        Director& d = Director::instance();
+        d.reset();
+        VirtualClock clock{TimePoint::fromSeconds(1'700'000'000)};
+        d.setVirtualClock(&clock);
+        Ptr<Scene> scene = Scene::create();
+        d.runWithScene(scene);
+        struct Geometry {
+            int x = 0, y = 0, w = 0, h = 0;
+        };
+        auto geometry = [&] {
+            Geometry g;
+            platform->windowGeometry(&g.x, &g.y, &g.w, &g.h);
+            return g;
+        };
+        // Events until the server's geometry is `want` (or a long while has passed).
+        auto settle = [&](int w, int h) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (std::chrono::steady_clock::now() < until) {
+                platform->pollEvents(d);
+                const Geometry g = geometry();
+                if (g.w == w && g.h == h && d.getFrameSize() == Size(static_cast<float>(w), static_cast<float>(h))) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        };
+        settle(800, 500);
+        const Geometry windowed = geometry();
+        ASSERT_EQ(windowed.w, 800);
+        platform->platformKey(PlatformKey::ToggleFullscreen);
+        settle(1600, 1000);
+        EXPECT_TRUE(platform->isFullscreen());
+        const Geometry full = geometry();
+        EXPECT_EQ(full.x, 0);
+        EXPECT_EQ(full.y, 0);
+        EXPECT_EQ(full.w, 1600);
+        EXPECT_EQ(full.h, 1000);
+        EXPECT_EQ(d.getFrameSize(), Size(1600, 1000)) << "the frame is drawn at the window's real size";
+        platform->platformKey(PlatformKey::ToggleFullscreen);
+        settle(800, 500);
+        EXPECT_FALSE(platform->isFullscreen());
+        const Geometry back = geometry();
+        EXPECT_EQ(back.w, 800);
+        EXPECT_EQ(back.h, 500);
+        EXPECT_EQ(back.x, windowed.x);
+        EXPECT_EQ(back.y, windowed.y);
+        EXPECT_EQ(d.getFrameSize(), Size(800, 500));
+        d.reset();
+    }
+    if (oldDisplay)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 }  // namespace

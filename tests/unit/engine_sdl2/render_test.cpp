@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Timeline.h"
+#include "engine/scene/TextWidgets.h"
 #include "engine/scene/Widget.h"
 #include "tests/unit/engine_sdl2/RenderFixture.h"
 
@@ -360,3 +361,120 @@ TEST_F(Render, ScreenshotIsThePictureShown) {
 }
 
 }  // namespace
+
+// ---- Drawing below one pixel per texel -------------------------------------------------------
+
+// A picture of one-pixel black lines on white, every 4 pixels, drawn at 0.91 (the 4:3 screen's
+// scale): every line is still there, whether the picture goes out as a direct copy or as the
+// stretched copy the software renderer keeps. The nearest texel drops every eleventh column,
+// and with it some of the lines. (SDL's software renderer fills turned triangles with the
+// nearest texel whatever is asked; accelerated renderers filter them too.)
+TEST_F(Render, OnePixelStrokesSurviveAScaleBelowOne) {
+    SDL_Surface* lines = SDL_CreateRGBSurfaceWithFormat(0, 120, 12, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(lines);
+    SDL_FillRect(lines, nullptr, SDL_MapRGBA(lines->format, 255, 255, 255, 255));
+    constexpr int kLines = 30;
+    for (int i = 0; i < kLines; ++i) {
+        SDL_Rect r{4 * i + 1, 0, 1, 12};
+        SDL_FillRect(lines, &r, SDL_MapRGBA(lines->format, 0, 0, 0, 255));
+    }
+    ASSERT_EQ(IMG_SavePNG(lines, (files.path() + "/lines.png").c_str()), 0);
+    SDL_FreeSurface(lines);
+    Ptr<Sprite> s = Sprite::create("lines.png");
+    s->setAnchorPoint({0, 0.5f});
+    s->setPosition(10.3f, 50.4f);
+    s->setScale(0.91f);
+    scene->addChild(s);
+    // The dark dips along the middle row: a column darker than both its neighbours' brighter
+    // side and clearly darker than the white.
+    auto dips = [&] {
+        int n = 0;
+        for (float x = 11; x < 10 + 120 * 0.91f - 1; ++x) {
+            const int c = at(x, 50).r, left = at(x - 1, 50).r, right = at(x + 1, 50).r;
+            n += c < 200 && c <= left && c < right ? 1 : 0;
+        }
+        return n;
+    };
+    // A direct copy on the first frame, the stretched copy kept from the second on.
+    for (int n = 0; n < 3; ++n) {
+        render();
+        EXPECT_EQ(dips(), kLines) << "frame " << n;
+    }
+}
+
+// Text at the scale of each screen shape the game adapts to (the design of 1125 x 750 widened
+// or heightened to the screen's aspect, as at start-up): a capital H in the help line's font at
+// the sizes the screens use and at many fractions of a pixel keeps the bar between its stems.
+// Nearest texels drop the bar's row when the design is scaled below one (1024 x 768).
+TEST(TextAtScreenScales, EveryHKeepsItsBar) {
+    const std::string font = findDefaultCjkFont();
+    ASSERT_FALSE(font.empty()) << "the CJK font (fonts-wqy-microhei) is missing";
+    struct Shape {
+        int w, h;
+    };
+    for (const Shape shape : {Shape{1125, 750}, Shape{1624, 750}, Shape{1024, 768}, Shape{2340, 1080}}) {
+        std::string why;
+        std::unique_ptr<SdlPlatform> platform = SdlPlatform::openOffscreen(shape.w, shape.h, &why);
+        ASSERT_TRUE(platform) << why;
+        platform->fonts().setDefaultFont(font);
+        platform->sdlRenderer().setClearColor({0, 64, 0, 255});
+        Director& d = Director::instance();
+        d.reset();
+        d.setFrameSize(platform->frameSize());
+        const Size design = Director::expandToAspect({1125, 750}, platform->frameSize());
+        d.setDesignResolutionSize(design.width, design.height);
+        Ptr<Scene> scene = Scene::create();
+        d.runWithScene(scene);
+        struct Placed {
+            Vec2 at;
+            float size;
+        };
+        std::vector<Placed> placed;
+        int i = 0;
+        for (float size : {12.0f, 13.0f, 14.0f, 16.0f, 18.0f, 20.0f})
+            for (int k = 0; k < 16; ++k, ++i) {
+                const Vec2 at{40.0f + 60.0f * static_cast<float>(i % 16) + 0.13f * static_cast<float>(k),
+                              60.0f + 50.0f * static_cast<float>(i / 16) + 0.07f * static_cast<float>(k)};
+                Ptr<Text> h = Text::create("H", "", size);
+                h->setColor({255, 240, 200});
+                h->setPosition(at);
+                scene->addChild(h);
+                placed.push_back({at, size});
+            }
+        d.setRenderer(&platform->renderer());
+        d.drawScene();
+        d.setRenderer(nullptr);
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame(platform->sdlRenderer().readPixels(),
+                                                                        &SDL_FreeSurface);
+        ASSERT_TRUE(frame);
+        auto ink = [&](int x, int y) {  // how far the pixel is from the green ground, 0..255
+            const auto* p = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * 3;
+            return std::max({std::abs(p[0] - 0), std::abs(p[1] - 64), std::abs(p[2] - 0)});
+        };
+        const Rect vp = d.getViewport();
+        const float scale = d.getContentScale();
+        int broken = 0;
+        for (const Placed& p : placed) {
+            // The glyph's box in pixels: the lit pixels around the label's centre.
+            const int cx = static_cast<int>(vp.origin.x + p.at.x * scale);
+            const int cy = shape.h - static_cast<int>(vp.origin.y + p.at.y * scale);
+            const int reach = static_cast<int>(p.size * scale);
+            int x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
+            for (int y = cy - reach; y <= cy + reach; ++y)
+                for (int x = cx - reach; x <= cx + reach; ++x)
+                    if (ink(x, y) > 100) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            ASSERT_GT(x1, x0) << shape.w << "x" << shape.h << " size " << p.size << ": no H drawn";
+            // Between the stems, in the middle half of the height: the bar.
+            int bar = 0;
+            const int mid = (x0 + x1) / 2;
+            for (int y = y0 + (y1 - y0) / 4; y <= y1 - (y1 - y0) / 4; ++y) bar = std::max(bar, ink(mid, y));
+            if (bar < 100) {
+                ++broken;
+                ADD_FAILURE() << shape.w << "x" << shape.h << " (scale " << scale << "): the H of size " << p.size
+                              << " at (" << p.at.x << ", " << p.at.y << ") has no bar";
+            }
+        }
+        EXPECT_EQ(broken, 0);
+        d.reset();
+    }
+}

@@ -1,7 +1,10 @@
 // The mixer sound engine through SDL's disk audio driver, which writes what it mixes to a file:
-// a sound played is really heard, volumes apply, and with no device the game stays silent.
+// a sound played is really heard, volumes apply, every sound started is logged, a file that
+// cannot be loaded is named once, and with no device the game stays silent. Then the
+// generated voice lines: every female line is read by the female voice.
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <gtest/gtest.h>
 
@@ -11,9 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
+#include <algorithm>
 
 #include "engine/backends/sdl2/SdlSound.h"
 #include "engine/core/Log.h"
@@ -54,6 +59,11 @@ int loudest(const std::string& path, size_t fromByte = 0) {
         peak = std::max(peak, std::abs(s));
     }
     return peak;
+}
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 size_t fileSize(const std::string& path) {
@@ -149,6 +159,74 @@ TEST_F(DiskAudio, AVoiceLineOfTheGameSounds) {
     EXPECT_GT(loudest(out), 2000);
 }
 
+// The lines of the log that contain `text`.
+int linesWith(const LogCapture& log, const std::string& text) {
+    int n = 0;
+    for (const std::string& line : log.lines()) n += line.find(text) != std::string::npos;
+    return n;
+}
+
+TEST_F(DiskAudio, EverySoundThatStartsIsLoggedWithItsChannelAndVolume) {
+    LogCapture log;
+    auto sound = std::make_unique<SdlSoundEngine>();
+    ASSERT_TRUE(sound->audible());
+    sound->setEffectsVolume(0.5f);
+    sound->setBackgroundMusicVolume(0.25f);
+    sound->playBackgroundMusic("tone.wav");
+    sound->playEffect("tone.wav");
+    sound->playEffect("tone.wav");
+    EXPECT_EQ(linesWith(log, "sound: music tone.wav channel music volume 0.25"), 1);
+    // Two effects at once mix on two channels.
+    EXPECT_EQ(linesWith(log, "sound: effect tone.wav channel 0 volume 0.50"), 1);
+    EXPECT_EQ(linesWith(log, "sound: effect tone.wav channel 1 volume 0.50"), 1);
+}
+
+// A missing file and a damaged one: each is named once however often it is asked for, the
+// game goes on, and the other sounds still play.
+TEST_F(DiskAudio, ASoundFileThatCannotBeLoadedIsNamedOnceAndSkipped) {
+    files.write("damaged.mp3", std::string("ID3\x03\x00\x00\x00\x00\x00\x00not an mp3 at all", 27));
+    files.write("text.mp3", "not a sound");  // shorter than any sound file's header
+    struct Case {
+        const char* name;
+        const char* why;
+    } cases[] = {{"missing.mp3", "no such file"}, {"damaged.mp3", ""}, {"text.mp3", ""}};
+    LogCapture log;
+    auto sound = std::make_unique<SdlSoundEngine>();
+    ASSERT_TRUE(sound->audible());
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) EXPECT_NE(sound->playEffect(c.name), 0u) << c.name;
+        sound->playBackgroundMusic(c.name);
+        EXPECT_EQ(linesWith(log, std::string(SdlSoundEngine::kCannotLoad) + c.name + ": " + c.why), 1) << c.name;
+        EXPECT_EQ(linesWith(log, std::string(" ") + c.name + " channel"), 0) << c.name << " never plays";
+    }
+    sound->playEffect("tone.wav");
+    EXPECT_EQ(linesWith(log, "sound: effect tone.wav channel"), 1);
+    mixFor(sound, kBytes);
+    EXPECT_GT(loudest(out), 4000);
+}
+
+// A headless run that asks for no sound: SDL's audio is never started (no driver probed, none
+// of its messages), yet every sound is looked up and logged as it would be heard.
+TEST(NoDeviceAsked, NothingIsOpenedAndEverySoundIsStillNamed) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    enginetest::ResourceDir files;
+    files.write("tone.wav", toneWav(0.1, 440));
+    LogCapture log;
+    {
+        SdlSoundEngine sound(false);
+        EXPECT_FALSE(sound.audible());
+        EXPECT_EQ(sound.deviceError(), "") << "nothing was asked for, so nothing failed";
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        sound.setEffectsVolume(0.75f);
+        sound.playEffect("tone.wav");
+        sound.playEffect("missing.mp3");
+        sound.playEffect("missing.mp3");
+        EXPECT_FLOAT_EQ(sound.effectsVolume(), 0.75f);
+    }
+    EXPECT_EQ(linesWith(log, "sound: effect tone.wav channel - volume 0.75"), 1);
+    EXPECT_EQ(linesWith(log, std::string(SdlSoundEngine::kCannotLoad) + "missing.mp3: no such file"), 1);
+}
+
 TEST(NoAudioDevice, TheEngineKeepsItsStatePlaysNothingAndSaysSoOnce) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;
@@ -164,9 +242,90 @@ TEST(NoAudioDevice, TheEngineKeepsItsStatePlaysNothingAndSaysSoOnce) {
         EXPECT_FALSE(sound.isBackgroundMusicPlaying());
     }
     unsetenv("SDL_AUDIODRIVER");
-    int said = 0;
-    for (const std::string& line : log.lines()) said += line.find("no audio device") != std::string::npos;
-    EXPECT_EQ(said, 1);
+    EXPECT_EQ(linesWith(log, "no audio device"), 1);
+}
+
+// ---- The generated voice lines -----------------------------------------------------------------
+
+// The median pitch of the voiced parts of a decoded sound, in Hz (0 when none is found): the
+// autocorrelation peak between 60 and 500 Hz of 46 ms windows, on a copy at a quarter of the
+// rate, over the windows loud enough and periodic enough to be voiced.
+double medianPitch(const Mix_Chunk& chunk, int rate, int channels) {
+    const auto* pcm = reinterpret_cast<const int16_t*>(chunk.abuf);
+    const size_t frames = chunk.alen / (2 * static_cast<size_t>(channels));
+    constexpr int kDown = 4;
+    std::vector<float> x(frames / kDown);
+    for (size_t i = 0; i < x.size(); ++i) {
+        float sum = 0;
+        for (int k = 0; k < kDown; ++k)
+            for (int c = 0; c < channels; ++c) sum += pcm[(i * kDown + k) * channels + c];
+        x[i] = sum / (kDown * channels);
+    }
+    const double r = static_cast<double>(rate) / kDown;
+    const int window = static_cast<int>(r * 0.046), minLag = static_cast<int>(r / 500), maxLag = static_cast<int>(r / 60);
+    float peak = 0;
+    for (float v : x) peak = std::max(peak, std::fabs(v));
+    std::vector<double> pitches;
+    for (size_t start = 0; start + window + maxLag < x.size(); start += window / 4) {
+        double energy = 0;
+        for (int i = 0; i < window; ++i) energy += x[start + i] * x[start + i];
+        if (std::sqrt(energy / window) < 0.1 * peak) continue;
+        int best = 0;
+        double bestScore = 0;
+        for (int lag = minLag; lag <= maxLag; ++lag) {
+            double cross = 0, other = 0;
+            for (int i = 0; i < window; ++i) {
+                cross += x[start + i] * x[start + i + lag];
+                other += x[start + i + lag] * x[start + i + lag];
+            }
+            const double score = cross / std::sqrt(energy * other + 1e-9);
+            if (score > bestScore) bestScore = score, best = lag;
+        }
+        if (bestScore > 0.6) pitches.push_back(r / best);
+    }
+    if (pitches.empty()) return 0;
+    std::nth_element(pitches.begin(), pitches.begin() + pitches.size() / 2, pitches.end());
+    return pitches[pitches.size() / 2];
+}
+
+// Every female ("_W") voice file of the generated set has its male one ("_M", or "_M_0" where
+// the male voice has several), and is read by the female voice: a pitch well above the male
+// reading's (the two readers lie an octave apart).
+TEST(GeneratedVoices, EveryFemaleLineIsReadByTheFemaleVoice) {
+    const std::filesystem::path root = DDZ_BINARY_DIR "/res/sound";
+    ASSERT_TRUE(std::filesystem::exists(root / "card/card_pass_W.mp3")) << root << " (the generated sounds)";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    auto pitchOf = [&](const std::filesystem::path& file) {
+        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+        EXPECT_NE(chunk, nullptr) << file << ": " << Mix_GetError();
+        if (!chunk) return 0.0;
+        const double pitch = medianPitch(*chunk, rate, channels);
+        Mix_FreeChunk(chunk);
+        return pitch;
+    };
+    int pairs = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().filename().string();
+        const size_t w = name.rfind("_W.mp3");
+        if (w == std::string::npos || w + 6 != name.size()) continue;
+        std::filesystem::path male = entry.path().parent_path() / (name.substr(0, w) + "_M.mp3");
+        if (!std::filesystem::exists(male)) male = entry.path().parent_path() / (name.substr(0, w) + "_M_0.mp3");
+        ASSERT_TRUE(std::filesystem::exists(male)) << name << " has no male file";
+        EXPECT_NE(readBytes(entry.path()), readBytes(male)) << name << " is the male file";
+        const double female = pitchOf(entry.path()), man = pitchOf(male);
+        EXPECT_GT(female, 1.5 * man) << name << " reads at " << female << " Hz, " << male.filename() << " at " << man;
+        ++pairs;
+    }
+    EXPECT_GE(pairs, 40);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

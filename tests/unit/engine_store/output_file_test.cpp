@@ -12,6 +12,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Store.h"
 #include "tests/unit/engine_store/TempDir.h"
+#include "testkit/GameName.h"
 
 namespace {
 

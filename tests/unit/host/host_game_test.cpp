@@ -145,7 +145,7 @@ TEST_F(PurchaseStoreTest, APurchaseTheFileRefusesIsKeptAndWrittenOnceLater) {
     auto store = open();
     engine::Store::setCurrent(store.get());
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((m_dir / engine::Store::kFileName).string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((m_dir / engine::Store::fileName()).string().c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     engine::LogCapture log;
     EXPECT_EQ(toolsAN::OrderSuccess("003"), 8000);
