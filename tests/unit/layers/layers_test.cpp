@@ -18,7 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,12 +41,43 @@ struct Manifest {
 
 std::vector<std::string> backticked(const std::string& text, const std::set<std::string>& known) {
     std::vector<std::string> out;
-    static const std::regex tick("`([^`]+)`");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), tick); it != std::sregex_iterator(); ++it) {
-        std::string name = (*it)[1];
+    for (size_t open = text.find('`'); open != std::string::npos;) {
+        const size_t close = text.find('`', open + 1);
+        if (close == std::string::npos) break;
+        std::string name = text.substr(open + 1, close - open - 1);
         if (known.count(name)) out.push_back(name);
+        open = text.find('`', close + 1);
     }
     return out;
+}
+
+std::string trimmed(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t");
+    const size_t e = s.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// "`name` also rest": the name and the rest; false for any other clause.
+bool alsoClause(const std::string& clause, std::string* name, std::string* rest) {
+    const std::string c = trimmed(clause);
+    if (c.size() < 2 || c[0] != '`') return false;
+    const size_t close = c.find('`', 1);
+    if (close == std::string::npos || c.compare(close + 1, 6, " also ") != 0) return false;
+    *name = c.substr(1, close - 1);
+    *rest = c.substr(close + 7);
+    return true;
+}
+
+// The header a line's quoted include names, or empty.
+std::string quotedInclude(const std::string& line) {
+    std::string c = trimmed(line);
+    if (c.empty() || c[0] != '#') return {};
+    c = trimmed(c.substr(1));
+    if (c.rfind("include", 0) != 0) return {};
+    c = trimmed(c.substr(7));
+    if (c.empty() || c[0] != '"') return {};
+    const size_t close = c.find('"', 1);
+    return close == std::string::npos ? std::string() : c.substr(1, close - 1);
 }
 
 std::vector<std::string> cells(const std::string& row) {
@@ -82,11 +112,10 @@ Layers parseLayers(const std::string& doc, const std::set<std::string>& known) {
                           c[2].find("anything") != std::string::npos;
         std::stringstream clauses(c[2]);
         std::string clause;
-        static const std::regex also("^\\s*`([^`]+)` also (.*)$");
         while (std::getline(clauses, clause, ';')) {
-            std::smatch m;
-            if (std::regex_match(clause, m, also) && row.count(m[1])) {
-                for (const auto& u : backticked(m[2], known)) layers.mayUse[m[1]].insert(u);
+            std::string name, rest;
+            if (alsoClause(clause, &name, &rest) && row.count(name)) {
+                for (const auto& u : backticked(rest, known)) layers.mayUse[name].insert(u);
             } else {
                 for (const auto& u : backticked(clause, known)) common.insert(u);
             }
@@ -141,7 +170,6 @@ using Exists = std::function<bool(const std::string&)>;
 std::vector<std::string> check(const Layers& layers, const Manifest& manifest, const ReadFile& read,
                                const Exists& exists) {
     std::vector<std::string> problems;
-    static const std::regex include("^\\s*#\\s*include\\s*\"([^\"]+)\"");
     for (const auto& [target, path] : manifest.files) {
         if (!layers.rowOf.count(target)) {
             problems.push_back(target + " (owner of " + path + ") is in no row of the layer table");
@@ -166,9 +194,8 @@ std::vector<std::string> check(const Layers& layers, const Manifest& manifest, c
         std::istringstream in(read(path));
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            std::string header = m[1];
+            std::string header = quotedInclude(line);
+            if (header.empty()) continue;
             if (!exists(header)) {
                 const std::string local = (fs::path(dir) / header).lexically_normal().string();
                 if (!exists(local)) continue;  // not a file of the tree
