@@ -156,7 +156,7 @@ bool AutoPlayer::hardPlay() {
     if (!decided(turn, [view, seed, decide = m_decidePlay] { return Decision{0, decide(view, seed)}; }, &d))
         return true;
     if (d.play.empty()) {
-        t._GiveUpNowTurn(TableGame::kTagPass);
+        t._GiveUpNowTurn(TableGame::GiveUp::Pass);
         if (t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Playing) return fail("the table refused the hard player's pass");
         return true;
     }
@@ -172,7 +172,7 @@ bool AutoPlayer::hardPlay() {
     // Cards the player raised before the switch went on come down first, as reselect does.
     bool raised = false;
     for (bool f : t.state().m_selectFlags) raised = raised || f;
-    if (raised) t._GiveUpNowTurn(TableGame::kTagReselect);
+    if (raised) t._GiveUpNowTurn(TableGame::GiveUp::Reselect);
     for (int i = 0; i < 20; ++i) t.setSelected(i, chosen[i]);
     t._SendCard();
     if (t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Playing) return fail("the table refused the hard player's play");

@@ -259,8 +259,9 @@ void GameMain::cacheNodes() {
     m_clockDot = getNodeByCSB(T::TopBar, T::ClockDot);
     m_noBigger[0] = getNodeByCSB(T::NoBiggerBar);
     m_noBigger[1] = getNodeByCSB(T::NoBigger);
+    for (size_t i = 0; i < std::size(kProps); ++i)
+        m_badges[i] = kProps[i].badgeTag ? getNodeByCSB(T::head(0), kProps[i].badgeTag) : nullptr;
     for (int i = 0; i < 3; ++i) {
-        m_badges[i] = getNodeByCSB(T::head(0), T::DoubleBadge + i);
         m_bottomSlots[i] = getNodeByCSB(T::TopBar, T::BottomSmall0 + i);
         m_bubbles[i] = getNodeByCSB(T::head(i), T::bubble(i));
         m_bubblePictures[i] = dynamic_cast<engine::Sprite*>(getNodeByCSB(T::head(i), T::bubble(i), T::bubblePicture(i)));

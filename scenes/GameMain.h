@@ -26,6 +26,7 @@
 #include "host/HostGame.h"
 #include "scenes/GameMainSceneTags.h"
 #include "table/HandView.h"
+#include "table/Props.h"
 #include "table/TableGame.h"
 
 namespace engine {
@@ -132,8 +133,6 @@ public:
     void updataClock(float dt);
     void delayShowAd(engine::Node* node);
     void updataPlayerCardCount(int seat, int count);
-    void showDoubleState() override;
-    void showJPQState() override;
 
     // ---- Hands -------------------------------------------------------------------------------
     void displayPersonPokes() override;
@@ -238,7 +237,7 @@ protected:
     void showJPQPanel(bool shown) override;
     void drawJPQCount(int row, int count) override;
     void clearAbandonedGame() override;
-    void showLuckyState(bool shown) override;
+    void showPropBadge(int prop, bool shown) override;
     void showScoreLabel(int seat, int amount) override;
     void showResultDialog(const GameResult& result) override;
     void showRewardGold(int amount) override;
@@ -325,7 +324,7 @@ private:
     engine::LoadingBar* m_levelBar = nullptr;
     engine::Node* m_clockDot = nullptr;
     engine::Node* m_noBigger[2] = {};
-    engine::Node* m_badges[3] = {};  // double score, card counter, lucky card
+    engine::Node* m_badges[std::size(kProps)] = {};  // by prop row, null for none
     engine::Node* m_bottomSlots[3] = {};
     engine::Node* m_bubbles[3] = {};
     engine::Sprite* m_bubblePictures[3] = {};

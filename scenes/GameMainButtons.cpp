@@ -37,8 +37,8 @@ void GameMain::wireButton(Node* node, void (GameMain::*handler)(engine::Widget*,
 void GameMain::drawButton() {
     for (int s = 0; s < 3; ++s) wireButton(getNodeByCSB(T::playerInfo(s)), &GameMain::_ShowPlayerInfo);
     for (int i = 0; i < 4; ++i) wireButton(m_scoreBtn[i], [this, i] { _CallScore(i); });
-    wireButton(m_passBtn, [this] { _GiveUpNowTurn(kTagPass); });
-    wireButton(m_reselectBtn, [this] { _GiveUpNowTurn(kTagReselect); });
+    wireButton(m_passBtn, [this] { _GiveUpNowTurn(GiveUp::Pass); });
+    wireButton(m_reselectBtn, [this] { _GiveUpNowTurn(GiveUp::Reselect); });
     wireButton(m_hintBtn, [this] { _PromptSendCard(); });
     wireButton(m_playBtn, [this] { _SendCard(); });
     if (Node* settings = getNodeByCSB(T::SettingsGroup, T::Settings)) {

@@ -104,10 +104,10 @@ void GameMain::onKeyReleased(engine::KeyCode key) {
             else if (pressable(m_playBtn)) _SendCard();
             break;
         case KeyCode::P:
-            if (pressable(m_passBtn)) _GiveUpNowTurn(kTagPass);
+            if (pressable(m_passBtn)) _GiveUpNowTurn(GiveUp::Pass);
             break;
         case KeyCode::R:
-            if (pressable(m_reselectBtn)) _GiveUpNowTurn(kTagReselect);
+            if (pressable(m_reselectBtn)) _GiveUpNowTurn(GiveUp::Reselect);
             break;
         case KeyCode::Digit0:
         case KeyCode::Digit1:

@@ -24,8 +24,8 @@ namespace T = tags::table;
 void GameMain::drawDecorate() {
     drawWinLose(PlayerInfo::getWinCount(), PlayerInfo::getLoseCount());
     const int64_t now = TimeUtil::millisecondNow();
-    if (now < PlayerInfo::getDoubleTime()) showDoubleState();
-    if (now < PlayerInfo::getJPQTime()) showJPQState();
+    for (const PropInfo& prop : kProps)
+        if (prop.expiry && now < prop.expiry()) showPropBadge(prop.id, true);
     stretchBars();
     if (Node* n = getNodeByCSB(T::TopBar, T::ClockDot)) n->setVisible(false);
     if (Node* n = getNodeByCSB(T::TopBar, T::Signal)) n->setVisible(false);
@@ -115,9 +115,10 @@ void GameMain::updataPlayerCardCount(int seat, int count) {
     m_cardCount[seat].set(count);
 }
 
-void GameMain::showDoubleState() { setButtonShown(m_badges[0], true); }
-void GameMain::showJPQState() { setButtonShown(m_badges[1], true); }
-void GameMain::showLuckyState(bool shown) { setButtonShown(m_badges[2], shown); }
+void GameMain::showPropBadge(int prop, bool shown) {
+    for (size_t i = 0; i < std::size(kProps); ++i)
+        if (kProps[i].id == prop) setButtonShown(m_badges[i], shown);
+}
 
 void GameMain::drawHeadPictures(int boss) {
     for (int s = 0; s < 3; ++s) {

@@ -1,40 +1,43 @@
-// Props at the table: what using each prop does to the game, and the card counter panel.
+// Props at the table: what using each prop does to the game (the props are described in
+// table/Props.h), and the card counter panel.
 
+#include "table/Props.h"
 #include "engine/core/Log.h"
 #include "profile/PlayerInfo.h"
 #include "profile/Saturating.h"
 #include "rules/AIUtil.h"
 #include "table/TableGame.h"
 
-bool TableGame::usePropsById(int prop) {
-    switch (prop) {
-    case kPropRedeal:
-        return redeal();
-    case kPropCardCounter:
-        PlayerInfo::setJPQTime(extendedExpiry(PlayerInfo::getJPQTime(), now()));
+bool TableGame::usePropsById(int id) {
+    const PropInfo* prop = findProp(id);
+    if (!prop) return false;
+    if (prop->effect == PropEffect::Redeal) return redeal();
+    if (prop->expiry) {
+        prop->setExpiry(extendedExpiry(prop->expiry(), now(), prop->seconds));
         PlayerInfo::flush();
+    }
+    switch (prop->effect) {
+    case PropEffect::CardCounter:
         setJPQPanelShown(true);
         updataJPQ(true);
-        showJPQState();
+        showPropBadge(id, true);
         m_bJPQ = true;
-        return true;
-    case kPropDoubleScore:
-        PlayerInfo::setDoubleTime(extendedExpiry(PlayerInfo::getDoubleTime(), now()));
-        PlayerInfo::flush();
-        showDoubleState();
+        break;
+    case PropEffect::DoubleScore:
+        showPropBadge(id, true);
         m_bDoubleScore = true;
-        return true;
-    case kPropLuckyCard:
-        showLuckyState(true);
+        break;
+    case PropEffect::LuckyCard:
+        showPropBadge(id, true);
         m_bLucky = true;
-        return true;
-    default:
-        return false;
+        break;
+    case PropEffect::Redeal: break;
     }
+    return true;
 }
 
-int64_t TableGame::extendedExpiry(int64_t stored, int64_t now) {
-    return profile::addSaturating64(stored > now ? stored : now, kTimedPropSeconds);
+int64_t TableGame::extendedExpiry(int64_t stored, int64_t now, int64_t seconds) {
+    return profile::addSaturating64(stored > now ? stored : now, seconds);
 }
 
 bool TableGame::canRedeal() const { return !m_bReadyShown && m_nGameState != GameState::Over; }

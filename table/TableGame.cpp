@@ -181,7 +181,7 @@ void TableGame::shuffle() {
 // The human gets the four cards of one value.
 void TableGame::arrangeLucky() {
     m_bLucky = false;
-    showLuckyState(false);
+    showPropBadge(kPropLuckyCard, false);
     arrangeLuckyCards(m_nPokes, draw(13) + 3);
 }
 

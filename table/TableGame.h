@@ -114,10 +114,9 @@ struct TableState {
 
 class TableGame : private TableState {
 public:
-    // Layout tags of the buttons that share a handler.
-    static constexpr int kTagNoBid = 10018;  // bid buttons 10018..10021: no bid, 1, 2, 3
-    static constexpr int kTagPass = 10022;
-    static constexpr int kTagReselect = 10023;
+    // The human's two ways of giving up the cards raised: passing the turn, or putting them
+    // back to choose again.
+    enum class GiveUp { Pass, Reselect };
     static constexpr int kRateReward = 500;  // gold for rating the game
     // Prop ids: the digit at the end of the profile key of the owned count.
     static constexpr int kPropRedeal = 0;
@@ -157,7 +156,7 @@ public:
     void _GameReady();
     void _CallScore(int value);  // 0 no bid, 1..3
     void _SendCard();
-    void _GiveUpNowTurn(int tag);  // kTagPass or kTagReselect
+    void _GiveUpNowTurn(GiveUp how);
     void _PromptSendCard();
 
     // ---- Flow ----------------------------------------------------------------------------
@@ -213,16 +212,16 @@ public:
     }
 
     // ---- Props -----------------------------------------------------------------------------
-    // The table side of using a prop (the caller counts it): the redeal deals a new game at
-    // once, the timed props extend their expiry by 48 hours from a still-running one, the
-    // lucky card arms the next deal. False when nothing happened: an unknown id, or a redeal
-    // while no game is in progress.
+    // The table side of using a prop (table/Props.h; the caller counts it): the redeal deals
+    // a new game at once, the timed props extend their expiry by their run (48 hours) from a
+    // still-running one, the lucky card arms the next deal. False when nothing happened: an
+    // unknown id, or a redeal while no game is in progress.
     bool usePropsById(int prop);
     // A game is in progress that a redeal may abandon: dealt and not over. Not while the
     // ready button waits, nor between the end of a game and the next ready.
     bool canRedeal() const;
     // The expiry of a timed prop used now: from the stored one while it runs, else from now.
-    static int64_t extendedExpiry(int64_t stored, int64_t now);
+    static int64_t extendedExpiry(int64_t stored, int64_t now, int64_t seconds = kTimedPropSeconds);
     // The card counter panel: while `active`, shows the panel (unless the player hid it) and
     // counts the cards the human cannot see, one row per value from the big joker (row 0) to
     // the threes (row 14).
@@ -313,11 +312,9 @@ protected:
     virtual void drawWinLose(int /*win*/, int /*lose*/) {}
     virtual void updataGold() {}
     virtual void updataScoreLevel() {}
-    // Prop badges: the double score and the card counter are shown once active; the lucky
-    // card while armed.
-    virtual void showDoubleState() {}
-    virtual void showJPQState() {}
-    virtual void showLuckyState(bool /*shown*/) {}
+    // The badge of a prop (an id of table/Props.h): the timed props' once they run, the lucky
+    // card's while it is armed.
+    virtual void showPropBadge(int /*prop*/, bool /*shown*/) {}
     // The card counter panel (hidden when the table is created) and its row labels.
     virtual void showJPQPanel(bool /*shown*/) {}
     virtual void drawJPQCount(int /*row*/, int /*count*/) {}

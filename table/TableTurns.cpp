@@ -282,10 +282,9 @@ void TableGame::_SendCard() {
     updataJPQ(m_bJPQ);
 }
 
-void TableGame::_GiveUpNowTurn(int tag) {
+void TableGame::_GiveUpNowTurn(GiveUp how) {
     if (m_nGameState != GameState::Playing || m_nCurrentPerson != 0 || !m_bPlayBtnShown) return;
-    if (tag != kTagPass && tag != kTagReselect) return;
-    if (tag == kTagPass) {
+    if (how == GiveUp::Pass) {
         if (m_nCurrentCircle == 0) return;  // the seat that opens a circle cannot pass
         showTalk(0, 4);
         PassCard();

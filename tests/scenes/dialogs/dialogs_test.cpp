@@ -303,9 +303,9 @@ TEST_F(Dialogs, PropsBuyButtonsFollowTheGold) {
         DialogPoker* d = openProps();
         ASSERT_NE(d, nullptr);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(pressable(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0 + i)), c.enabled[i]) << i;
-            EXPECT_FALSE(TableDriver::shown(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + i)));
-            EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, DialogPoker::kTagCount0 + i)), "0");
+            EXPECT_EQ(pressable(d->getNodeByCSB(kPanel, kProps[i].buyTag)), c.enabled[i]) << i;
+            EXPECT_FALSE(TableDriver::shown(d->getNodeByCSB(kPanel, kProps[i].useTag)));
+            EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, kProps[i].countTag)), "0");
         }
         EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, DialogPoker::kTagGold)), c.gold >= 10000 ? "2" : std::to_string(c.gold));
         EXPECT_EQ(TableDriver::shown(d->getNodeByCSB(kPanel, DialogPoker::kTagGoldUnit)), c.gold >= 10000);
@@ -320,34 +320,34 @@ TEST_F(Dialogs, BuyingPaysAndCountsTogetherAndUsingActsAtTheTable) {
     DialogPoker* d = openProps();
     ASSERT_NE(d, nullptr);
     // The double score for 200 of the 450.
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0 + 0));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[0].buyTag));
     EXPECT_EQ(PlayerInfo::getGold(), 250);
     EXPECT_EQ(PlayerInfo::getDoubleProp(), 1);
-    EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, DialogPoker::kTagCount0)), "1");
-    EXPECT_FALSE(TableDriver::shown(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0)));
-    EXPECT_TRUE(pressable(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0)));
+    EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, kProps[0].countTag)), "1");
+    EXPECT_FALSE(TableDriver::shown(d->getNodeByCSB(kPanel, kProps[0].buyTag)));
+    EXPECT_TRUE(pressable(d->getNodeByCSB(kPanel, kProps[0].useTag)));
     EXPECT_EQ(textOf(node(10000, 10028)), "250") << "the table's gold follows";
 
     // Use, buy again, use again: 96 hours ahead, and the badge shows.
     const int64_t t0 = TimeUtil::millisecondNow();
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[0].useTag));
     EXPECT_EQ(PlayerInfo::getDoubleProp(), 0);
     EXPECT_TRUE(table().state().m_bDoubleScore);
     EXPECT_TRUE(node(10012, 10074)->isVisible());
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[0].buyTag));
     EXPECT_EQ(PlayerInfo::getGold(), 50);
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[0].useTag));
     EXPECT_EQ(PlayerInfo::getDoubleTime(), t0 + 2 * 172800);
 
     // The redeal with exactly 50 gold leaves 0 and a count of 1; no game runs, so its use waits.
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0 + 3));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[3].buyTag));
     EXPECT_EQ(PlayerInfo::getGold(), 0);
     EXPECT_EQ(PlayerInfo::getRedealProp(), 1);
-    EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 3)));
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 3));
+    EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, kProps[3].useTag)));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[3].useTag));
     EXPECT_EQ(PlayerInfo::getRedealProp(), 1);
     // Nothing left to pay with: every buy button is off.
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0 + i))) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, kProps[i].buyTag))) << i;
 }
 
 TEST_F(Dialogs, LuckyCardThenRedealDuringTheBiddingDealsTheFourAtOnceAndCountsNoGame) {
@@ -355,11 +355,11 @@ TEST_F(Dialogs, LuckyCardThenRedealDuringTheBiddingDealsTheFourAtOnceAndCountsNo
     ASSERT_TRUE(runUntil([this] { return table().state().m_nGameState == GameState::Bidding; }));
     DialogPoker* d = openProps();
     ASSERT_NE(d, nullptr);
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 2));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[2].useTag));
     EXPECT_TRUE(table().state().m_bLucky);
     EXPECT_TRUE(node(10012, 10076)->isVisible());
-    EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 2))) << "armed already";
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 3));
+    EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, kProps[2].useTag))) << "armed already";
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[3].useTag));
     EXPECT_EQ(PlayerInfo::getRedealProp(), 0);
     EXPECT_EQ(table().state().m_nGameState, GameState::Dealing) << "a new shuffle at once";
     d->_closeLayer();

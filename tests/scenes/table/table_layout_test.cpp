@@ -93,7 +93,9 @@ TEST(TableLayout, NothingOverlapsOnAnyScreenShape) {
                 EXPECT_FALSE(overlap(a, items[j].box)) << items[i].name << " overlaps " << items[j].name;
         }
         // The prop badges sit on the human's head picture, clear of everything else.
-        for (int tag : {T::DoubleBadge, T::JpqBadge, T::LuckyBadge}) {
+        for (const PropInfo& prop : kProps) {
+            if (!prop.badgeTag) continue;
+            const int tag = prop.badgeTag;
             const Rect b = worldBox(t.getNodeByCSB(T::head(0), tag));
             for (const Item& other : items)
                 if (other.name != "seat 0 head") {

@@ -188,7 +188,7 @@ TEST_F(Table, TwoPassesReturnTheTurnToTheLastPlayForAFreeLead) {
     EXPECT_FALSE(t.playButtonsShown());
     rig.advance(0.5);
     ASSERT_TRUE(t.playButtonsShown());
-    t._GiveUpNowTurn(TableGame::kTagPass);  // leading: the pass is refused
+    t._GiveUpNowTurn(TableGame::GiveUp::Pass);  // leading: the pass is refused
     EXPECT_TRUE(events.passes.empty());
     select("2");
     t._SendCard();
@@ -204,7 +204,7 @@ TEST_F(Table, TwoPassesReturnTheTurnToTheLastPlayForAFreeLead) {
     EXPECT_EQ(t.state().m_cCurrentCard, nullptr);
     EXPECT_TRUE(t.called("setPassBtnEnable 0"));
     rig.advance(0.5);
-    t._GiveUpNowTurn(TableGame::kTagPass);
+    t._GiveUpNowTurn(TableGame::GiveUp::Pass);
     EXPECT_EQ(events.passes.size(), 2u);
     select("3");  // lower than the 2 that won the circle: a free lead
     t._SendCard();
@@ -219,7 +219,7 @@ TEST_F(Table, AnIllegalPlayIsRefusedAndTheSelectionStays) {
     t._SendCard();
     EXPECT_TRUE(events.plays.empty());
     EXPECT_TRUE(t.state().m_selectFlags[t.state().m_person[0].cardIndexFromeValue(testkit::cards("3")[0])]);
-    t._GiveUpNowTurn(TableGame::kTagReselect);
+    t._GiveUpNowTurn(TableGame::GiveUp::Reselect);
     for (bool f : t.state().m_selectFlags) EXPECT_FALSE(f);
 }
 
@@ -321,7 +321,7 @@ TEST_F(Table, LastCardsAreVoicedAfterPointEightSecondsAndVibrateAtOnce) {
     select("3 5");  // not a play
     t._SendCard();
     EXPECT_TRUE(events.plays.empty());
-    t._GiveUpNowTurn(TableGame::kTagReselect);
+    t._GiveUpNowTurn(TableGame::GiveUp::Reselect);
     select("3");
     t._SendCard();
     ASSERT_EQ(events.plays.size(), 1u);

@@ -56,9 +56,9 @@ protected:
     void setBtnSendCardEnable(const bool*) override { put("setBtnSendCardEnable"); }
     void setReselectEnable(const bool*) override { put("setReselectEnable"); }
     void updataGold() override { put("updataGold"); }
-    void showDoubleState() override { put("showDoubleState"); }
-    void showJPQState() override { put("showJPQState"); }
-    void showLuckyState(bool shown) override { put("showLuckyState", shown); }
+    void showPropBadge(int prop, bool shown) override {
+        put("showPropBadge " + std::to_string(prop) + " " + std::to_string(shown));
+    }
     void showJPQPanel(bool shown) override { put("showJPQPanel", shown); }
     void drawJPQCount(int row, int count) override { jpq[row] = count; }
     void clearAbandonedGame() override { put("clearAbandonedGame"); }
@@ -394,10 +394,10 @@ TEST(Redeal, ALuckyCardArmedBeforeItGivesTheNewDealTheFourCards) {
         dealt(t, rig);
         ASSERT_TRUE(t.usePropsById(TableGame::kPropLuckyCard));
         EXPECT_TRUE(t.state().m_bLucky);
-        EXPECT_TRUE(t.called("showLuckyState 1"));
+        EXPECT_TRUE(t.called("showPropBadge 7 1"));
         ASSERT_TRUE(t.usePropsById(TableGame::kPropRedeal));
         EXPECT_FALSE(t.state().m_bLucky);
-        EXPECT_TRUE(t.called("showLuckyState 0"));
+        EXPECT_TRUE(t.called("showPropBadge 7 0"));
         ASSERT_TRUE(rig.runUntil([&] { return t.state().m_nGameState == GameState::Bidding; }));
         int perValue[18] = {};
         for (int c : t.state().m_vPersonPokes[0]) ++perValue[AIUtil::getPokeValue(c)];
@@ -432,7 +432,7 @@ TEST(TimedProps, DoubleScoreUsedBoughtAndUsedAgainRunsNinetySixHours) {
     EXPECT_EQ(PlayerInfo::getDoubleTime(), kStart + k48h);
     EXPECT_EQ(PlayerInfo::getDoubleProp(), 0);
     EXPECT_TRUE(t.state().m_bDoubleScore);
-    EXPECT_TRUE(t.called("showDoubleState"));
+    EXPECT_TRUE(t.called("showPropBadge 6 1"));
     rig.advance(60);
     ASSERT_TRUE(shop.buy(TableGame::kPropDoubleScore));
     EXPECT_EQ(PlayerInfo::getGold(), 50);
@@ -454,7 +454,7 @@ TEST(TimedProps, CardCounterStoresItsExpiryAndShowsThePanel) {
     EXPECT_TRUE(t.state().m_bJPQ);
     EXPECT_TRUE(t.jpqPanelShown());
     EXPECT_TRUE(t.called("showJPQPanel 1"));
-    EXPECT_TRUE(t.called("showJPQState"));
+    EXPECT_TRUE(t.called("showPropBadge 5 1"));
     EXPECT_EQ(t.jpqTotal(), 0);  // no game: nothing unseen
 }
 
@@ -558,6 +558,29 @@ TEST(CardCounter, GetCardCountTakesTheValueOfTheRow) {
 
 // ---- The props dialog's rules --------------------------------------------------------------------
 
+// Each row of the props table is found by its id, and the dialog's tags cannot collide: a fifth
+// row numbered on in blocks of four (buy 10005, use 10009, count 10014) would take the first
+// use button's, the close button's and the gold's tags, and is refused.
+TEST(PropTable, RowsByIdAndTagsOfTheirOwn) {
+    for (const PropInfo& prop : kProps) EXPECT_EQ(findProp(prop.id), &prop) << prop.name;
+    EXPECT_EQ(findProp(1), nullptr);
+    EXPECT_EQ(findProp(-1), nullptr);
+    const int own[] = {90001, 10009, 10014, 10019};
+    EXPECT_TRUE(propTagsDistinct(kProps, own));
+    PropInfo five[5] = {kProps[0], kProps[1], kProps[2], kProps[3], kProps[3]};
+    five[4].buyTag = 10005;
+    five[4].useTag = 10009;
+    five[4].countTag = 10014;
+    EXPECT_FALSE(propTagsDistinct(five, own));
+    five[4].useTag = 10021;
+    five[4].countTag = 10022;
+    EXPECT_FALSE(propTagsDistinct(five, own)) << "the buy button on the first use button";
+    five[4].buyTag = 10020;
+    EXPECT_TRUE(propTagsDistinct(five, own));
+    five[4].countTag = 10019;
+    EXPECT_FALSE(propTagsDistinct(five, own)) << "a count on the gold's unit";
+}
+
 TEST(PropsShop, BuyButtonsFollowTheGold) {
     // Enabled buys in the dialog's order: double score, card counter, lucky card, redeal.
     const struct {
@@ -580,9 +603,9 @@ TEST(PropsShop, BuyButtonsFollowTheGold) {
     for (const auto& c : cases) {
         PlayerInfo::setGold(c.gold);
         for (int i = 0; i < 4; ++i) {
-            const PropsShop::Buttons b = shop.buttons(PropsShop::kProps[i]);
+            const PropsShop::Buttons b = shop.buttons(kProps[i].id);
             EXPECT_TRUE(b.buyShown && !b.useShown);
-            EXPECT_EQ(b.buyEnabled, c.enabled[i]) << c.gold << " gold, prop " << PropsShop::kProps[i];
+            EXPECT_EQ(b.buyEnabled, c.enabled[i]) << c.gold << " gold, prop " << kProps[i].id;
         }
     }
 }
