@@ -1,6 +1,7 @@
 #include "ai/solver/Table.h"
 
 #include <algorithm>
+#include <new>
 
 namespace solver {
 
@@ -18,8 +19,10 @@ bool emptyEntry(const Key& e) { return e.lo == 0 && e.hi == 0; }
 
 Table::Table(int bits) {
     bits = std::clamp(bits, 4, 30);
-    m_entries.assign(std::size_t{1} << bits, Key{});
-    m_bucketMask = (m_entries.size() / kWays) - 1;
+    m_size = std::size_t{1} << bits;
+    m_entries.reset(static_cast<Key*>(::operator new[](m_size * sizeof(Key), std::align_val_t{64})));
+    m_bucketMask = (m_size / kWays) - 1;
+    clear();
 }
 
 std::size_t Table::bucketOf(const Key& k) const {
@@ -52,6 +55,6 @@ void Table::store(const Key& k, bool win, uint16_t hint, int effort) {
                (static_cast<uint64_t>(effort) << kEffortShift);
 }
 
-void Table::clear() { std::fill(m_entries.begin(), m_entries.end(), Key{}); }
+void Table::clear() { std::fill(m_entries.get(), m_entries.get() + m_size, Key{}); }
 
 }  // namespace solver
