@@ -369,7 +369,10 @@ struct Solver::Impl {
 
         std::vector<Move>& list = moves[depth];
         generate(n, list);
-        bool hinted = !(hit.found && hit.hint != Table::kNoHint);
+        // At the root the table's hint is not taken, nor its answers for the children below:
+        // the play found is then the first winning one in the fixed order, whatever the table
+        // holds from earlier calls.
+        bool hinted = best || !(hit.found && hit.hint != Table::kNoHint);
         for (Move& m : list) {
             const uint16_t h = m.index < 0 ? 0 : hintOf(sp.plays[m.index]);
             if (!hinted && h == hit.hint) {
@@ -387,7 +390,7 @@ struct Solver::Impl {
         if (best) *best = list.empty() ? -1 : list[0].index;
         // The first children's table entries are fetched together, and a child the table
         // already knows to be won for the mover ends the search before any is searched.
-        const std::size_t ahead = threshold == kWinThreshold ? std::min<std::size_t>(list.size(), kAhead) : 0;
+        const std::size_t ahead = threshold == kWinThreshold && !best ? std::min<std::size_t>(list.size(), kAhead) : 0;
         Node* kids = &ahead_nodes[depth * kAhead];
         Key* keys = &ahead_keys[depth * kAhead];
         for (std::size_t i = 0; i < ahead; ++i) {
@@ -408,12 +411,12 @@ struct Solver::Impl {
             const int index = list[i].index;
             const Node c = i < ahead ? kids[i] : child(n, index);
             const int d = index >= 0 && isBomb(sp.plays[index]) ? 1 : 0;
-            if (i < ahead) {
+            if (index >= 0 && c.hand[s] == 0) {
+                // Goes out (the one-play test above did not take it: too few doublings).
+                reached = 1 + d >= threshold;
+            } else if (i < ahead) {
                 const bool v = search(c, kWinThreshold, depth + 1, nullptr, &keys[i]);
                 reached = side[c.turn] == side[s] ? v : !v;
-            } else if (index >= 0 && c.hand[s] == 0) {
-                // Goes out (the one-play test above did not take it: too few doublings).
-                if (1 + d >= threshold) reached = true;
             } else {
                 reached = reaches(c, side[c.turn] == side[s], threshold, d, depth);
             }
