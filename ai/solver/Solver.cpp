@@ -450,6 +450,7 @@ struct Solver::Impl {
 Solver::Solver(const Options& options) : m_impl(std::make_unique<Impl>(options)) {}
 Solver::~Solver() = default;
 
+void Solver::setMaxNodes(uint64_t maxNodes) { m_impl->options.maxNodes = maxNodes; }
 void Solver::clear() { m_impl->table.clear(); }
 std::size_t Solver::tableBytes() const { return m_impl->table.bytes(); }
 

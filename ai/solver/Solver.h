@@ -97,6 +97,8 @@ public:
     // The outcome with its doublings. Costs several searches of solve()'s kind.
     [[nodiscard]] PointsResult solvePoints(const Position& p);
 
+    // Options::maxNodes for the calls from now on.
+    void setMaxNodes(uint64_t maxNodes);
     // Forgets every position the table holds.
     void clear();
     // Bytes the table holds (fixed at construction).
