@@ -300,8 +300,9 @@ struct Solver::Impl {
 
     // The moves at `n`, scored for the order of the search. What the scores favour was found
     // by measuring the positions searched over games: plays that leave the mover's hand in
-    // fewer plays, then long plays, then low ones; bombs late; a pass last unless it leaves the
-    // trick to a partner. Preferring plays nobody can beat searches more, not less.
+    // fewer plays, then long plays, then low ones; bombs late; a pass last, or, over a
+    // partner's play, before the bombs. Preferring plays nobody can beat, or passing a partner
+    // at once, searches more, not less.
     void generate(const Node& n, std::vector<Move>& out) const {
         out.clear();
         const int s = n.turn;
@@ -334,7 +335,9 @@ struct Solver::Impl {
             }
             if (sp.rocket >= 0 && fits(h, sp.plays[sp.rocket].counts)) out.push_back({sp.rocket, -600});
         }
-        out.push_back({-1, side[n.owner] == side[s] ? 1 << 20 : -(1 << 20)});
+        // Passing a partner's play: after the ordinary plays, before bombs.
+        // Passing an opponent's: last.
+        out.push_back({-1, side[n.owner] == side[s] ? 0 : -(1 << 20)});
     }
 
     // Whether the side to move at `n` reaches `threshold` (see kWinThreshold); `best`, when
