@@ -246,6 +246,19 @@ struct Solver::Impl {
         return c;
     }
 
+    // The most bombs and rockets that can still be laid: the fours and the pair of jokers
+    // that one hand holds (cards only leave hands).
+    int bombsLeft(const Node& n) const {
+        constexpr Counts kFours = 0x0004444444444444ULL;  // count 4 sets bit 2, ranks 0..12
+        constexpr Counts kJokers = Counts{0x11} << (4 * kSmallJokerRank);
+        int b = 0;
+        for (int s = 0; s < seats; ++s) {
+            b += std::popcount(n.hand[s] & kFours);
+            b += (n.hand[s] & kJokers) == kJokers;
+        }
+        return b;
+    }
+
     // True when seat `o` could lay a play on `p`.
     bool canBeat(int o, const Play& p, Counts h) const {
         const SeatPlays& sp = plays[o];
@@ -350,6 +363,12 @@ struct Solver::Impl {
         }
         const int s = n.turn;
         const SeatPlays& sp = plays[s];
+        // Outcomes that need more doublings than bombs and rockets are left, or allow as many.
+        if (threshold != kWinThreshold) {
+            const int most = bombsLeft(n);
+            if (threshold > 1 + most) return false;
+            if (threshold < 0 && -threshold - 1 >= most) return true;
+        }
         // A hand that goes out in one play.
         if (const Play* w = sp.whole(n.hand[s]); w && (n.owner == kNoOwner || beats(*w, n.last))) {
             if (1 + (isBomb(*w) ? 1 : 0) >= threshold) {
