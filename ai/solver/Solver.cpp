@@ -363,8 +363,9 @@ struct Solver::Impl {
         }
         const int s = n.turn;
         const SeatPlays& sp = plays[s];
-        // Outcomes that need more doublings than bombs and rockets are left, or allow as many.
-        if (threshold != kWinThreshold) {
+        // Outcomes that need more doublings than bombs and rockets are left, or allow as many
+        // (not at the root, which must name a play).
+        if (threshold != kWinThreshold && !best) {
             const int most = bombsLeft(n);
             if (threshold > 1 + most) return false;
             if (threshold < 0 && -threshold - 1 >= most) return true;
