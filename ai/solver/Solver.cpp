@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <unordered_map>
 
 #include "ai/solver/Plays.h"
 #include "ai/solver/Table.h"
@@ -17,10 +16,10 @@ namespace {
 constexpr int kSmallJokerRank = 13;
 constexpr int kBigJokerRank = 14;
 constexpr int kNoOwner = -1;
-// Every turn lays a card or passes, and at most two passes come in a row: no line of play is
-// longer than three turns per card.
 // Steps the test for a hand that goes out on unbeatable plays may take at one position.
 constexpr int kCoverBudget = 64;
+// Every turn lays a card or passes, and at most two passes come in a row: no line of play is
+// longer than three turns per card.
 constexpr std::size_t kMaxDepth = 3 * 54 + 3;
 // Children whose table entries are fetched, and looked up, before the first is searched.
 constexpr std::size_t kAhead = 4;
@@ -43,7 +42,7 @@ uint16_t hintOf(const Play& p) {
 // its plays are among these. Sorted by class and value, with the ranges a follower reads.
 struct SeatPlays {
     std::vector<Play> plays;
-    // [begin, end) of the plays of each type and size, in rising value.
+    // [begin, end) of the plays of each type (up to 16) and size (up to 20), in rising value.
     std::array<std::array<uint16_t, 2>, 17 * 32> byClass{};
     int rocket = -1;
     // The plays by their counts, for "this hand goes out in one play".
@@ -87,7 +86,7 @@ struct SeatPlays {
     // others hold: how far the seat is from going out. Remembered per hand.
     int minPlays(Counts h) const {
         if (h == 0) return 0;
-        uint8_t& memo = fewestMemo[subIndex(h)];
+        uint8_t& memo = fewestMemo[subIndex(h)];  // the vector never grows while searched
         if (memo) return memo - 1;
         int fewest = kMaxHand;
         for (const uint16_t i : byLowest[std::countr_zero(h) / 4]) {
@@ -95,7 +94,7 @@ struct SeatPlays {
             fewest = std::min(fewest, 1 + minPlays(h - plays[i].counts));
             if (fewest == 1) break;
         }
-        fewestMemo[subIndex(h)] = static_cast<uint8_t>(fewest + 1);
+        memo = static_cast<uint8_t>(fewest + 1);
         return fewest;
     }
 
@@ -124,7 +123,7 @@ struct SeatPlays {
     mutable std::vector<uint8_t> fewestMemo;  // fewest plays + 1 per part, 0 not known yet
 
     // Type and size: the plays one play may be laid on, bombs and the rocket aside.
-    static constexpr int classOf(const Play& p) { return (p.type & 0xF) * 32 + (p.size & 0x1F); }
+    static constexpr int classOf(const Play& p) { return p.type * 32 + p.size; }
 
     uint64_t slotOf(Counts c) const { return ((c * 0x9E3779B97F4A7C15ULL) >> 20) & slotMask; }
 
@@ -138,7 +137,7 @@ struct SeatPlays {
     }
 };
 
-constexpr int kBombClass = (HandType::Bomb & 0xF) * 32 + 4;
+constexpr int kBombClass = HandType::Bomb * 32 + 4;
 
 struct Node {
     Counts hand[3] = {};
@@ -176,8 +175,8 @@ struct Solver::Impl {
     int modeCode = 3;  // the landlord's seat, or 3 with two seats
     SeatPlays plays[3];
     std::vector<std::vector<Move>> moves;
-    std::vector<Node> ahead_nodes = std::vector<Node>(kMaxDepth * kAhead);
-    std::vector<Key> ahead_keys = std::vector<Key>(kMaxDepth * kAhead);
+    std::vector<Node> aheadNodes = std::vector<Node>(kMaxDepth * kAhead);
+    std::vector<Key> aheadKeys = std::vector<Key>(kMaxDepth * kAhead);
     uint64_t nodes = 0;
     uint64_t limit = 0;
     bool aborted = false;
@@ -414,8 +413,8 @@ struct Solver::Impl {
         // The first children's table entries are fetched together, and a child the table
         // already knows to be won for the mover ends the search before any is searched.
         const std::size_t ahead = threshold == kWinThreshold && !best ? std::min<std::size_t>(list.size(), kAhead) : 0;
-        Node* kids = &ahead_nodes[depth * kAhead];
-        Key* keys = &ahead_keys[depth * kAhead];
+        Node* kids = &aheadNodes[depth * kAhead];
+        Key* keys = &aheadKeys[depth * kAhead];
         for (std::size_t i = 0; i < ahead; ++i) {
             kids[i] = child(n, list[i].index);
             keys[i] = keyOf(kids[i], kWinThreshold);
