@@ -95,7 +95,8 @@ public:
 
     // Win or loss for the side to move, and a best play. `p` must pass check().
     [[nodiscard]] Result solve(const Position& p);
-    // The outcome with its doublings. Costs several searches of solve()'s kind.
+    // The outcome with its doublings. Costs several searches of solve()'s kind (one more per
+    // doubling); Options::maxNodes bounds each of them.
     [[nodiscard]] PointsResult solvePoints(const Position& p);
 
     // Options::maxNodes for the calls from now on.
@@ -111,3 +112,16 @@ private:
 };
 
 }  // namespace solver
+
+// Typical use, by a computer player that has dealt the unseen cards of one sample:
+//
+//     solver::Solver s;  // one per thread, kept across decisions: its table is reused
+//     for (const PokeList& play : solver::legalPlays(position)) {
+//         const solver::Position next = solver::after(position, play);
+//         if (next.hands[position.turn].empty()) { /* goes out: a win */ continue; }
+//         const solver::Result r = s.solve(next);
+//         const bool wins = r.solved && (solver::sameSide(next, next.turn, position.turn) ? r.win : !r.win);
+//         ...
+//     }
+//
+// or s.solve(position) alone for the value and one best play.
