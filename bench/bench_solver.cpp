@@ -109,7 +109,10 @@ std::string describe(const solver::Position& p) {
     if (p.seats == 3) s += " landlord " + std::to_string(p.landlord);
     if (!p.last.empty()) {
         s += " last";
-        for (int c : p.last) s += " " + std::to_string(c);
+        for (int c : p.last) {
+            s += ' ';
+            s += std::to_string(c);
+        }
         s += " of " + std::to_string(p.lastOwner);
     }
     return s;

@@ -281,6 +281,31 @@ struct Solver::Impl {
         return false;
     }
 
+    // A play on the standing one that no opponent can beat, after which the mover's cards
+    // go out as covers() tells; -1 when none is found.
+    int coveringAnswer(const Node& n) const {
+        const SeatPlays& sp = plays[n.turn];
+        const Counts h = n.hand[n.turn];
+        const Play& last = n.last;
+        if (last.type == HandType::Rocket) return -1;
+        const auto tryPlay = [&](int i) {
+            const Play& y = sp.plays[i];
+            if (!fits(h, y.counts) || beatable(n, y)) return false;
+            int budget = kCoverBudget;
+            return covers(n, h - y.counts, true, budget, nullptr);
+        };
+        const auto& same = sp.byClass[SeatPlays::classOf(last)];
+        for (int i = same[1] - 1; i >= same[0] && sp.plays[i].value > last.value; --i)
+            if (tryPlay(i)) return i;
+        if (last.type != HandType::Bomb) {
+            const auto& bombs = sp.byClass[kBombClass];
+            for (int i = bombs[1] - 1; i >= bombs[0]; --i)
+                if (tryPlay(i)) return i;
+        }
+        if (sp.rocket >= 0 && tryPlay(sp.rocket)) return sp.rocket;
+        return -1;
+    }
+
     // Whether the mover's cards `h` split into plays no opponent can beat, but for at most one
     // (when `loose`) laid last: then the mover, leading, lays them one by one and goes out.
     // A sufficient test only: it gives up (false) when `budget` runs out. `first` receives
@@ -385,6 +410,15 @@ struct Solver::Impl {
             if (covers(n, n.hand[s], true, budget, &first)) {
                 if (best) *best = first;
                 table.store(key, true, hintOf(sp.plays[first]), 0);
+                return true;
+            }
+        }
+        if (n.owner != kNoOwner && threshold == kWinThreshold) {
+            // An answer nobody can beat keeps the lead: then the rest may go out as above.
+            const int answer = coveringAnswer(n);
+            if (answer >= 0) {
+                if (best) *best = answer;
+                table.store(key, true, hintOf(sp.plays[answer]), 0);
                 return true;
             }
         }
