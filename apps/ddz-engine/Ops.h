@@ -25,5 +25,7 @@ std::span<const Op> rulesOps();
 std::span<const Op> playerOps();
 // hardPlay, hardBid: the hard computer player, from what one seat may know.
 std::span<const Op> hardOps();
+// solve: the exact solver, over positions with every hand known.
+std::span<const Op> solverOps();
 
 }  // namespace console
