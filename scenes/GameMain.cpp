@@ -156,7 +156,9 @@ void TextSlot::set(int value) {
     set(std::string(text, end));
 }
 
-GameMain::GameMain() : TableGame(static_cast<engine::TimerHost&>(*this)) {}
+GameMain::GameMain() : TableGame(static_cast<engine::TimerHost&>(*this)) {
+    setScreen({this, this, this, this, this, this});
+}
 
 GameMain::~GameMain() {
     // The game's timers live on this node; stop them before the node parts go.

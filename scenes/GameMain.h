@@ -91,7 +91,16 @@ private:
     float m_scale = 1;  // the layout's
 };
 
-class GameMain : public engine::Layer, public TableGame, private HandView, public host::TableCallbacks {
+class GameMain : public engine::Layer,
+                 public TableGame,
+                 private HandView,
+                 public host::TableCallbacks,
+                 private TableHandHooks,
+                 private TableButtonHooks,
+                 private TableBoardHooks,
+                 private TableEffectHooks,
+                 private TableCallHooks,
+                 private TableDialogHooks {
 public:
     static constexpr const char* kLayoutFile = "res/GameMainScene.csb";
     // Layer children by tag.
@@ -142,7 +151,7 @@ public:
     void onTouchEnded(engine::Touch& touch);
 
     // ---- Animations ---------------------------------------------------------------------------
-    void sendCardAction() override;
+    bool sendCardAction() override;
     void delayShowGetCard0(engine::Node* sprite) { cardArrived(0, sprite, dealNumber()); }
     void delayShowGetCard1(engine::Node* sprite) { cardArrived(1, sprite, dealNumber()); }
     void delayShowGetCard2(engine::Node* sprite) { cardArrived(2, sprite, dealNumber()); }
@@ -239,7 +248,7 @@ protected:
     void clearAbandonedGame() override;
     void showPropBadge(int prop, bool shown) override;
     void showScoreLabel(int seat, int amount) override;
-    void showResultDialog(const GameResult& result) override;
+    bool showResultDialog(const GameResult& result) override;
     void showRewardGold(int amount) override;
     void soundCard(int type, int value, int voice, int left, bool leading) override;
     void soundQDZ(int bid, int voice) override;

@@ -177,7 +177,7 @@ void GameMain::lookUpFaces() {
         m_faceFrames[code] = engine::SpriteFrameCache::instance().getSpriteFrameByName(CardSprite::faceFrame(code));
 }
 
-void GameMain::sendCardAction() {
+bool GameMain::sendCardAction() {
     clearTableForDeal();
     lookUpFaces();
     const float W = m_win.width;
@@ -207,6 +207,7 @@ void GameMain::sendCardAction() {
     auto deal = DealFlights::create(flights, [this, dealt](int seat, Node* card) { cardArrived(seat, card, dealt); });
     deal->setTag(kDealTag);
     runAction(std::move(deal));
+    return true;
 }
 
 void GameMain::cardArrived(int seat, Node* sprite, int deal) {
@@ -431,7 +432,7 @@ void GameMain::showRewardGold(int amount) {
                                               engine::RemoveSelf::create()));
 }
 
-void GameMain::showResultDialog(const GameResult& result) {
+bool GameMain::showResultDialog(const GameResult& result) {
     if (m_dialog) {
         DialogSucceed* old = m_dialog;
         m_dialog = nullptr;
@@ -440,12 +441,11 @@ void GameMain::showResultDialog(const GameResult& result) {
     // One dialog serves every game; it is built the first time.
     if (!m_dialogKept) m_dialogKept = DialogSucceed::create(*this);
     if (!m_dialogKept) {
-        // The game is settled all the same: its gold is credited as the dialog would have, so
-        // that the profile keeps the whole result. The layout loader has named the file; the
+        // The game is settled all the same: the table credits its gold as the dialog would
+        // have, so that the profile keeps the whole result. The layout loader has named the file; the
         // table stays at the result, with no way on without the dialog.
         engine::log("result dialog: its layout could not be loaded (%s)", DialogSucceed::kLayoutFile);
-        (void)creditResultGold();
-        return;
+        return false;
     }
     m_dialog = m_dialogKept.get();
     addChild(m_dialogKept, 99);
@@ -455,6 +455,7 @@ void GameMain::showResultDialog(const GameResult& result) {
     m_dialog->show(result.landlordWon, record, result.boss, result.bombs, spring,
                    state().m_person[0].name.c_str(), state().m_person[1].name.c_str(),
                    state().m_person[2].name.c_str());
+    return true;
 }
 
 void GameMain::dialogClosed(DialogSucceed* dialog) {

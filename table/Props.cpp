@@ -20,15 +20,15 @@ bool TableGame::usePropsById(int id) {
     case PropEffect::CardCounter:
         setJPQPanelShown(true);
         updataJPQ(true);
-        showPropBadge(id, true);
+        m_board->showPropBadge(id, true);
         m_bJPQ = true;
         break;
     case PropEffect::DoubleScore:
-        showPropBadge(id, true);
+        m_board->showPropBadge(id, true);
         m_bDoubleScore = true;
         break;
     case PropEffect::LuckyCard:
-        showPropBadge(id, true);
+        m_board->showPropBadge(id, true);
         m_bLucky = true;
         break;
     case PropEffect::Redeal: break;
@@ -52,14 +52,14 @@ bool TableGame::redeal() {
         return false;
     }
     stopGameTimers();
-    clearAbandonedGame();
+    m_effects->clearAbandonedGame();
     showPlayButtons(false);
     showScoreButtons(-1);
-    if (m_nBoss >= 0) drawHeadPictures(-1);
+    if (m_nBoss >= 0) m_board->drawHeadPictures(-1);
     m_nBoss = -1;
     m_bBossSelected = false;
     getCardToPlay();
-    showNoBigger(false);
+    m_buttons->showNoBigger(false);
     return true;
 }
 
@@ -67,7 +67,7 @@ bool TableGame::redeal() {
 
 void TableGame::setJPQPanelShown(bool shown) {
     m_bJPQPanelShown = shown;
-    showJPQPanel(shown);
+    m_board->showJPQPanel(shown);
 }
 
 bool TableGame::toggleJPQPanel() {
@@ -89,7 +89,7 @@ void TableGame::updataJPQ(bool active) {
             if (n < 40) unseen[n++] = c;
     if (beforePlay(m_nGameState))
         for (int c : m_nTopThreeCards) unseen[n++] = c;
-    for (int row = 0; row < 15; ++row) drawJPQCount(row, getCardCount(row, unseen, unseen + n));
+    for (int row = 0; row < 15; ++row) m_board->drawJPQCount(row, getCardCount(row, unseen, unseen + n));
 }
 
 int TableGame::getCardCount(int row, const int* begin, const int* end) {

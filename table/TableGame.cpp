@@ -17,7 +17,27 @@
 
 using namespace table_timers;
 
-TableGame::TableGame(engine::TimerHost& timers) : m_timers(timers), m_hard(std::make_unique<HardSeats>()) {
+namespace {
+
+// The groups of a table that shows nothing.
+TableHandHooks g_noHands;
+TableButtonHooks g_noButtons;
+TableBoardHooks g_noBoard;
+TableEffectHooks g_noEffects;
+TableCallHooks g_noCalls;
+TableDialogHooks g_noDialogs;
+
+}  // namespace
+
+TableGame::TableGame(engine::TimerHost& timers)
+    : m_timers(timers),
+      m_hands(&g_noHands),
+      m_buttons(&g_noButtons),
+      m_board(&g_noBoard),
+      m_effects(&g_noEffects),
+      m_calls(&g_noCalls),
+      m_dialogs(&g_noDialogs),
+      m_hard(std::make_unique<HardSeats>()) {
     for (int s = 0; s < 3; ++s) {
         m_person[s].setId(s);
         m_person[s].setPosition(&m_person[(s + 2) % 3], &m_person[(s + 1) % 3]);
@@ -31,6 +51,15 @@ TableGame::TableGame(engine::TimerHost& timers) : m_timers(timers), m_hard(std::
 TableGame::~TableGame() {
     stopGameTimers();
     for (const std::string& key : m_rateKeys) m_timers.unschedule(key);
+}
+
+void TableGame::setScreen(const TableScreen& screen) {
+    m_hands = screen.hands ? screen.hands : &g_noHands;
+    m_buttons = screen.buttons ? screen.buttons : &g_noButtons;
+    m_board = screen.board ? screen.board : &g_noBoard;
+    m_effects = screen.effects ? screen.effects : &g_noEffects;
+    m_calls = screen.calls ? screen.calls : &g_noCalls;
+    m_dialogs = screen.dialogs ? screen.dialogs : &g_noDialogs;
 }
 
 void TableGame::addEvents(TableEvents* events) {
@@ -64,17 +93,17 @@ void TableGame::clearSelection() { std::memset(m_selectFlags, 0, sizeof m_select
 
 void TableGame::showScoreButtons(int highest) {
     m_nScoreBtnHighest = highest;
-    displayScoreBtn(highest);
+    m_buttons->displayScoreBtn(highest);
 }
 
 void TableGame::showPlayButtons(bool shown) {
     m_bPlayBtnShown = shown;
-    displayPlayBtn(shown);
+    m_buttons->displayPlayBtn(shown);
 }
 
 void TableGame::showReadyBtn(bool shown) {
     m_bReadyShown = shown;
-    drawReadyBtn(shown);
+    m_buttons->drawReadyBtn(shown);
 }
 
 void TableGame::_GameReady() {
@@ -85,7 +114,7 @@ void TableGame::_GameReady() {
 }
 
 void TableGame::getCardToPlay() {
-    showTopThreeCard(false);
+    m_effects->showTopThreeCard(false);
     m_nGameState = GameState::Dealing;
     m_nCurrentCircle = 0;
     m_nBossOutCount = 0;
@@ -98,8 +127,8 @@ void TableGame::getCardToPlay() {
 
     updataMultiple(-1);
     updataScore(0);
-    for (int s = 0; s < 3; ++s) hideTalk(s);
-    updataGold();
+    for (int s = 0; s < 3; ++s) m_effects->hideTalk(s);
+    m_board->updataGold();
 
     tell(&TableEvents::onGame, now());
     for (int i = 0; i < 54; ++i) m_nPokes[i] = i;
@@ -107,7 +136,7 @@ void TableGame::getCardToPlay() {
     for (PokeList& hand : m_vPersonPokes) hand.clear();
     // The last game's counts leave the card counter with its cards; the deal's end counts anew.
     if (m_bJPQ)
-        for (int row = 0; row < 15; ++row) drawJPQCount(row, 0);
+        for (int row = 0; row < 15; ++row) m_board->drawJPQCount(row, 0);
     ++m_nDealNumber;
     m_hard->newDeal(m_nDealNumber);
     shuffle();
@@ -123,7 +152,7 @@ void TableGame::getCardToPlay() {
         m_person[s].card.personID = s;
     }
     if (m_bDealtDeck) std::memcpy(m_nPokes, m_nDealtDeck, sizeof m_nPokes);
-    sendCardAction();
+    if (!m_effects->sendCardAction()) startDealTimer();
     for (int j = 0; j < 3; ++j) m_nTopThreeCards[j] = m_nPokes[51 + j];
     arm<&TableGame::getCardSound>(kGetCardSound, 0.5f);
 }
@@ -181,7 +210,7 @@ void TableGame::shuffle() {
 // The human gets the four cards of one value.
 void TableGame::arrangeLucky() {
     m_bLucky = false;
-    showPropBadge(kPropLuckyCard, false);
+    m_board->showPropBadge(kPropLuckyCard, false);
     arrangeLuckyCards(m_nPokes, draw(13) + 3);
 }
 
@@ -257,7 +286,7 @@ void TableGame::deliverCard(int seat) {
     m_person[seat].setPokes(&hand);
     m_person[seat].card.pokes.clear();
     if (seat == 0) clearSelection();
-    paintDealtHand(seat);
+    m_hands->paintDealtHand(seat);
     if (seat == 2 && held == 16) {
         updataJPQ(m_bJPQ);
         selectBoss();
@@ -299,7 +328,7 @@ void TableGame::computerBid(int seat) {
 
 void TableGame::showTalk(int seat, int value) {
     if (value == 4) {
-        drawTalk(seat, 4);
+        m_effects->drawTalk(seat, 4);
         return;
     }
     int effective = 0;
@@ -309,8 +338,8 @@ void TableGame::showTalk(int seat, int value) {
     } else {
         m_bCanCallScore[seat] = false;
     }
-    soundQDZ(effective, m_person[seat].voice);
-    drawTalk(seat, effective);
+    m_calls->soundQDZ(effective, m_person[seat].voice);
+    m_effects->drawTalk(seat, effective);
     tell(&TableEvents::onBid, seat, value, effective, now());
     if (effective == 3) {
         setBoss(seat);
@@ -333,7 +362,7 @@ void TableGame::showTalk(int seat, int value) {
 void TableGame::updataScore(int value) {
     if (value == 0 || value > m_nBaseScore) {
         m_nBaseScore = value;
-        drawBaseScore(value);
+        m_board->drawBaseScore(value);
     }
 }
 
@@ -347,13 +376,13 @@ void TableGame::setBoss(int seat) {
         hand.append(m_nTopThreeCards, m_nTopThreeCards + 3);
         AIUtil::sort(hand.begin(), hand.end());
     }
-    drawHeadPictures(seat);
+    m_board->drawHeadPictures(seat);
     tell(&TableEvents::onBoss, seat, m_nBaseScore, m_nTopThreeCards);
     changePlayPerson(seat);
 }
 
 void TableGame::delayHideTalk() {
-    for (int s = 0; s < 3; ++s) hideTalk(s);
+    for (int s = 0; s < 3; ++s) m_effects->hideTalk(s);
 }
 
-void TableGame::getCardSound() { soundControl(1); }
+void TableGame::getCardSound() { m_calls->soundControl(1); }

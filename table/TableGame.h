@@ -20,11 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "table/Person.h"
 #include "engine/core/Scheduler.h"
 #include "rules/Card.h"
 #include "rules/PokeList.h"
 #include "table/HandView.h"
+#include "table/Person.h"
+#include "table/TableHooks.h"
 
 class TableGame;
 class HardSeats;
@@ -139,6 +140,10 @@ public:
     // The table's state, read-only.
     const TableState& state() const { return *this; }
 
+    // What the table shows and says, by group (table/TableHooks.h); a null group shows
+    // nothing. The groups must outlive the table or be replaced first.
+    void setScreen(const TableScreen& screen);
+
     // The level of the two computer seats: 0 normal (the game's own players), 1 hard (decides
     // from what the seat may know). Read from the profile at every computer turn, unless a
     // tool fixed it here (-1 goes back to the profile).
@@ -225,7 +230,7 @@ public:
     // The card counter panel: while `active`, shows the panel (unless the player hid it) and
     // counts the cards the human cannot see, one row per value from the big joker (row 0) to
     // the threes (row 14).
-    virtual void updataJPQ(bool active);
+    void updataJPQ(bool active);
     // How many of the cards in [begin, end) have the poke value 17 - row.
     static int getCardCount(int row, const int* begin, const int* end);
     // The table's card counter button: while the card counter is active it shows or hides the
@@ -268,81 +273,10 @@ public:
     const GameResult& lastResult() const { return m_result; }
 
 protected:
-    // ---- Presentation hooks (empty by default) -------------------------------------------------
-    // The human hand's display for the seat operations; null draws nothing.
-    virtual HandView* handView() { return nullptr; }
-    // Bid buttons: -1 hides them; otherwise shown for the highest bid so far.
-    virtual void displayScoreBtn(int /*highest*/) {}
-    // Pass, reselect, hint and play; pass is enabled only when m_nCurrentCircle is not 0.
-    virtual void displayPlayBtn(bool /*shown*/) {}
-    virtual void setBtnSendCardEnable(const bool* /*selected*/) {}
-    virtual void setReselectEnable(const bool* /*selected*/) {}
-    // The circle ended on the human: the pass button is disabled.
-    virtual void setPassBtnEnable(bool /*enabled*/) {}
-    virtual void showNoBigger(bool /*shown*/) {}
-    // Whether the no-bigger notice can be seen at all; without a screen the table skips the
-    // search behind it (it has no other effect).
-    virtual bool showsNoBigger() const { return true; }
-    // Starts the deal. The default runs the deal on a timer: delivery k arrives 0.05 × k + 0.1 s
-    // after the call. A screen that animates the deal overrides it and calls deliverCard at
-    // the arrival of each flying card instead, at the same moments.
-    virtual void sendCardAction() { startDealTimer(); }
-    // A dealt card has reached `seat`'s hand: repaint that hand.
-    virtual void paintDealtHand(int /*seat*/) {}
-    virtual void showTopThreeCard(bool /*shown*/) {}
-    virtual void displayTopThreeCards() {}
-    // Repaints after a change; the selection flags are already cleared.
-    virtual void displayPersonPokes() {}
-    virtual void displayPersonPokes(int /*seat*/) {}
-    virtual void showSpecialTypeAnimation(int /*handType*/) {}
-    virtual void drawReadyBtn(bool /*shown*/) {}
-    // Talk bubble of `seat`: picture 0..3 the bid as it counts, 4 the pass.
-    virtual void drawTalk(int /*seat*/, int /*picture*/) {}
-    virtual void hideTalk(int /*seat*/) {}
-    // Head pictures once the landlord is known.
-    virtual void drawHeadPictures(int /*boss*/) {}
-    // Turn markers: seat 0 (or -1, nobody once the game is over) hides both, seat 1 or 2 shows its own.
-    virtual void showTurnMarker(int /*seat*/) {}
-    // Empties the seat's played-cards area (its last play leaves the table).
-    virtual void clearPlayedCards(int /*seat*/) {}
-    // The human's play button was pressed: where the selected cards were, for the play's flight.
-    virtual void recordPlayedFrom(const bool* /*selected*/) {}
-    virtual void drawMultiple(int /*shown*/) {}
-    virtual void drawBaseScore(int /*value*/) {}
-    virtual void drawWinLose(int /*win*/, int /*lose*/) {}
-    virtual void updataGold() {}
-    virtual void updataScoreLevel() {}
-    // The badge of a prop (an id of table/Props.h): the timed props' once they run, the lucky
-    // card's while it is armed.
-    virtual void showPropBadge(int /*prop*/, bool /*shown*/) {}
-    // The card counter panel (hidden when the table is created) and its row labels.
-    virtual void showJPQPanel(bool /*shown*/) {}
-    virtual void drawJPQCount(int /*row*/, int /*count*/) {}
-    // A redeal abandons the game in progress: the screen drops what that game still has under
-    // way or on the table (cards in flight, played cards, animations), before the new deal.
-    virtual void clearAbandonedGame() {}
-    // The floating score label beside a seat's head; `amount` already includes the doubling.
-    virtual void showScoreLabel(int /*seat*/, int /*amount*/) {}
-    // The result dialog. Its show credits the gold won through creditResultGold(); the default
-    // (no screen) does just that.
-    virtual void showResultDialog(const GameResult& /*result*/) { creditResultGold(); }
-    virtual void showRewardGold(int /*amount*/) {}
-    // Voices and effects.
-    virtual void soundCard(int /*type*/, int /*value*/, int /*voice*/, int /*left*/, bool /*leading*/) {}
-    virtual void soundQDZ(int /*bid*/, int /*voice*/) {}
-    virtual void soundBuYao(int /*voice*/) {}
-    virtual void soundControl(int /*which*/) {}
-    virtual void soundLast(int /*cards*/, int /*voice*/) {}
-    // Requests to the host.
-    virtual void goShockPhone() {}
-    virtual void showCharReward() {}
-    virtual void askChatForGame() {}
-    virtual void askInterstitial() {}
-
-    // The default deal driver, for screens that want it too.
-    void startDealTimer();
-
     engine::TimerHost& timers() { return m_timers; }
+
+    // The default deal driver (TableEffectHooks::sendCardAction).
+    void startDealTimer();
 
 private:
     // Tests set up states that no quick game reaches (testkit/RecordingTable.h).
@@ -376,6 +310,13 @@ private:
     void tell(void (TableEvents::*event)(Params...), const Args&... args);
 
     engine::TimerHost& m_timers;
+    // The screen's groups, each a silent one when the screen has none.
+    TableHandHooks* m_hands;
+    TableButtonHooks* m_buttons;
+    TableBoardHooks* m_board;
+    TableEffectHooks* m_effects;
+    TableCallHooks* m_calls;
+    TableDialogHooks* m_dialogs;
     std::vector<TableEvents*> m_events;
     int m_nTelling = 0;       // nested tell() calls under way
     bool m_bRemoved = false;  // an observer removed while being told: its slot is empty

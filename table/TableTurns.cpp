@@ -20,21 +20,21 @@ using namespace table_timers;
 
 void TableGame::changePlayPerson(int seat) {
     engine::log("changePlayPerson is go,id is %d", seat);
-    if (seat != 0) showNoBigger(false);
-    showTurnMarker(seat);
+    if (seat != 0) m_buttons->showNoBigger(false);
+    m_board->showTurnMarker(seat);
     if (beforePlay(m_nGameState)) {
         if (m_bBossSelected) {
             m_nGameState = GameState::Playing;
             clearSelection();
-            displayPersonPokes();
-            displayTopThreeCards();
+            m_hands->displayPersonPokes();
+            m_effects->displayTopThreeCards();
         } else if (!m_bCanCallScore[seat]) {
             nextPerson();
             return;
         }
     } else {
-        hideTalk(seat);
-        clearPlayedCards(seat);
+        m_effects->hideTalk(seat);
+        m_hands->clearPlayedCards(seat);
     }
     if (seat != 0) {
         showPlayButtons(false);
@@ -119,8 +119,8 @@ void TableGame::humanTurn() {
             arm<&TableGame::delayAutoSendCard>(kDelayAutoSendCard, 0.3f);
         } else {
             showPlayButtons(true);
-            setBtnSendCardEnable(m_selectFlags);
-            setReselectEnable(m_selectFlags);
+            m_buttons->setBtnSendCardEnable(m_selectFlags);
+            m_buttons->setReselectEnable(m_selectFlags);
         }
         return;
     }
@@ -130,7 +130,7 @@ void TableGame::humanTurn() {
         return;
     }
     arm<&TableGame::delayShowPlayBtn>(kDelayShowPlayBtn, 0.5f);
-    if (showsNoBigger() && m_person[0].noBigCard(m_cCurrentCard)) showNoBigger(true);
+    if (m_buttons->showsNoBigger() && m_person[0].noBigCard(m_cCurrentCard)) m_buttons->showNoBigger(true);
 }
 
 void TableGame::nextPerson() {
@@ -151,7 +151,7 @@ void TableGame::nextPerson() {
 void TableGame::PassCard() {
     const int seat = m_nCurrentPerson;
     m_person[seat].card.pokes.clear();
-    soundBuYao(m_person[seat].voice);
+    m_calls->soundBuYao(m_person[seat].voice);
     tell(&TableEvents::onPass, seat, now());
     m_hard->passed(seat);
     nextPerson();
@@ -163,8 +163,8 @@ void TableGame::PassCard() {
         m_cCurrentCard = nullptr;
         m_person[m_nCurrentPerson].card.pokes.clear();
         if (m_nCurrentPerson == 0 && m_nGameState == GameState::Playing) {
-            setPassBtnEnable(false);
-            setBtnSendCardEnable(m_selectFlags);
+            m_buttons->setPassBtnEnable(false);
+            m_buttons->setBtnSendCardEnable(m_selectFlags);
         }
     }
 }
@@ -189,7 +189,7 @@ void TableGame::computerPlay(int seat) {
         return;
     }
     laid(seat, card);
-    displayPersonPokes(seat);
+    m_hands->displayPersonPokes(seat);
     nextPerson();
     statementLast(m_person[seat].count(), m_person[seat].voice);
     updataJPQ(m_bJPQ);
@@ -246,8 +246,8 @@ void TableGame::laid(int seat, Card* card) {
     const int type = card->getPokeType();
     const int value = AIUtil::getPokeTypeValue(card->pokes, type);
     const bool leading = m_cCurrentCard == nullptr;
-    soundCard(type, value, m_person[seat].voice, m_person[seat].count(), leading);
-    showSpecialTypeAnimation(type);
+    m_calls->soundCard(type, value, m_person[seat].voice, m_person[seat].count(), leading);
+    m_effects->showSpecialTypeAnimation(type);
     updataMultiple(type);
     tell(&TableEvents::onPlay, seat, *card, m_cCurrentCard, m_person[seat].count(), now());
     m_hard->played(seat, card->pokes);
@@ -258,11 +258,11 @@ void TableGame::updataMultiple(int type) {
     if (type == HandType::Bomb || type == HandType::Rocket) {
         m_nBombCount = profile::addSaturating(m_nBombCount, 1);
         m_nMultiple = profile::mulSaturating(m_nMultiple, 2);
-        drawMultiple(m_nMultiple);
+        m_board->drawMultiple(m_nMultiple);
     } else if (type == -1) {
-        drawMultiple(1);
+        m_board->drawMultiple(1);
     } else if (type == HandType::Spring) {
-        drawMultiple(m_nMultiple);
+        m_board->drawMultiple(m_nMultiple);
     }
 }
 
@@ -271,8 +271,8 @@ void TableGame::updataMultiple(int type) {
 void TableGame::_SendCard() {
     if (m_nGameState != GameState::Playing || m_nCurrentPerson != 0 || !(m_bPlayBtnShown || m_bAutoSend))
         return;
-    recordPlayedFrom(m_selectFlags);
-    Card* card = m_person[0].chupai(m_cCurrentCard, m_selectFlags, handView());
+    m_hands->recordPlayedFrom(m_selectFlags);
+    Card* card = m_person[0].chupai(m_cCurrentCard, m_selectFlags, m_hands->handView());
     if (!card) return;
     laid(0, card);
     m_bCanTouch = false;
@@ -288,12 +288,12 @@ void TableGame::_GiveUpNowTurn(GiveUp how) {
         if (m_nCurrentCircle == 0) return;  // the seat that opens a circle cannot pass
         showTalk(0, 4);
         PassCard();
-        showNoBigger(false);
+        m_buttons->showNoBigger(false);
     }
-    soundControl(0);
-    m_person[0].chongChu(handView(), m_selectFlags);
-    setBtnSendCardEnable(m_selectFlags);
-    setReselectEnable(m_selectFlags);
+    m_calls->soundControl(0);
+    m_person[0].chongChu(m_hands->handView(), m_selectFlags);
+    m_buttons->setBtnSendCardEnable(m_selectFlags);
+    m_buttons->setReselectEnable(m_selectFlags);
 }
 
 void TableGame::_PromptSendCard() {
@@ -302,25 +302,25 @@ void TableGame::_PromptSendCard() {
 }
 
 void TableGame::promptSendCard() {
-    const bool found = m_person[0].tiShiAI(handView(), m_selectFlags, m_cCurrentCard, m_nBoss);
+    const bool found = m_person[0].tiShiAI(m_hands->handView(), m_selectFlags, m_cCurrentCard, m_nBoss);
     if (found) {
-        soundControl(0);
-        setReselectEnable(m_selectFlags);
-        setBtnSendCardEnable(m_selectFlags);
+        m_calls->soundControl(0);
+        m_buttons->setReselectEnable(m_selectFlags);
+        m_buttons->setBtnSendCardEnable(m_selectFlags);
     } else {
-        setReselectEnable(m_selectFlags);
-        setBtnSendCardEnable(m_selectFlags);
+        m_buttons->setReselectEnable(m_selectFlags);
+        m_buttons->setBtnSendCardEnable(m_selectFlags);
         showTalk(0, 4);
         PassCard();
     }
-    showNoBigger(false);
+    m_buttons->showNoBigger(false);
 }
 
 // ---- The human's touches ----------------------------------------------------------------------
 
 void TableGame::touchCard(int pos) {
     if (pos < 0 || pos >= 20) return;
-    HandView* hand = handView();
+    HandView* hand = m_hands->handView();
     if (m_selectFlags[pos]) {
         m_selectFlags[pos] = false;
         if (hand) hand->lowerCard(pos, true);
@@ -330,22 +330,23 @@ void TableGame::touchCard(int pos) {
         m_person[0].tiShiPoker(hand, m_selectFlags, m_cCurrentCard);
     }
     if (m_nCurrentPerson != 0) return;
-    setReselectEnable(m_selectFlags);
-    setBtnSendCardEnable(m_selectFlags);
+    m_buttons->setReselectEnable(m_selectFlags);
+    m_buttons->setBtnSendCardEnable(m_selectFlags);
 }
 
 void TableGame::slideOverCards(const int* begin, const int* end) {
-    if (!m_person[0].tiShiAI2(handView(), m_selectFlags, m_cCurrentCard, m_nBoss, begin, end)) return;
-    setReselectEnable(m_selectFlags);
-    setBtnSendCardEnable(m_selectFlags);
+    if (!m_person[0].tiShiAI2(m_hands->handView(), m_selectFlags, m_cCurrentCard, m_nBoss, begin, end))
+        return;
+    m_buttons->setReselectEnable(m_selectFlags);
+    m_buttons->setBtnSendCardEnable(m_selectFlags);
 }
 
 // ---- Timed steps of the human's turn ----------------------------------------------------------
 
 void TableGame::delayShowPlayBtn() {
     showPlayButtons(true);
-    setBtnSendCardEnable(m_selectFlags);
-    setReselectEnable(m_selectFlags);
+    m_buttons->setBtnSendCardEnable(m_selectFlags);
+    m_buttons->setReselectEnable(m_selectFlags);
 }
 
 void TableGame::delayAutoSendCard() {
@@ -357,7 +358,7 @@ void TableGame::delayAutoSendCard() {
 void TableGame::updataPoker() {
     m_bCanTouch = true;
     clearSelection();
-    displayPersonPokes(0);
+    m_hands->displayPersonPokes(0);
 }
 
 // ---- Last cards ------------------------------------------------------------------------------
@@ -375,10 +376,10 @@ void TableGame::statementLast(int cardsLeft, int voice) {
         else
             arm<&TableGame::pokerLast2W>(kPokerLast2W, 0.8f);
     }
-    if (m_vibrate) goShockPhone();
+    if (m_vibrate) m_calls->goShockPhone();
 }
 
-void TableGame::pokerLast1M() { soundLast(1, 0); }
-void TableGame::pokerLast1W() { soundLast(1, 1); }
-void TableGame::pokerLast2M() { soundLast(2, 0); }
-void TableGame::pokerLast2W() { soundLast(2, 1); }
+void TableGame::pokerLast1M() { m_calls->soundLast(1, 0); }
+void TableGame::pokerLast1W() { m_calls->soundLast(1, 1); }
+void TableGame::pokerLast2M() { m_calls->soundLast(2, 0); }
+void TableGame::pokerLast2W() { m_calls->soundLast(2, 1); }

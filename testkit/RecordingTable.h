@@ -69,9 +69,18 @@ struct TableRig {
     std::unique_ptr<engine::Store> store;
 };
 
-class RecordingTable : public TableGame {
+// Implements every group of hooks itself; a test derives from it to record more of them.
+class RecordingTable : public TableGame,
+                       public TableHandHooks,
+                       public TableButtonHooks,
+                       public TableBoardHooks,
+                       public TableEffectHooks,
+                       public TableCallHooks,
+                       public TableDialogHooks {
 public:
-    explicit RecordingTable(TableRig& rig) : TableGame(rig.timers) {}
+    explicit RecordingTable(TableRig& rig) : TableGame(rig.timers) {
+        setScreen({this, this, this, this, this, this});
+    }
 
     std::vector<std::string> calls;
 
@@ -92,9 +101,9 @@ public:
     using TableGame::startDealTimer;
 
 protected:
-    void sendCardAction() override {
+    bool sendCardAction() override {
         rec("sendCardAction");
-        TableGame::sendCardAction();
+        return false;  // the table's own deal timer
     }
     void displayScoreBtn(int highest) override { rec("displayScoreBtn", highest); }
     void displayPlayBtn(bool shown) override { rec("displayPlayBtn", shown); }
@@ -113,10 +122,10 @@ protected:
     void drawBaseScore(int value) override { rec("drawBaseScore", value); }
     void drawWinLose(int win, int lose) override { rec("drawWinLose", win, lose); }
     void showScoreLabel(int seat, int amount) override { rec("showScoreLabel", seat, amount); }
-    void showResultDialog(const GameResult& result) override {
+    bool showResultDialog(const GameResult&) override {
         rec("showResultDialog");
         if (failResultWrite) engine::Store::current().markFailed();
-        TableGame::showResultDialog(result);
+        return false;  // the table credits the gold
     }
     void showRewardGold(int amount) override { rec("showRewardGold", amount); }
     void soundLast(int cards, int voice) override { rec("soundLast", cards, voice); }

@@ -13,12 +13,13 @@ constexpr int kMaxStepsPerGame = 100000;
 
 }  // namespace
 
-void BareTable::showResultDialog(const GameResult&) {
+bool BareTable::showResultDialog(const GameResult&) {
     creditResultGold();
     m_dialog.scheduleOnce(kDialogShown, 4.0f, [this](float) {
         m_dialogShown = true;
         m_changed = true;
     });
+    return true;
 }
 
 static std::unique_ptr<Timers> makeTimers(Runner::TimerKind kind) {

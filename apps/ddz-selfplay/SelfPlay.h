@@ -23,10 +23,14 @@ using Summary = PlaySummary;
 
 // The table with no screen. The result dialog is "shown" 4.0 s after the settlement, when
 // the real dialog has finished waiting and drops in.
-class BareTable final : public TableGame {
+class BareTable final : public TableGame, private TableButtonHooks, private TableDialogHooks {
 public:
-    BareTable(engine::TimerHost& timers, engine::TimerHost& dialog)
-        : TableGame(timers), m_dialog(dialog) {}
+    BareTable(engine::TimerHost& timers, engine::TimerHost& dialog) : TableGame(timers), m_dialog(dialog) {
+        TableScreen screen;
+        screen.buttons = this;
+        screen.dialogs = this;
+        setScreen(screen);
+    }
     bool takeDialogShown() {
         const bool shown = m_dialogShown;
         m_dialogShown = false;
@@ -39,14 +43,13 @@ public:
         return changed;
     }
 
-protected:
-    void showResultDialog(const GameResult& result) override;
+private:
+    bool showResultDialog(const GameResult& result) override;
     bool showsNoBigger() const override { return false; }
     void displayScoreBtn(int) override { m_changed = true; }
     void displayPlayBtn(bool) override { m_changed = true; }
     void drawReadyBtn(bool) override { m_changed = true; }
 
-private:
     engine::TimerHost& m_dialog;
     bool m_dialogShown = false;
     bool m_changed = false;
