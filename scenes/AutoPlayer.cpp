@@ -60,9 +60,9 @@ bool AutoPlayer::act() {
     GameMain& t = m_table;
     m_thinking = false;
     for (int presses = 0; presses < 4 && !m_thinking; ++presses) {
-        if (DialogSucceed* dialog = t.resultDialog(); dialog && dialog->isShown()) {
+        if (DialogSucceed* dialog = t.dialogs().resultDialog(); dialog && dialog->isShown()) {
             tap(dialog->continueButton());
-            if (t.resultDialog() == dialog) return fail("the result dialog refused its continue");
+            if (t.dialogs().resultDialog() == dialog) return fail("the result dialog refused its continue");
             continue;
         }
         if (m_startGames && t.state().m_bReadyShown) {

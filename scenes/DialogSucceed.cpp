@@ -245,7 +245,7 @@ void DialogSucceed::_GoOnCallBack() {
     engine::Ptr<DialogSucceed> keep(this);  // the table lets go of the dialog below
     unschedule(kCountKey);
     m_table.showReadyBtn(true);
-    m_table.dialogClosed(this);
+    m_table.dialogs().dialogClosed(this);
     removeFromParent(false);  // kept for the next game
     engine::soundEngine().resumeBackgroundMusic();
 }

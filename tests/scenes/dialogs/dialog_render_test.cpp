@@ -111,7 +111,7 @@ TEST_F(DialogPictures, PropsDialogDimsTheTableAndGreysTheBuysTheGoldCannotPay) {
     PlayerInfo::setGold(100);  // the lucky card and the redeal, not the timed props
     render();
     const Rgb corner = mean(1080, 20, 40, 40);
-    DialogPoker* props = driver->table().openProps();
+    DialogPoker* props = driver->table().dialogs().openProps();
     ASSERT_NE(props, nullptr);
     advance(0.3);
     render();
@@ -181,7 +181,7 @@ TEST_F(DialogPictures, PlayerInfoDrawsTheMinusAsADashAndTheWinsLossesSlashAsASla
     PlayerInfo::setScore(-30);
     PlayerInfo::setWinCount(3);
     PlayerInfo::setLoseCount(1);
-    DialogPerson* info = driver->table().openPlayerInfo(0);
+    DialogPerson* info = driver->table().dialogs().openPlayerInfo(0);
     ASSERT_NE(info, nullptr);
     advance(0.5);
     render();

@@ -247,9 +247,9 @@ TEST_F(Dialogs, OnlyOneDialogAtATimeAndNothingReachesTheTableThroughTheDim) {
     DialogPoker* props = openProps();
     ASSERT_NE(props, nullptr);
     // Another dialog asked for while one is open: none is added.
-    EXPECT_EQ(table().openSettings(), nullptr);
-    EXPECT_EQ(table().openPlayerInfo(1), nullptr);
-    EXPECT_EQ(table().openProps(), nullptr);
+    EXPECT_EQ(table().dialogs().openSettings(), nullptr);
+    EXPECT_EQ(table().dialogs().openPlayerInfo(1), nullptr);
+    EXPECT_EQ(table().dialogs().openProps(), nullptr);
     EXPECT_EQ(dialogs().size(), 1u);
 
     // Presses on the table through the dim layer do nothing there: the hint under the panel
@@ -578,12 +578,12 @@ TEST_F(Dialogs, VoiceSetReducedMotionAndLevelSwitchesAreStoredAndReachTheTable) 
     props->_closeLayer();
 
     // A bomb's picture is cut short with reduced motion.
-    table().showSpecialTypeAnimation(HandType::Bomb);
+    table().effects().showSpecialTypeAnimation(HandType::Bomb);
     ASSERT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr);
     advance(0.5);
     EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
     PlayerInfo::setReducedMotion(false);
-    table().showSpecialTypeAnimation(HandType::Bomb);
+    table().effects().showSpecialTypeAnimation(HandType::Bomb);
     advance(2.5);
     EXPECT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr) << "2.6 s in full";
 

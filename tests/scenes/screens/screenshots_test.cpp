@@ -108,7 +108,8 @@ public:
     bool playUntil(Done done, double limit = 600) {
         for (double t = 0; t < limit; t += 0.05) {
             if (done()) return true;
-            if (DialogSucceed* dialog = table().resultDialog(); dialog && dialog->isShown()) return false;
+            if (DialogSucceed* dialog = table().dialogs().resultDialog(); dialog && dialog->isShown())
+                return false;
             if (!m_seat0->act()) return false;
             advance(0.05);
         }
@@ -262,8 +263,9 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
         EXPECT_LE(left.x + box.size.width, win.width + 0.5f);
     }
     EXPECT_EQ(cards, 17);
-    for (float x : {t.handAnchor(0).x + 10, 0.0f, t.handAnchor(1).x + 60})
-        EXPECT_FALSE(felt(s.at(hand->convertToWorldSpace({x, t.handAnchor(0).y})))) << "the hand's cards are drawn at " << x;
+    for (float x : {t.hands().handAnchor(0).x + 10, 0.0f, t.hands().handAnchor(1).x + 60})
+        EXPECT_FALSE(felt(s.at(hand->convertToWorldSpace({x, t.hands().handAnchor(0).y}))))
+            << "the hand's cards are drawn at " << x;
 
     // The first bid shows its bubble.
     ASSERT_TRUE(s.playUntil([&] {
@@ -322,7 +324,7 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     const std::vector<int> buttons = {T::Pass, T::Reselect, T::Hint, T::Play, T::AutoPlay};
     std::vector<std::string> plain;
     for (int tag : buttons) plain.push_back(s.pixelsIn(t.getNodeByCSB(tag)));
-    t.showSpecialTypeAnimation(HandType::Straight);
+    t.effects().showSpecialTypeAnimation(HandType::Straight);
     s.advance(0.5 + 0.6);  // the human's turn starts it half a second late; its word is in by 0.6 s
     ASSERT_NE(t.getChildByTag(T::LayerSpecial), nullptr) << "the straight's animation runs";
     s.shoot("straight");
@@ -358,12 +360,12 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     }
     s.advance(3.0);
     s.shoot("result");
-    ASSERT_NE(t.resultDialog(), nullptr);
-    EXPECT_TRUE(t.resultDialog()->isShown());
+    ASSERT_NE(t.dialogs().resultDialog(), nullptr);
+    EXPECT_TRUE(t.dialogs().resultDialog()->isShown());
 
     // Further games until one has had a bomb.
     for (int game = 1; game < 30 && !bombShot; ++game) {
-        engine::tapNode(*t.resultDialog()->continueButton());
+        engine::tapNode(*t.dialogs().resultDialog()->continueButton());
         engine::tapNode(*t.getNodeByCSB(T::Ready));
         ASSERT_TRUE(s.playUntil(untilEnd)) << "game " << game;
         s.advance(4.5);

@@ -35,7 +35,7 @@ int raised(const GameMain& t) {
 }
 
 TEST_F(TableTest, KeysPressTheButtonsShown) {
-    EXPECT_NE(table().helpLine(), nullptr);
+    EXPECT_NE(table().desktop().helpLine(), nullptr);
     pressReady();
     ASSERT_TRUE(runUntil(
         [&] { return TableDriver::shown(node(T::bid(0))) && table().state().m_nCurrentPerson == 0; }));
@@ -72,7 +72,8 @@ TEST_F(TableTest, SpaceAndReturnPressReadyAndContinue) {
         EXPECT_FALSE(table().state().m_bReadyShown);
         ASSERT_TRUE(untilGameOver());
         DialogSucceed* dialog = nullptr;
-        ASSERT_TRUE(runUntil([&] { return (dialog = table().resultDialog()) && dialog->isShown(); }));
+        ASSERT_TRUE(
+            runUntil([&] { return (dialog = table().dialogs().resultDialog()) && dialog->isShown(); }));
         key(k);
         EXPECT_EQ(dialog->getParent(), nullptr);
         EXPECT_TRUE(table().state().m_bReadyShown);
@@ -217,16 +218,16 @@ TEST(TableAutoPlay, TheSwitchPlaysAsTheHardPlayerDecidesForSeat0sOwnView) {
     Seat0Check check(decisions);
     driver.table().addEvents(&check);
     GameMain& t = driver.table();
-    EXPECT_FALSE(t.autoPlay());
+    EXPECT_FALSE(t.desktop().autoPlay());
     ASSERT_TRUE(TableDriver::tap(t.getNodeByCSB(T::AutoPlay)));
-    EXPECT_TRUE(t.autoPlay());
-    ASSERT_NE(t.autoPlayer(), nullptr);
-    EXPECT_EQ(t.autoPlayer()->policy(), AutoPlayer::Policy::Hard);
-    decisions.install(*t.autoPlayer());
+    EXPECT_TRUE(t.desktop().autoPlay());
+    ASSERT_NE(t.desktop().autoPlayer(), nullptr);
+    EXPECT_EQ(t.desktop().autoPlayer()->policy(), AutoPlayer::Policy::Hard);
+    decisions.install(*t.desktop().autoPlayer());
     int games = 0;
     for (int steps = 0; games < kGames && steps < 4000000; ++steps) {
         // The player only starts the games and closes the results.
-        if (DialogSucceed* d = t.resultDialog(); d && d->isShown()) {
+        if (DialogSucceed* d = t.dialogs().resultDialog(); d && d->isShown()) {
             TableDriver::tap(d->continueButton());
             ++games;
         }
@@ -235,7 +236,7 @@ TEST(TableAutoPlay, TheSwitchPlaysAsTheHardPlayerDecidesForSeat0sOwnView) {
     }
     t.removeEvents(&check);
     EXPECT_EQ(games, kGames);
-    EXPECT_TRUE(t.autoPlay()) << "the switch never stalled";
+    EXPECT_TRUE(t.desktop().autoPlay()) << "the switch never stalled";
     EXPECT_GT(check.moves, 5 * kGames);
     EXPECT_GT(check.bids, 0);
 }
@@ -245,9 +246,9 @@ TEST(TableAutoPlay, TheSwitchPlaysAsTheHardPlayerDecidesForSeat0sOwnView) {
 TEST_F(TableTest, TheSwitchsDecisionNeverHoldsUpTheFrames) {
     std::promise<void> gate;
     std::shared_future<void> open = gate.get_future().share();
-    table().setAutoPlay(true);
-    ASSERT_NE(table().autoPlayer(), nullptr);
-    table().autoPlayer()->setDeciders(
+    table().desktop().setAutoPlay(true);
+    ASSERT_NE(table().desktop().autoPlayer(), nullptr);
+    table().desktop().autoPlayer()->setDeciders(
         [open](const hard::SeatView& view, uint64_t seed) {
             // Held until the test lets it go (a table that waited for it would hold here too,
             // and find it ready only after the timeout).
@@ -264,7 +265,7 @@ TEST_F(TableTest, TheSwitchsDecisionNeverHoldsUpTheFrames) {
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(4)) << "the frames waited for it";
     EXPECT_EQ(table().state().m_nCurrentPerson, 0);
     EXPECT_EQ(table().state().m_vPersonPokes[0].size(), held);
-    EXPECT_TRUE(table().autoPlayer()->thinking());
+    EXPECT_TRUE(table().desktop().autoPlayer()->thinking());
     gate.set_value();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (table().state().m_nCurrentPerson == 0 && std::chrono::steady_clock::now() < deadline)
@@ -280,13 +281,13 @@ TEST_F(TableTest, AutoPlaySwitchesOffAndOnMidGame) {
         void onPass(int seat, int64_t) override { moves += seat == 0; }
     } seat0;
     table().addEvents(&seat0);
-    table().setAutoPlay(true);
+    table().desktop().setAutoPlay(true);
     pressReady();
     // Seat 0 gets its first turn in play and the switch plays it.
     ASSERT_TRUE(runUntil([&] { return seat0.moves > 0 || table().state().m_nGameState == GameState::Over; }));
     ASSERT_EQ(table().state().m_nGameState, GameState::Playing);
     key(engine::KeyCode::A);
-    EXPECT_FALSE(table().autoPlay());
+    EXPECT_FALSE(table().desktop().autoPlay());
     // Off: the next turn of seat 0 waits for the player.
     ASSERT_TRUE(runUntil([&] {
                     return TableDriver::shown(node(T::Play)) && table().state().m_nCurrentPerson == 0;
@@ -300,7 +301,7 @@ TEST_F(TableTest, AutoPlaySwitchesOffAndOnMidGame) {
     EXPECT_EQ(table().state().m_vPersonPokes[0].size(), left);
     // On again at any moment: it plays on from here.
     key(engine::KeyCode::A);
-    EXPECT_TRUE(table().autoPlay());
+    EXPECT_TRUE(table().desktop().autoPlay());
     ASSERT_TRUE(runUntil([&] { return table().state().m_nGameState == GameState::Over; }, 600));
     table().removeEvents(&seat0);
 }

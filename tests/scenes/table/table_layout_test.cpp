@@ -75,9 +75,11 @@ TEST(TableLayout, NothingOverlapsOnAnyScreenShape) {
         play0 = {play0.origin.x - 4 * 35, play0.origin.y - 0.3f * 160, 9 * 35 + 0.6f * 120, 0.6f * 160};
         // The hand with a card raised, from the left end to the right end of a full hand.
         const Vec2 handOrigin = t.getNodeByCSB(T::handArea(0))->convertToWorldSpace({});
-        const float cardW = t.cardWidth();
-        items.push_back({"hand", {handOrigin.x + t.handAnchor(0).x, handOrigin.y + t.handAnchor(0).y - 80,
-                                  t.handAnchor(1).x - t.handAnchor(0).x + cardW, 160 + T::kRaisedBy}});
+        const float cardW = t.hands().cardWidth();
+        items.push_back(
+            {"hand",
+             {handOrigin.x + t.hands().handAnchor(0).x, handOrigin.y + t.hands().handAnchor(0).y - 80,
+              t.hands().handAnchor(1).x - t.hands().handAnchor(0).x + cardW, 160 + T::kRaisedBy}});
         // The top bar's backing spans the window exactly, and nothing else reaches into it.
         const Rect strip = worldBox(t.getNodeByCSB(T::TopBar, T::TopBarStrip));
         EXPECT_NEAR(strip.origin.x, 0, 0.01f);
@@ -133,7 +135,7 @@ TEST(TableLayout, DealtCardsLandOnTheirSeatOnEveryShape) {
         TableDriver::tap(t.getNodeByCSB(T::Ready));
         for (int i = 0; i < 10000 && t.state().m_nGameState != GameState::Bidding; ++i) driver.step();
         ASSERT_EQ(t.state().m_nGameState, GameState::Bidding) << "the deal has ended";
-        const Vec2 hand = t.getNodeByCSB(T::handArea(0))->convertToWorldSpace(t.handAnchor(0));
+        const Vec2 hand = t.getNodeByCSB(T::handArea(0))->convertToWorldSpace(t.hands().handAnchor(0));
         // Flight k takes deck card 53 - k to seat k % 3; a landed card stays where it landed.
         // The first two rounds, and the last.
         for (int k : {0, 1, 2, 3, 4, 5, 48, 49, 50}) {
@@ -232,9 +234,9 @@ TEST_F(TableTest, ClockShowsTwoDigitHoursAndMinutes) {
     constexpr int64_t kMorning = 1699952700;
     constexpr int64_t kEvening = 1699997400;
     driver->clock().set(engine::TimePoint::fromSeconds(kMorning));
-    EXPECT_EQ(GameMain::getNowTime(), "09:05");
+    EXPECT_EQ(TableBoard::getNowTime(), "09:05");
     driver->clock().set(engine::TimePoint::fromSeconds(kEvening));
-    EXPECT_EQ(GameMain::getNowTime(), "21:30");
+    EXPECT_EQ(TableBoard::getNowTime(), "21:30");
     auto* clock = dynamic_cast<engine::Text*>(node(T::TopBar, T::Clock));
     ASSERT_NE(clock, nullptr);
     driver->clock().set(engine::TimePoint::fromSeconds(kEvening + 50));

@@ -67,12 +67,12 @@ TEST_F(TableTest, NoBiggerBarPassesBehindTheHeads) {
 
 TEST_F(TableTest, HandAnchorsSpanTheWindow) {
     // A 120-wide template card on a 1125-wide window.
-    EXPECT_FLOAT_EQ(table().cardWidth(), 120);
-    EXPECT_FLOAT_EQ(table().handAnchor(0).x, -542.5f);
-    EXPECT_FLOAT_EQ(table().handAnchor(1).x, 422.5f);
+    EXPECT_FLOAT_EQ(table().hands().cardWidth(), 120);
+    EXPECT_FLOAT_EQ(table().hands().handAnchor(0).x, -542.5f);
+    EXPECT_FLOAT_EQ(table().hands().handAnchor(1).x, 422.5f);
     const float b = 965.0f * 0.5f / 11;
-    EXPECT_FLOAT_EQ(table().handAnchor(2).x, -b - 60);
-    EXPECT_FLOAT_EQ(table().handAnchor(3).x, b - 60);
+    EXPECT_FLOAT_EQ(table().hands().handAnchor(2).x, -b - 60);
+    EXPECT_FLOAT_EQ(table().hands().handAnchor(3).x, b - 60);
     EXPECT_FLOAT_EQ(table().uiScale(), 0.9f);  // 3:2 counts as wide
 }
 
@@ -107,8 +107,8 @@ TEST(TableScreens, WideAndNarrowScreensPinTheEdgeGroups) {
         EXPECT_NEAR(t.getNodeByCSB(handArea(0), TemplateCard)->getPositionY(), at(handArea(0), TemplateCard).y - oy, 1e-3);
         EXPECT_NEAR(t.getNodeByCSB(head(0))->getPositionY(), at(head(0)).y, 1e-3) << "the human's head stays";
         // The hand spans the window whatever its width.
-        EXPECT_NEAR(t.handAnchor(0).x, 20 - c.window.width / 2, 1e-3);
-        EXPECT_NEAR(t.handAnchor(1).x, c.window.width / 2 - 20 - 120, 1e-3);
+        EXPECT_NEAR(t.hands().handAnchor(0).x, 20 - c.window.width / 2, 1e-3);
+        EXPECT_NEAR(t.hands().handAnchor(1).x, c.window.width / 2 - 20 - 120, 1e-3);
         ASSERT_TRUE(driver.play(2)) << driver.error();
     }
 }
@@ -157,7 +157,7 @@ TEST_F(TableTest, GamesFollowOneAnotherOnOneLayer) {
     EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 5);
     EXPECT_TRUE(table().state().m_bReadyShown);
     EXPECT_TRUE(node(10085)->isVisible());
-    EXPECT_EQ(table().resultDialog(), nullptr);
+    EXPECT_EQ(table().dialogs().resultDialog(), nullptr);
     // The areas show no card at the ready state.
     for (int tag : {10068, 10070, 10072, 10069, 10071, 10073})
         for (const auto& child : node(tag)->getChildren())
@@ -249,7 +249,7 @@ TEST_F(TableTest, ComputerPlaysAndHandsLieInRowsOfEight) {
     for (int c = 53; twenty.size() < 20; --c) twenty.push_back(c);
     testkit::edit(table()).m_person[1].card.pokes = twenty;
     testkit::edit(table()).m_person[1].card.personID = 1;
-    table().displayPersonPokes(1);
+    table().hands().displayPersonPokes(1);
     advance(0.2);
     std::vector<engine::Vec2> at;
     for (const auto& child : node(10071)->getChildren())
@@ -266,7 +266,7 @@ TEST_F(TableTest, ComputerPlaysAndHandsLieInRowsOfEight) {
     // At the end of a game the computer hands lie face up the same way, at scale 0.6.
     testkit::edit(table()).m_nGameState = GameState::Over;
     testkit::edit(table()).m_vPersonPokes[2] = PokeList{40, 30, 20, 10};
-    table().displayPersonPokes();
+    table().hands().displayPersonPokes();
     std::vector<engine::Node*> shown;
     for (const auto& child : node(10072)->getChildren())
         if (dynamic_cast<CardSprite*>(child.get()) && child->isVisible()) shown.push_back(child.get());
@@ -385,14 +385,14 @@ TEST_F(TableTest, SpecialPlaysKeepTheirTimingWithoutArt) {
     };
     for (const Case& c : cases) {
         testkit::edit(table()).m_nCurrentPerson = c.human;
-        table().showSpecialTypeAnimation(c.type);
+        table().effects().showSpecialTypeAnimation(c.type);
         ASSERT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr) << c.type;
         advance(c.lasts - 0.001);
         EXPECT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr) << c.type;
         advance(0.002);
         EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr) << c.type;
     }
-    table().showSpecialTypeAnimation(HandType::Single);
+    table().effects().showSpecialTypeAnimation(HandType::Single);
     EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
 }
 
@@ -411,7 +411,7 @@ TEST_F(TableTest, PlayedCardsFlyOverTheSwitchAndTheStraightRunsUnderTheButtons) 
         humanActs();
         return humanPlayed();
     }, 600));
-    table().showSpecialTypeAnimation(HandType::Straight);
+    table().effects().showSpecialTypeAnimation(HandType::Straight);
     engine::Node* straight = table().getChildByTag(GameMain::kTagSpecial);
     ASSERT_NE(straight, nullptr);
     uint64_t counter = 0;
@@ -443,8 +443,8 @@ TEST_F(TableTest, PlayedCardsFlyOverTheSwitchAndTheStraightRunsUnderTheButtons) 
 
 TEST_F(TableTest, SpringWaitsLongerBehindARunningAnimation) {
     testkit::edit(table()).m_nCurrentPerson = 1;
-    table().showSpecialTypeAnimation(HandType::Bomb);  // 2.6 s
-    table().showSpecialTypeAnimation(HandType::Spring);  // 2.0 + 1.2 s
+    table().effects().showSpecialTypeAnimation(HandType::Bomb);    // 2.6 s
+    table().effects().showSpecialTypeAnimation(HandType::Spring);  // 2.0 + 1.2 s
     advance(2.7);
     EXPECT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr);
     advance(0.6);
@@ -575,7 +575,7 @@ TEST_F(TableTest, RedealDuringTheDealDropsTheFlyingCardsAndDealsAgain) {
     pressReady();
     advance(1.0);
     ASSERT_EQ(table().state().m_nGameState, GameState::Dealing);
-    table().showSpecialTypeAnimation(HandType::Bomb);
+    table().effects().showSpecialTypeAnimation(HandType::Bomb);
     ASSERT_TRUE(table().usePropsById(TableGame::kPropRedeal));
     EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
     for (int s = 0; s < 3; ++s) EXPECT_EQ(table().state().m_vPersonPokes[s].size(), 0) << s;
@@ -691,7 +691,7 @@ TEST_F(TableTest, ResultDialogCreditsTheGoldOnceAndContinueReturnsToReady) {
     pressReady();
     ASSERT_TRUE(runUntil([this] { return table().state().m_nGameState == GameState::Over; }, 600) ||
                 untilGameOver());
-    DialogSucceed* dialog = table().resultDialog();
+    DialogSucceed* dialog = table().dialogs().resultDialog();
     ASSERT_NE(dialog, nullptr);
     const int gold = table().lastResult().record[6];
     EXPECT_EQ(dialog->goldCredited(), gold);
@@ -706,7 +706,7 @@ TEST_F(TableTest, ResultDialogCreditsTheGoldOnceAndContinueReturnsToReady) {
     EXPECT_TRUE(dialog->isShown()) << "the dialog drops in 4.0 s after the game";
     EXPECT_FALSE(table().state().m_bReadyShown);
     TableDriver::tap(dialog->continueButton());
-    EXPECT_EQ(table().resultDialog(), nullptr);
+    EXPECT_EQ(table().dialogs().resultDialog(), nullptr);
     EXPECT_TRUE(table().state().m_bReadyShown);
     EXPECT_TRUE(node(10085)->isVisible());
     EXPECT_EQ(PlayerInfo::getGold(), goldBefore + gold);
@@ -746,8 +746,12 @@ TEST_F(TableTest, TurnMarkersAndBottomCardsBelongToTheGameInProgress) {
         EXPECT_FALSE(marker(1)->isVisible()) << "no seat has the turn once the game is over";
         EXPECT_FALSE(marker(2)->isVisible());
         EXPECT_EQ(bottomShown(), 3);
-        ASSERT_TRUE(runUntil([this] { return table().resultDialog() && table().resultDialog()->isShown(); }, 10));
-        TableDriver::tap(table().resultDialog()->continueButton());
+        ASSERT_TRUE(runUntil(
+            [this] {
+                return table().dialogs().resultDialog() && table().dialogs().resultDialog()->isShown();
+            },
+            10));
+        TableDriver::tap(table().dialogs().resultDialog()->continueButton());
         ASSERT_TRUE(table().state().m_bReadyShown);
         EXPECT_FALSE(marker(1)->isVisible());
         EXPECT_FALSE(marker(2)->isVisible());

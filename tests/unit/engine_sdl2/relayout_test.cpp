@@ -215,7 +215,7 @@ TEST_P(Relayout, TheTableFollowsTheWindowsShapeInTheMiddleOfAGame) {
         for (bool f : table.state().m_selectFlags) raised += f ? 1 : 0;
         ASSERT_GT(raised, 0) << "the hint raised cards";
         between();
-        ASSERT_NE(table.openPlayerInfo(0), nullptr);
+        ASSERT_NE(table.dialogs().openPlayerInfo(0), nullptr);
         game.advance(1.0);
         EXPECT_EQ(table.state().m_nCurrentPerson, 0);
         int still = 0;
