@@ -14,17 +14,15 @@ namespace {
 // Mixed into every puzzle's seed, so that the puzzles do not share their stream with any
 // other user of the same generator.
 constexpr uint64_t kPuzzleSalt = 0x70757a7a6c657331ULL;
-constexpr uint64_t kDailySalt = 0x6461696c79313030ULL;
+constexpr int64_t kDailyStride = 618033;  // odd and not a multiple of 5
+constexpr int64_t kDailyOffset = 271828;
 constexpr int kMaxAttempts = 20000;
-// A deal whose proof would cost more than this many positions is passed over: a list of
-// puzzles must come quickly, and there are deals enough. The limit is deterministic (the
-// same call on a solver in the same state searches the same positions).
-constexpr uint64_t kAttemptNodes = 100000;
 // Deals with few winning first plays are rare among large hands, and some small shapes have
-// none with a single one: each time the deals tried have cost this many positions in all, or
-// this many deals have been tried, a quarter more of the first plays may win.
-constexpr uint64_t kStageNodes = 300000;
-constexpr int kStageAttempts = 1000;
+// none with a single one: after every so many deals tried a quarter more of the first plays
+// may win. The count of deals, not the solver's effort, decides, so that which deal becomes
+// the puzzle of a number depends on the rules alone (a win is a win however it was found),
+// never on how the solver searches.
+constexpr int kStageAttempts[3] = {400, 100, 25};
 // The main line is walked to the end of the game; no game lasts longer than this.
 constexpr int kMaxLine = 3 * 54;
 
@@ -90,38 +88,31 @@ int scoreOf(const Difficulty& d) {
 
 }  // namespace
 
-Generator::Generator() : m_search(solver::Options{18, kAttemptNodes}), m_solver(solver::Options{18, 0}) {}
+Generator::Generator() : m_solver(solver::Options{18, 0}) {}
 
 std::optional<Puzzle> Generator::make(uint32_t number) {
     m_attempts = 0;
     if (number >= kNumbers) return std::nullopt;
     Random rng(kPuzzleSalt ^ number);
     const Shape shape = shapeOf(rng);
-    m_search.clear();
-    uint64_t spent = 0;
+    m_solver.clear();
     for (m_attempts = 1; m_attempts <= kMaxAttempts; ++m_attempts) {
         const solver::Position p = deal(shape, rng);
         if (illegal(p, p.hands[0]).empty()) continue;  // the human would go out at once
-        const solver::Result root = m_search.solve(p);
-        spent += root.nodes;
-        if (!root.solved || !root.win) continue;
+        if (!m_solver.solve(p).win) continue;
         const std::vector<PokeList> plays = solver::legalPlays(p);
         const int legal = static_cast<int>(plays.size());
-        const int stage = std::max(static_cast<int>(spent / kStageNodes), m_attempts / kStageAttempts);
+        const int stage = (m_attempts - 1) / kStageAttempts[static_cast<int>(shape.size)];
         const int share12 = shape.share12 + 3 * stage;
         const int allowed = std::max(1, legal * share12 / 12);
         int winning = 0;
-        bool solved = true;
         for (const PokeList& play : plays) {
             const solver::Position q = solver::after(p, play);
             // The human cannot empty its hand in one play here, so q goes on.
-            const solver::Result r = m_search.solve(q);
-            spent += r.nodes;
-            solved = solved && r.solved;
-            if (r.win == solver::sameSide(p, 0, q.turn)) ++winning;
-            if (!solved || winning > allowed) break;
+            if (m_solver.solve(q).win == solver::sameSide(p, 0, q.turn)) ++winning;
+            if (winning > allowed) break;
         }
-        if (!solved || winning > allowed || winning == legal) continue;
+        if (winning > allowed || winning == legal) continue;
 
         Puzzle out;
         out.number = number;
@@ -193,8 +184,11 @@ std::optional<uint32_t> dailyNumber(int year, int month, int day) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
     const int last = kDays[month - 1] + (month == 2 && leapYear(year) ? 1 : 0);
     if (day > last) return std::nullopt;
-    Random rng(kDailySalt ^ static_cast<uint64_t>(daysFromCivil(year, month, day)));
-    return static_cast<uint32_t>(rng.next() % kNumbers);
+    // A step of kDailyStride numbers a day: coprime with kNumbers, so no number comes back
+    // as the daily puzzle for kNumbers days, and neighbouring days are far apart.
+    const int64_t n = static_cast<int64_t>(kNumbers);
+    const int64_t days = (daysFromCivil(year, month, day) % n + n) % n;
+    return static_cast<uint32_t>((days * kDailyStride + kDailyOffset) % n);
 }
 
 }  // namespace puzzle

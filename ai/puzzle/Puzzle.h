@@ -11,6 +11,11 @@
 // plays keep the win (the share is drawn with the number: some puzzles allow half the plays,
 // others one or two).
 //
+// Which deal becomes the puzzle of a number follows from the generator and the card rules
+// alone (a forced win is a fact of the position, however the solver finds it), so a number
+// keeps its puzzle when the solver changes; the difficulty's node count and depth come from
+// the solver's search and may move with it.
+//
 // Nothing here reads the clock or the engine: the daily puzzle is a pure function of a date.
 
 #include <cstdint>
@@ -66,15 +71,15 @@ public:
     [[nodiscard]] int attempts() const { return m_attempts; }
 
 private:
-    solver::Solver m_search;  // tries deals, with a limit on the positions each proof may cost
-    solver::Solver m_solver;  // proves the puzzle made, without a limit
+    solver::Solver m_solver;
     Oracle m_oracle;  // the main line, for the depth
     int m_attempts = 0;
 };
 
 // The puzzle of the day for a date of the Gregorian calendar (month 1..12, day 1..31 as the
 // month has), the same for everyone on that date; nothing for a date that does not exist or a
-// year outside 1..9999. Neighbouring days give unrelated numbers.
+// year outside 1..9999. Neighbouring days give numbers far apart, and no number comes back
+// for kNumbers days (about 2,700 years).
 [[nodiscard]] std::optional<uint32_t> dailyNumber(int year, int month, int day);
 
 }  // namespace puzzle
