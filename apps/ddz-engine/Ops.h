@@ -25,5 +25,7 @@ std::span<const Op> rulesOps();
 std::span<const Op> playerOps();
 // hardPlay, hardBid: the hard computer player, from what one seat may know.
 std::span<const Op> hardOps();
+// puzzle, dailyPuzzle, analyse: the endgame puzzles and the review of a finished game.
+std::span<const Op> puzzleOps();
 
 }  // namespace console
