@@ -2,7 +2,8 @@
 // regenerated from fixed seeds.
 //
 // - Three seats: every position of those games with 20 cards or fewer in all hands. Target:
-//   20 ms median and 200 ms at worst per position on one core.
+//   20 ms median and 200 ms at worst per position on one core. The same with 30 cards or
+//   fewer shows how far the solver reaches (no target).
 // - Two seats: the landlord against one farmer, at the first turn of each game where their
 //   two hands hold 30 cards or fewer, with the other farmer taken off the table (its play, if
 //   it stands, is dropped and the mover leads). Target: 1 s at worst and 256 MB.
@@ -46,11 +47,12 @@ void playDeal(uint64_t deal, Visit&& visit) {
 
 int total(const hard::Game& g) { return g.hands[0].size() + g.hands[1].size() + g.hands[2].size(); }
 
-std::vector<solver::Position> threeSeatPositions() {
+// Every position of the games with at most `most` cards in all hands.
+std::vector<solver::Position> threeSeatPositions(int most) {
     std::vector<solver::Position> out;
     for (uint64_t deal = 0; deal < kDeals; ++deal) {
         playDeal(deal, [&](const hard::Game& g) {
-            if (total(g) > 20) return true;
+            if (total(g) > most) return true;
             solver::Position p;
             p.seats = 3;
             for (int s = 0; s < 3; ++s) p.hands[s] = g.hands[s];
@@ -107,7 +109,10 @@ std::string describe(const solver::Position& p) {
     if (p.seats == 3) s += " landlord " + std::to_string(p.landlord);
     if (!p.last.empty()) {
         s += " last";
-        for (int c : p.last) s += " " + std::to_string(c);
+        for (int c : p.last) {
+            s += ' ';
+            s += std::to_string(c);
+        }
         s += " of " + std::to_string(p.lastOwner);
     }
     return s;
@@ -119,12 +124,13 @@ double peakMegabytes() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-void solveAll(benchmark::State& state, const std::vector<solver::Position>& all, int tableBits) {
+void solveAll(benchmark::State& state, const std::vector<solver::Position>& all, int tableBits, bool points = false) {
     solver::Options o;
     o.tableBits = tableBits;
     solver::Solver s(o);
     std::vector<std::pair<double, std::size_t>> ms;
     double nodes = 0;
+    double cards = 0;
     int wins = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < all.size(); ++i) {
@@ -132,11 +138,19 @@ void solveAll(benchmark::State& state, const std::vector<solver::Position>& all,
             s.clear();
             state.ResumeTiming();
             const auto t0 = std::chrono::steady_clock::now();
-            const solver::Result r = s.solve(all[i]);
+            solver::Result r;
+            if (points) {
+                const solver::PointsResult q = s.solvePoints(all[i]);
+                r.win = q.win;
+                r.nodes = q.nodes;
+            } else {
+                r = s.solve(all[i]);
+            }
             const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             ms.push_back({t, i});
             nodes += static_cast<double>(r.nodes);
             wins += r.win;
+            for (int k = 0; k < all[i].seats; ++k) cards += all[i].hands[k].size();
         }
     }
     std::vector<std::pair<double, std::size_t>> sorted = ms;
@@ -147,6 +161,7 @@ void solveAll(benchmark::State& state, const std::vector<solver::Position>& all,
     state.counters["p90_ms"] = sorted[sorted.size() * 9 / 10].first;
     state.counters["max_ms"] = sorted.back().first;
     state.counters["mean_nodes"] = nodes / static_cast<double>(ms.size());
+    state.counters["mean_cards"] = cards / static_cast<double>(ms.size());
     state.counters["table_MB"] = static_cast<double>(s.tableBytes()) / (1024.0 * 1024.0);
     state.counters["peak_rss_MB"] = peakMegabytes();
     for (std::size_t k = sorted.size(); k-- > sorted.size() - std::min<std::size_t>(3, sorted.size());)
@@ -154,10 +169,24 @@ void solveAll(benchmark::State& state, const std::vector<solver::Position>& all,
 }
 
 void BM_SolveThreeSeatsTwentyCards(benchmark::State& state) {
-    static const auto all = threeSeatPositions();
+    static const auto all = threeSeatPositions(20);
     solveAll(state, all, 20);
 }
 BENCHMARK(BM_SolveThreeSeatsTwentyCards)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// No target: the outcome with its doublings, several searches of the kind above.
+void BM_SolvePointsThreeSeatsTwentyCards(benchmark::State& state) {
+    static const auto all = threeSeatPositions(20);
+    solveAll(state, all, 20, true);
+}
+BENCHMARK(BM_SolvePointsThreeSeatsTwentyCards)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// No target: how far the solver reaches for a computer player that solves sampled deals.
+void BM_SolveThreeSeatsThirtyCards(benchmark::State& state) {
+    static const auto all = threeSeatPositions(30);
+    solveAll(state, all, 22);
+}
+BENCHMARK(BM_SolveThreeSeatsThirtyCards)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SolveTwoSeatsThirtyCards(benchmark::State& state) {
     static const auto all = twoSeatPositions();

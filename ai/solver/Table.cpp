@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace solver {
 
 namespace {
@@ -20,7 +24,12 @@ bool emptyEntry(const Key& e) { return e.lo == 0 && e.hi == 0; }
 Table::Table(int bits) {
     bits = std::clamp(bits, 4, 30);
     m_size = std::size_t{1} << bits;
-    m_entries.reset(static_cast<Key*>(::operator new[](m_size * sizeof(Key), std::align_val_t{64})));
+    m_entries.reset(static_cast<Key*>(::operator new[](m_size * sizeof(Key), std::align_val_t{kAlign})));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Every probe lands on a random page: with large pages the address translations stay
+    // cached, which roughly halves the cost of a probe. Only a hint; refused, nothing changes.
+    if (m_size * sizeof(Key) >= kAlign) (void)madvise(m_entries.get(), m_size * sizeof(Key), MADV_HUGEPAGE);
+#endif
     m_bucketMask = (m_size / kWays) - 1;
     clear();
 }

@@ -40,10 +40,12 @@ public:
 private:
     std::size_t bucketOf(const Key& k) const;
 
+    // A bucket is one cache line; the whole table starts on a large-page boundary.
+    static constexpr std::size_t kAlign = std::size_t{2} << 20;
     struct Free {
-        void operator()(Key* p) const { ::operator delete[](p, std::align_val_t{64}); }
+        void operator()(Key* p) const { ::operator delete[](p, std::align_val_t{kAlign}); }
     };
-    std::unique_ptr<Key[], Free> m_entries;  // aligned so that a bucket is one cache line
+    std::unique_ptr<Key[], Free> m_entries;
     std::size_t m_size = 0;
     std::size_t m_bucketMask = 0;
 };
