@@ -44,7 +44,14 @@ void puzzleOp(Request& req, Reply& reply) {
     reply.writer().startArray();
     for (int s = 0; s < p.start.seats; ++s) reply.list(p.start.hands[s]);
     reply.writer().endArray();
-    reply.integer("landlord", p.start.seats == 3 ? p.start.landlord : 0);
+    // With two seats there is no landlord: null, which `solve` reads as absent, so that the
+    // answer is a request of `solve` as it stands.
+    if (p.start.seats == 3) {
+        reply.integer("landlord", p.start.landlord);
+    } else {
+        reply.key("landlord");
+        reply.writer().null();
+    }
     reply.integer("turn", p.start.turn);
     reply.integer("human", p.human);
     reply.integer("difficulty", p.difficulty.score);

@@ -1,5 +1,6 @@
 // The console's puzzle and review ops: the answers are the library's, written in the
-// protocol's form, and every bad request gets an error line.
+// protocol's form (a puzzle is a request of `solve` as it stands), and every bad request gets
+// an error line.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ std::string list(const PokeList& cards) {
 
 TEST(ConsolePuzzleOps, PuzzleIsTheGeneratorsInTheTermsOfSolve) {
     puzzle::Generator gen;
-    for (uint32_t n : {0u, 2u, 12u, 999999u}) {
+    for (uint32_t n : {0u, 2u, 4u, 12u, 999999u}) {
         const puzzle::Puzzle p = *gen.make(n);
         std::string hands = "[";
         for (int s = 0; s < p.start.seats; ++s) hands += (s ? "," : "") + list(p.start.hands[s]);
@@ -33,13 +34,16 @@ TEST(ConsolePuzzleOps, PuzzleIsTheGeneratorsInTheTermsOfSolve) {
         const char* size = p.size == puzzle::Size::Small ? "small" : p.size == puzzle::Size::Medium ? "medium" : "large";
         const std::string expected =
             R"({"id":)" + std::to_string(n) + R"(,"hands":)" + hands + R"(,"landlord":)" +
-            std::to_string(p.start.seats == 3 ? p.start.landlord : 0) + R"(,"turn":0,"human":0,"difficulty":)" +
+            (p.start.seats == 3 ? std::to_string(p.start.landlord) : "null") + R"(,"turn":0,"human":0,"difficulty":)" +
             std::to_string(p.difficulty.score) + R"(,"size":")" + size + R"(","legal":)" +
             std::to_string(p.difficulty.legal) + R"(,"winning":)" + std::to_string(p.difficulty.winning) +
             R"(,"depth":)" + std::to_string(p.difficulty.depth) + "}";
-        EXPECT_EQ(console::handleRequest(R"({"op":"puzzle","id":)" + std::to_string(n) + R"(,"number":)" +
-                                         std::to_string(n) + "}"),
-                  expected);
+        const std::string answer = console::handleRequest(R"({"op":"puzzle","id":)" + std::to_string(n) +
+                                                          R"(,"number":)" + std::to_string(n) + "}");
+        EXPECT_EQ(answer, expected);
+        // The answer, sent back as a `solve` request, is a win for the seat to move.
+        const std::string solve = console::handleRequest(R"({"op":"solve",)" + answer.substr(1));
+        EXPECT_EQ(solve.rfind(R"({"id":)" + std::to_string(n) + R"(,"win":true,"play":)", 0), 0u) << solve;
     }
     expectResponses({
         {R"({"op":"dailyPuzzle","year":2026,"month":11,"day":3})",
@@ -117,7 +121,9 @@ TEST(ConsolePuzzleOps, AnalyseAnswersEveryDecisionOfSeatZero) {
         EXPECT_EQ(s["chance"].get_double().value(), want.chance);
         EXPECT_EQ(s["exact"].get_bool().value(), want.exact);
         EXPECT_EQ(s["play"].get_array().size(), static_cast<std::size_t>(want.play.size()));
-        if (want.exact) EXPECT_EQ(s["wonAfter"].get_bool().value(), want.wonAfter);
+        if (want.exact) {
+            EXPECT_EQ(s["wonAfter"].get_bool().value(), want.wonAfter);
+        }
         EXPECT_EQ(s["mark"].error() == simdjson::SUCCESS, want.mark != analysis::Mark::None);
     }
     // The same request, the same answer.

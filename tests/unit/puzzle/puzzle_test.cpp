@@ -74,8 +74,12 @@ TEST(Puzzles, EveryNumberGivesAForcedWin) {
         humanFarmer += p.seats == 3 && p.landlord != pz->human;
         small += largestHand(p) <= 4;
         large += p.hands[pz->human].size() >= 9;
-        if (pz->size == puzzle::Size::Small) EXPECT_LE(largestHand(p), 5) << "number " << n;
-        if (pz->size == puzzle::Size::Large) EXPECT_GE(p.hands[pz->human].size(), 6) << "number " << n;
+        if (pz->size == puzzle::Size::Small) {
+            EXPECT_LE(largestHand(p), 5) << "number " << n;
+        }
+        if (pz->size == puzzle::Size::Large) {
+            EXPECT_GE(p.hands[pz->human].size(), 6) << "number " << n;
+        }
     }
     // Every shape and both ends of the sizes come up.
     EXPECT_GT(twoSeats, 50);
@@ -180,7 +184,9 @@ TEST(DailyPuzzle, APureFunctionOfTheDate) {
     for (const Date& d : dates) {
         const std::optional<uint32_t> n = puzzle::dailyNumber(d.y, d.m, d.d);
         EXPECT_EQ(n.has_value(), d.exists) << d.y << "-" << d.m << "-" << d.d;
-        if (n) EXPECT_LT(*n, puzzle::kNumbers);
+        if (n) {
+            EXPECT_LT(*n, puzzle::kNumbers);
+        }
     }
     EXPECT_EQ(puzzle::dailyNumber(2026, 11, 3), puzzle::dailyNumber(2026, 11, 3));
     // A year of days gives a year of different puzzles.
