@@ -88,6 +88,8 @@ Module.ddzStorage = (function() {
       s.done(e, sig);
     }
   };
+  // True when every change is in the browser's storage.
+  s.idle = function() { return s.available && !s.syncing && !s.pending && !s.failing && signature() == s.signature; };
   s.done = function(err, sig) {
     s.syncing = false;
     if (err) {
