@@ -28,7 +28,8 @@ namespace {
 // the hand-written ones (the source tree's res/), searched in the desktop game's order.
 constexpr const char* kGenerated = "/gen";
 constexpr const char* kSources = "/src";
-// The CJK font the art tool links into the generated resources.
+// The resource name of the CJK font (the art tool links it into the generated resources;
+// scripts/web.sh makes the web font of it that the page registers under this name).
 constexpr const char* kDefaultFont = "font/wqy-microhei.ttc";
 
 std::unique_ptr<engine::Store> g_store;
@@ -41,7 +42,7 @@ AppDelegate g_game;
 std::unique_ptr<engine::Store> openProfile() {
     using engine::webstorage::notice;
     if (!engine::webstorage::available()) {
-        notice("This browser keeps no data for the page (" + engine::webstorage::refusal() +
+        notice("Your progress cannot be kept in this browser (" + engine::webstorage::refusal() +
                "): you can play, but your gold and records are lost when the page closes.");
         return engine::Store::inMemory();
     }
@@ -80,7 +81,8 @@ int main() {
     g_platform = engine::WebPlatform::open("#canvas", &why);
     if (!g_platform) return refuse(why);
     // Without its font the game still runs, its texts in the browser's own font.
-    if (!engine::WebFonts::registered(kDefaultFont)) engine::log("font: %s could not be loaded", kDefaultFont);
+    if (!engine::WebFonts::registered(kDefaultFont))
+        engine::log("the web font %s could not be loaded; texts are in the browser's font", kDefaultFont);
     g_platform->fonts().setDefaultFont(kDefaultFont);
     g_platform->setFirstPresentCallback([] {
         const double at = EM_ASM_DOUBLE({ return performance.now(); });

@@ -11,6 +11,7 @@
 // times), and ends with "N passed, M failed"; the exit status is 0 only when all passed.
 
 import {execFileSync} from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -76,8 +77,17 @@ function serve(req, res) {
   }
   const ext = path.extname(file);
   let body = fs.readFileSync(file);
+  // Asked again (the offline copy's download right after the page's own), a file that has not
+  // changed is answered "not modified", as by any web server.
+  const etag = '"' + crypto.createHash('sha1').update(body).digest('hex') + '"';
+  ++server.requests;
+  if (req.headers['if-none-match'] === etag) {
+    res.writeHead(304, {ETag: etag});
+    res.end();
+    return;
+  }
   server.raw += body.length;
-  const headers = {'Content-Type': types[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache'};
+  const headers = {'Content-Type': types[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache', ETag: etag};
   if (compressible.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
     if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(body, {level: 9}));
     body = gzipped.get(file);
@@ -85,7 +95,6 @@ function serve(req, res) {
   }
   headers['Content-Length'] = body.length;
   server.sent += body.length;
-  ++server.requests;
   res.writeHead(200, headers);
   res.end(body);
 }
@@ -164,7 +173,7 @@ function frameStats(frames) {
   const f = [...frames].sort((a, b) => a - b);
   const at = (q) => f[Math.min(f.length - 1, Math.floor(q * f.length))];
   return {frames: f.length, medianMs: +at(0.5).toFixed(2), p95Ms: +at(0.95).toFixed(2), p99Ms: +at(0.99).toFixed(2),
-          maxMs: +f[f.length - 1].toFixed(2)};
+          maxMs: +f[f.length - 1].toFixed(2), over8Ms: f.filter((ms) => ms > 8).map((ms) => +ms.toFixed(1))};
 }
 
 // --- The run -------------------------------------------------------------------------------
@@ -264,6 +273,7 @@ async function main() {
     probe(img, 'result: the dialog', 0.65, 0.7, 'cream');
     probe(img, 'result: the continue button', 0.455, 0.775, 'greenButton');
     figures.tableFrames = frameStats((await page.evaluate(() => Module.ddzFrames)).slice(framesBefore));
+    figures.tableFrames.slowFrames = page.consoleLines.filter((l) => l.startsWith('slow frame'));
     const sounds = await page.evaluate(() => Module.ddzAudio.stats);
     check('the game is heard', sounds.effectsStarted > 0 && sounds.decodeErrors === 0, JSON.stringify(sounds));
 
@@ -299,6 +309,14 @@ async function main() {
     check('nothing the game wrote is lost', value(afterFull, 'key_music_ddz') !== musicBefore && value(afterFull, 'key_win') === value(played, 'key_win'),
           `music ${musicBefore} -> ${value(afterFull, 'key_music_ddz')}`);
 
+    // A second tab on the same profile: it plays, but says it keeps nothing, so that it never
+    // writes over the first tab's progress.
+    const second = await openPage(context, phone, url);
+    await firstFrame(second);
+    const twice = await until('the notice of the second tab', () => notice(second), 10000);
+    check('a second tab plays without the profile and says so', twice.includes('another tab'), twice);
+    await second.close();
+
     // A browser that refuses the storage: the game says so and plays.
     const privateWindow = await browser.createBrowserContext();
     const refused = await privateWindow.newPage();
@@ -309,7 +327,7 @@ async function main() {
     await refused.goto(url);
     await firstFrame(refused);
     const told = await until('the notice of the refused storage', () => notice(refused), 10000);
-    check('refused storage is told and the game plays', told.includes('keeps no data'), told);
+    check('refused storage is told and the game plays', told.includes('cannot be kept'), told);
     await shot(refused, 'storage-refused');
 
     // A phone held upright is asked to turn; the game starts once it is turned.

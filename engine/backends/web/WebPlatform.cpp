@@ -279,6 +279,12 @@ void WebPlatform::pollEvents(Director& director) {
 void WebPlatform::present() {
     // The browser shows the drawing buffer when this frame's callback returns.
     m_lastFrameMs = emscripten_get_now() - m_frameStart;
+    // A frame over half the budget of 60 frames a second is worth a line in the console.
+    if (m_lastFrameMs > 8 && !m_onFirstPresent) {
+        const WebRenderer::Stats& s = m_renderer->stats();
+        log("slow frame: %.1f ms (%zu pictures decoded, %zu texts drawn, %zu draw calls)", m_lastFrameMs,
+            s.picturesDecoded, s.textsDrawn, s.drawCalls);
+    }
     const bool first = static_cast<bool>(m_onFirstPresent);
     ddz_frame_done(m_lastFrameMs, first ? 1 : 0);
     if (first) {

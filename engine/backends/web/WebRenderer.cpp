@@ -189,6 +189,7 @@ const WebRenderer::Loaded& WebRenderer::texture(const std::string& path) {
     auto it = m_textures.find(path);
     if (it != m_textures.end()) return it->second;
     Loaded l;
+    ++m_stats.picturesDecoded;
     if (std::optional<std::string> bytes = FileUtils::instance().readFile(path)) {
         int w = 0, h = 0, channels = 0;
         unsigned char* rgba = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
@@ -284,6 +285,7 @@ void WebRenderer::drawText(const TextDraw& d) {
     auto it = m_texts.find(m_textKey);
     if (it == m_texts.end()) {
         CachedText ct;
+        ++m_stats.textsDrawn;
         WebFonts::Raster r = m_fonts.render(*d.text, font, px);
         if (r.width > 0 && r.height > 0) {
             ct.texture = makeTexture(r.width, r.height, r.pixels.data());

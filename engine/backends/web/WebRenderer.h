@@ -23,6 +23,8 @@ public:
     struct Stats {
         size_t drawCalls = 0;
         size_t quads = 0;
+        size_t picturesDecoded = 0;  // pictures drawn for the first time
+        size_t textsDrawn = 0;       // texts laid out and drawn for the first time at their size
     };
 
     // Needs the WebGL context current; `fonts` must outlive the renderer.

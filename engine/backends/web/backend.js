@@ -133,11 +133,28 @@ Module.ddzStorage = (function() {
     };
     // Some private windows never answer: the game starts without the storage then.
     setTimeout(function() { finish(new Error('the browser did not open its storage in time')); }, 4000);
-    try {
-      if (typeof indexedDB == 'undefined' || !indexedDB) throw new Error('no IndexedDB');
-      FS.syncfs(true, finish);
-    } catch (e) {
-      finish(e);
+    var readBack = function() {
+      try {
+        if (typeof indexedDB == 'undefined' || !indexedDB) throw new Error('no IndexedDB');
+        FS.syncfs(true, finish);
+      } catch (e) {
+        finish(e);
+      }
+    };
+    // One tab at a time keeps the profile, as one program at a time opens it on the desktop:
+    // a second tab would write over the first one's progress. The tab holds the lock while it
+    // lives.
+    if (navigator.locks && navigator.locks.request) {
+      navigator.locks.request('ddz-profile', {ifAvailable: true}, function(lock) {
+        if (!lock) {
+          finish(new Error('the game is open in another tab of this browser'));
+          return;
+        }
+        readBack();
+        return new Promise(function() {});
+      }).catch(function(e) { finish(e); });
+    } else {
+      readBack();
     }
   });
   // The last changes go out when the player leaves or hides the page.
