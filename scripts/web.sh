@@ -104,10 +104,13 @@ fi
 # The resources, as the desktop game searches them: the generated ones under /gen, the
 # hand-written ones under /src. Font files travel as web fonts instead; the tools' stamps and
 # manifests stay home.
-"$py" /usr/share/emscripten/tools/file_packager.py "$out/ddz.data" \
-  --preload "$native/res@/gen/res" "$root/res@/src/res" \
-  --exclude '*/.*' '*.ttc' '*.ttf' '*.otf' \
-  --js-output="$out/ddz-data.js" --no-node >/dev/null
+if ! packed="$("$py" /usr/share/emscripten/tools/file_packager.py "$out/ddz.data" \
+                --preload "$native/res@/gen/res" "$root/res@/src/res" \
+                --exclude '*/.*' '*.ttc' '*.ttf' '*.otf' \
+                --js-output="$out/ddz-data.js" --no-node 2>&1 >/dev/null)"; then
+  echo "$packed" >&2
+  exit 1
+fi
 
 cp "$root/web/index.html" "$root/web/page.js" "$root/web/manifest.webmanifest" "$out/"
 # The service worker caches exactly this build's files, under a name that changes with them.

@@ -140,6 +140,12 @@ function probe(img, name, fx, fy, kind) {
   const c = meanColour(img, fx, fy, 10);
   return check(`${name} at (${fx}, ${fy})`, is[kind](c), `${kind}? rgb(${c.r}, ${c.g}, ${c.b})`);
 }
+// The colour at fractions of the viewport, from a screenshot of just that spot: cheap enough to
+// poll while the game runs without taking frames from it.
+async function colourAt(page, viewport, fx, fy) {
+  const clip = {x: Math.round(viewport.width * fx) - 3, y: Math.round(viewport.height * fy) - 3, width: 6, height: 6};
+  return meanColour(decodePng(await page.screenshot({clip})), 0.5, 0.5, 12);
+}
 // A touch at fractions of the canvas.
 const tap = (page, viewport, fx, fy) => page.touchscreen.tap(viewport.width * fx, viewport.height * fy);
 const notice = (page) => page.evaluate(() => {
@@ -227,7 +233,7 @@ async function main() {
 
     // A touch on the start button brings in the table.
     await tap(page, phone, 0.75, 0.65);
-    await until('the table', async () => is.felt(meanColour(await shot(page, 'table'), 0.5, 0.85, 10)), 20000, 500);
+    await until('the table', async () => is.felt(await colourAt(page, phone, 0.5, 0.85)), 20000, 500);
     await sleep(800);
     img = await shot(page, 'table');
     probe(img, 'table: the felt', 0.5, 0.85, 'felt');
@@ -263,10 +269,8 @@ async function main() {
     check('back in front it goes on', back.frames > hiddenAt && back.music.state === 'playing', JSON.stringify(back));
 
     const started = Date.now();
-    await until('the result', async () => {
-      const i = await shot(page, 'result');
-      return is.cream(meanColour(i, 0.65, 0.7, 10)) && is.greenButton(meanColour(i, 0.455, 0.775, 10));
-    }, 420000, 2000);
+    await until('the result', async () => is.cream(await colourAt(page, phone, 0.65, 0.7)) &&
+                                          is.greenButton(await colourAt(page, phone, 0.455, 0.775)), 420000, 2000);
     figures.gameSeconds = Math.round((Date.now() - started) / 1000) + 8;
     await sleep(1500);
     img = await shot(page, 'result');

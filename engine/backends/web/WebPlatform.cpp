@@ -282,8 +282,8 @@ void WebPlatform::present() {
     // A frame over half the budget of 60 frames a second is worth a line in the console.
     if (m_lastFrameMs > 8 && !m_onFirstPresent) {
         const WebRenderer::Stats& s = m_renderer->stats();
-        log("slow frame: %.1f ms (%zu pictures decoded, %zu texts drawn, %zu draw calls)", m_lastFrameMs,
-            s.picturesDecoded, s.textsDrawn, s.drawCalls);
+        log("slow frame: %.1f ms, %.1f ms of it drawing (%zu pictures decoded, %zu texts drawn, %zu draw calls)",
+            m_lastFrameMs, s.drawMs, s.picturesDecoded, s.textsDrawn, s.drawCalls);
     }
     const bool first = static_cast<bool>(m_onFirstPresent);
     ddz_frame_done(m_lastFrameMs, first ? 1 : 0);

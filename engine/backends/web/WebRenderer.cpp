@@ -1,6 +1,7 @@
 #include "engine/backends/web/WebRenderer.h"
 
 #include <GLES2/gl2.h>
+#include <emscripten.h>
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +154,7 @@ void WebRenderer::setOutputSize(int width, int height) {
 void WebRenderer::beginFrame() {
     ++m_frame;
     m_stats = {};
+    m_frameStart = emscripten_get_now();
     if (!m_program) return;
     // The director's viewport is in CSS pixels; the drawing buffer has the device's pixels.
     Director& d = Director::instance();
@@ -181,6 +183,7 @@ void WebRenderer::beginFrame() {
 
 void WebRenderer::endFrame() {
     flush();
+    m_stats.drawMs = emscripten_get_now() - m_frameStart;
     m_lastStats = m_stats;
     evictTexts();
 }

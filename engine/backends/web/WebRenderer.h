@@ -25,6 +25,7 @@ public:
         size_t quads = 0;
         size_t picturesDecoded = 0;  // pictures drawn for the first time
         size_t textsDrawn = 0;       // texts laid out and drawn for the first time at their size
+        double drawMs = 0;           // from the start of the frame's drawing to its end
     };
 
     // Needs the WebGL context current; `fonts` must outlive the renderer.
@@ -89,6 +90,7 @@ private:
     Vec2 m_origin;
     int m_outputWidth = 1, m_outputHeight = 1;
     uint64_t m_frame = 0;
+    double m_frameStart = 0;
     Stats m_stats, m_lastStats;
 };
 
