@@ -2,7 +2,6 @@
 // level, the wall clock, the prop badges, the computer seats' card counts and the card counter.
 
 #include "scenes/TableBoard.h"
-#include "scenes/GameMain.h"
 
 #include <cstdio>
 #include <ctime>
@@ -15,6 +14,7 @@
 #include "profile/PlayerInfo.h"
 #include "profile/ScoreLevel.h"
 #include "profile/TimeUtil.h"
+#include "scenes/GameMain.h"
 #include "scenes/GameMainSceneTags.h"
 
 using engine::Node;

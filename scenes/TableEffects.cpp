@@ -1,8 +1,9 @@
 // The timed pictures of a game: the deal, the bottom cards, the talk bubbles, the special
 // plays, the floating score labels and the rating reward.
 
+#include "scenes/TableEffects.h"
+
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,10 +22,8 @@
 #include "profile/PlayerInfo.h"
 #include "rules/HandType.h"
 #include "scenes/CardSprite.h"
-#include "scenes/DialogSucceed.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMainSceneTags.h"
-#include "scenes/TableEffects.h"
 
 using engine::Node;
 using engine::Vec2;

@@ -4,8 +4,9 @@
 // repaint costs no allocation: an area shows the first `n` sprites of its pool, each reset to
 // a fresh card's state.
 
+#include "scenes/TableHands.h"
+
 #include <algorithm>
-#include <cstring>
 
 #include "engine/actions/BasicActions.h"
 #include "engine/core/Log.h"
@@ -18,7 +19,6 @@
 #include "scenes/CardSprite.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMainSceneTags.h"
-#include "scenes/TableHands.h"
 
 using engine::Node;
 using engine::Vec2;
