@@ -2,18 +2,20 @@
 // TableGame: the game at one table, from the ready button to the settlement, without a screen.
 //
 // It holds the game state, runs the flow and arms its timed callbacks on the TimerHost it is
-// given, by name, one pending at a time per name. Everything the player would see or hear is
-// a virtual presentation hook with an empty default: the table layer of the game implements
-// them over its layout, self-play and tests leave them empty or record them. Every player
-// decision enters through the button handlers (the underscore names); each acts only while
-// its button is shown, so a press at the wrong moment changes nothing.
+// given, by name, one pending at a time per name. Everything the player would see or hear goes
+// to the screen's groups of hooks (table/TableHooks.h): the table screen's components
+// implement them over its layout, self-play and tests leave them silent or record them. Every
+// player decision enters through the button handlers (the underscore names); each acts only
+// while its button is shown, so a press at the wrong moment changes nothing. Observers
+// (TableEvents) hear the game's events.
 //
 // The game state (TableState) is the table's: everything else reads it through state(), and
 // changes it only through the table's operations (the buttons, the touches, the props, the
 // settings below).
 //
 // Ownership: the table owns the deck, the hands, the seats and the selection flags. The
-// TimerHost and the observer must outlive the table (the destructor disarms its timers).
+// TimerHost, the hook groups and the observers must outlive the table (the destructor disarms
+// its timers).
 
 #include <cstdint>
 #include <memory>
