@@ -106,22 +106,40 @@ bool AutoPlayer::play() {
 
 // ---- The hard policy ---------------------------------------------------------------------------
 
+namespace {
+
+// A page in the browser has no threads: there the decision is taken on the engine thread when
+// the switch collects it, as the hard seats do (table/HardSeats.cpp).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kThinking = std::launch::deferred;
+#else
+constexpr std::launch kThinking = std::launch::async;
+#endif
+
+// Done, or deferred (then get() takes the decision now).
+template <class T>
+bool collectable(const std::future<T>& f) {
+    return f.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+}
+
+}  // namespace
+
 bool AutoPlayer::decided(const Turn& turn, const std::function<Decision()>& decide, Decision* out) {
     if (!m_decision.valid() || !(m_turn == turn)) {
         // A new turn: whatever was being decided is for a turn that has gone.
         if (m_decision.valid()) m_dropped.push_back(std::move(m_decision));
         for (size_t i = 0; i < m_dropped.size();) {
-            if (m_dropped[i].wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            if (collectable(m_dropped[i]))
                 m_dropped.erase(m_dropped.begin() + static_cast<long>(i));
             else
                 ++i;
         }
         m_turn = turn;
-        m_decision = std::async(std::launch::async, decide);
+        m_decision = std::async(kThinking, decide);
         m_thinking = true;
         return false;
     }
-    if (m_decision.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!collectable(m_decision)) {
         m_thinking = true;
         return false;
     }
