@@ -257,9 +257,7 @@ void PuzzlePlay::placeAll() {
 void PuzzlePlay::relayout() {
     m_win = engine::Director::instance().getWinSize();
     setContentSize(m_win);
-    placeAll();
-    if (m_state != State::Loading && m_state != State::Missing)
-        for (int s = 0; s < m_pos.seats; ++s) m_hands[s]->setCards(m_hands[s]->cards());
+    placeAll();  // the hands keep their cards, raised ones raised
     refreshButtons();
 }
 
