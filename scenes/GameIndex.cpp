@@ -3,6 +3,7 @@
 
 #include "scenes/GameIndex.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "audio/AudioUtil.h"
@@ -111,9 +112,12 @@ void GameIndex::placeButtons() {
         start->setPosition(0.75f * win.width, 0.35f * win.height);
         if (Node* more = getChildByTag(T::MoreGames))
             more->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * start->getContentSize().height);
-        // The puzzles take the place of the more-games button, which stays hidden.
-        if (Node* puzzles = getChildByTag(T::Puzzles))
-            puzzles->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * start->getContentSize().height);
+        // The puzzles take the place of the more-games button, which stays hidden; a button
+        // height below the start button even without its picture, so that neither covers the other.
+        if (Node* puzzles = getChildByTag(T::Puzzles)) {
+            const float below = std::max(start->getContentSize().height, 104.0f);
+            puzzles->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * below);
+        }
     }
     if (Node* on = getChildByTag(T::SoundOn)) {
         const engine::Size size = on->getContentSize();
