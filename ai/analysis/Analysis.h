@@ -48,7 +48,7 @@ struct Options {
     int seat = 0;                     // whose decisions are reviewed
     int solveCards = 30;              // judge exactly once the hands hold this many cards or fewer
     uint64_t maxNodes = 2'000'000;    // positions one exact judgement may search; beyond, estimate
-    int tableBits = 20;               // the solver's table, 2^bits entries of 16 bytes (16 MiB)
+    int tableBits = 18;               // the solver's table, 2^bits entries of 16 bytes (4 MiB)
 };
 
 struct Analysis {

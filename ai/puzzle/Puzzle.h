@@ -9,7 +9,8 @@
 // (a few cards a hand up to about ten), then deals cards until the solver finds a deal the
 // human wins under best play, cannot finish in one play, and where only a share of the first
 // plays keep the win (the share is drawn with the number: some puzzles allow half the plays,
-// others one or two).
+// others a single one; a shape that rarely has so few is allowed a larger share after a fixed
+// count of deals).
 //
 // Which deal becomes the puzzle of a number follows from the generator and the card rules
 // alone (a forced win is a fact of the position, however the solver finds it), so a number

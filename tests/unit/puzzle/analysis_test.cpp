@@ -97,6 +97,14 @@ std::string marks(const analysis::Analysis& a) {
     return s;
 }
 
+// The review of a built game, judged exactly from `reach` cards on, with a small estimate before.
+analysis::Analysis review(const analysis::Record& r, uint64_t seed, int reach) {
+    analysis::PlayoutEstimator estimator(seed, 20);
+    analysis::Options o;
+    o.solveCards = reach;
+    return analysis::analyse(r, estimator, o);
+}
+
 TEST(Analysis, ABlunderIsMarkedAtItsPlayWithAPlayThatKeptTheWin) {
     int found = 0;
     for (uint64_t seed = 1; found < 4 && seed < 60; ++seed) {
@@ -105,10 +113,7 @@ TEST(Analysis, ABlunderIsMarkedAtItsPlayWithAPlayThatKeptTheWin) {
         if (!b) continue;
         ++found;
         SCOPED_TRACE("seed " + std::to_string(seed));
-        analysis::PlayoutEstimator estimator(seed, 40);
-        analysis::Options o;
-        o.solveCards = 24;
-        const analysis::Analysis a = analysis::analyse(b->record, estimator, o);
+        const analysis::Analysis a = review(b->record, seed, 24);
         ASSERT_EQ(a.error, "");
         EXPECT_EQ(marks(a), std::to_string(b->blunder) + ":blunder ");
 
@@ -144,10 +149,7 @@ TEST(Analysis, AWinHandedBackAndThrownAwayIsAMissedWin) {
         if (!b) continue;
         ++found;
         SCOPED_TRACE("seed " + std::to_string(seed));
-        analysis::PlayoutEstimator estimator(seed, 20);
-        analysis::Options o;
-        o.solveCards = 20;
-        const analysis::Analysis a = analysis::analyse(b->record, estimator, o);
+        const analysis::Analysis a = review(b->record, seed, 20);
         ASSERT_EQ(a.error, "");
         EXPECT_EQ(marks(a), std::to_string(b->blunder) + ":blunder " + std::to_string(b->missed) + ":missed ");
     }
@@ -163,10 +165,7 @@ TEST(Analysis, ExactJudgementsAgreeWithAPlainMinimax) {
     for (uint64_t seed = 100; judged < 30 && seed < 400; ++seed) {
         const std::optional<Built> b = build(seed, static_cast<int>(seed % 3), kMinimaxCards, false);
         if (!b) continue;
-        analysis::PlayoutEstimator estimator(seed, 10);
-        analysis::Options o;
-        o.solveCards = kMinimaxCards;
-        const analysis::Analysis a = analysis::analyse(b->record, estimator, o);
+        const analysis::Analysis a = review(b->record, seed, kMinimaxCards);
         const std::vector<solver::Position> at = analysis::replay(b->record);
         for (const analysis::Step& st : a.steps) {
             if (!st.exact) continue;

@@ -89,6 +89,24 @@ TEST(Puzzles, EveryNumberGivesAForcedWin) {
     EXPECT_GT(large, 20);
 }
 
+// The same check over many more numbers, spread over the whole range, when asked for:
+// DDZ_PUZZLE_NUMBERS=20000 puzzle_tests --gtest_filter='*WhenAsked*' (about five seconds a
+// thousand).
+TEST(Puzzles, ManyMoreNumbersWhenAsked) {
+    const char* asked = std::getenv("DDZ_PUZZLE_NUMBERS");
+    if (!asked) GTEST_SKIP() << "set DDZ_PUZZLE_NUMBERS to the count of numbers to check";
+    const long count = std::strtol(asked, nullptr, 10);
+    ASSERT_GT(count, 0);
+    puzzle::Generator gen;
+    const uint64_t step = std::max<uint64_t>(1, puzzle::kNumbers / static_cast<uint64_t>(count));
+    for (uint64_t n = 0; n < puzzle::kNumbers; n += step) {
+        const std::optional<puzzle::Puzzle> pz = gen.make(static_cast<uint32_t>(n));
+        ASSERT_TRUE(pz) << "number " << n;
+        expectForcedWin(*pz);
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
 // The solver's claims of the small puzzles, against a minimax with no table and no shortcut.
 TEST(Puzzles, SmallPuzzlesAgreeWithAPlainMinimax) {
     puzzle::Generator gen;
