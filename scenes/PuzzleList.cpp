@@ -93,16 +93,7 @@ bool PuzzleList::init() {
     puzzleui::loadAtlases();
     build();
     relayout();
-    auto keys = std::make_unique<engine::KeyboardListener>();
-    keys->setSwallowKeys(true);
-    keys->onKeyReleased = [this](engine::KeyCode key) { onKey(key); };
-    engine::Director::instance().getEventDispatcher().addKeyboardListener(std::move(keys), this);
-    // Touches that no tile or button takes stop here: the home screen under the list hears none.
-    auto touches = std::make_unique<engine::TouchListener>();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [](engine::Touch&) { return true; };
-    engine::Director::instance().getEventDispatcher().addTouchListener(std::move(touches), this);
-    StoreNotice::attachTo(*this, 100);
+    puzzleui::takeScreen(*this, [this](engine::KeyCode key) { onKey(key); });
     schedule(kTickKey, kTick, [this](float) { tick(); });
     tick();
     return true;

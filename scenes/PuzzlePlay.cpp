@@ -87,15 +87,7 @@ bool PuzzlePlay::init() {
     puzzleui::loadAtlases();
     build();
     relayout();
-    auto keys = std::make_unique<engine::KeyboardListener>();
-    keys->setSwallowKeys(true);
-    keys->onKeyReleased = [this](engine::KeyCode key) { onKey(key); };
-    engine::Director::instance().getEventDispatcher().addKeyboardListener(std::move(keys), this);
-    auto touches = std::make_unique<engine::TouchListener>();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [](engine::Touch&) { return true; };
-    engine::Director::instance().getEventDispatcher().addTouchListener(std::move(touches), this);
-    StoreNotice::attachTo(*this, 100);
+    puzzleui::takeScreen(*this, [this](engine::KeyCode key) { onKey(key); });
     return true;
 }
 
@@ -203,42 +195,29 @@ void PuzzlePlay::placeAll() {
         m_names[s]->setPosition(heads[s].x, heads[s].y - 66);
     }
     const float side = 150;  // from the window's edge to the near end of a seat's cards
-    PuzzleHand::Style mine;
-    mine.scale = 1;
-    mine.step = 86;
-    mine.width = std::min(W - 2 * side, 1000.0f);
-    m_hands[0]->setStyle(mine);
+    using Align = PuzzleHand::Align;
+    const float rowWidth = W / 2 - side - 60;
+    auto aligned = [](PuzzleHand::Style style, Align align) {
+        style.align = align;
+        return style;
+    };
+    m_hands[0]->setStyle({.scale = 1, .step = 86, .width = std::min(W - 2 * side, 1000.0f)});
     m_hands[0]->setPosition(W / 2, 20 + 84);
-    PuzzleHand::Style theirs;
-    theirs.scale = kSmall;
-    theirs.step = 38;
-    theirs.width = W / 2 - side - 60;
-    theirs.perRow = 8;
-    theirs.rowStep = 58;
-    theirs.align = PuzzleHand::Align::Right;
-    m_hands[1]->setStyle(theirs);
+    const PuzzleHand::Style theirs{.scale = kSmall, .step = 38, .width = rowWidth, .perRow = 8, .rowStep = 58};
+    m_hands[1]->setStyle(aligned(theirs, Align::Right));
     m_hands[1]->setPosition(W - side, headY + 30);
-    theirs.align = PuzzleHand::Align::Left;
-    m_hands[2]->setStyle(theirs);
+    m_hands[2]->setStyle(aligned(theirs, Align::Left));
     m_hands[2]->setPosition(side, headY + 30);
-
-    PuzzleHand::Style play;
-    play.scale = kSmall;
-    play.step = 36;
-    play.width = W / 2 - side - 60;
-    play.perRow = 10;
-    play.rowStep = 58;
-    m_plays[0]->setStyle(play);
-    m_plays[0]->setPosition(W / 2, 350);
-    play.align = PuzzleHand::Align::Right;
-    m_plays[1]->setStyle(play);
-    m_plays[1]->setPosition(W - side - 40, H * 0.46f);
-    play.align = PuzzleHand::Align::Left;
-    m_plays[2]->setStyle(play);
-    m_plays[2]->setPosition(side + 40, H * 0.46f);
-    m_passes[0]->setPosition(W / 2, 350);
-    m_passes[1]->setPosition(W - side - 110, H * 0.46f);
-    m_passes[2]->setPosition(side + 110, H * 0.46f);
+    // The plays: in the middle for the player, in front of its hand for a computer seat.
+    const PuzzleHand::Style laid{.scale = kSmall, .step = 36, .width = rowWidth, .perRow = 10, .rowStep = 58};
+    const Vec2 playAt[3] = {{W / 2, 350}, {W - side - 40, H * 0.46f}, {side + 40, H * 0.46f}};
+    const Align playAlign[3] = {Align::Centre, Align::Right, Align::Left};
+    for (int s = 0; s < 3; ++s) {
+        m_plays[s]->setStyle(aligned(laid, playAlign[s]));
+        m_plays[s]->setPosition(playAt[s]);
+    }
+    const Vec2 passAt[3] = {{W / 2, 350}, {W - side - 110, H * 0.46f}, {side + 110, H * 0.46f}};
+    for (int s = 0; s < 3; ++s) m_passes[s]->setPosition(passAt[s]);
 
     engine::Button* buttons[4] = {m_passBtn, m_reselectBtn, m_hintBtn, m_playBtn};
     for (int i = 0; i < 4; ++i)

@@ -1,10 +1,16 @@
 #include "scenes/PuzzleWidgets.h"
 
+#include <memory>
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Events.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextWidgets.h"
 #include "engine/scene/Widget.h"
 #include "scenes/GameIndex.h"
+#include "scenes/StoreNotice.h"
 
 namespace puzzleui {
 
@@ -43,6 +49,19 @@ void cover(engine::Sprite& picture, engine::Size win) {
         const float sx = win.width / s.width, sy = win.height / s.height;
         picture.setScale(sx > sy ? sx : sy);
     }
+}
+
+void takeScreen(engine::Node& screen, std::function<void(engine::KeyCode)> onKey) {
+    engine::EventDispatcher& events = engine::Director::instance().getEventDispatcher();
+    auto keys = std::make_unique<engine::KeyboardListener>();
+    keys->setSwallowKeys(true);
+    keys->onKeyReleased = std::move(onKey);
+    events.addKeyboardListener(std::move(keys), &screen);
+    auto touches = std::make_unique<engine::TouchListener>();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [](engine::Touch&) { return true; };
+    events.addTouchListener(std::move(touches), &screen);
+    StoreNotice::attachTo(screen, 100);
 }
 
 void showStars(engine::Sprite* const (&sprites)[2], int stars, bool big) {

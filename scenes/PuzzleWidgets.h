@@ -10,6 +10,7 @@
 
 namespace engine {
 class Button;
+enum class KeyCode;
 class Sprite;
 class Text;
 }  // namespace engine
@@ -30,6 +31,10 @@ engine::Ptr<engine::Button> button(const std::string& frame, engine::Size fallba
 engine::Ptr<engine::Text> text(const std::string& s, float size, engine::Color3B colour = kGold);
 // A picture file scaled to cover a window of `win`, centred in it.
 void cover(engine::Sprite& picture, engine::Size win);
+// Makes `screen` (a layer over the whole window) the one that hears the player: its keys go to
+// `onKey` and no further, touches that none of its nodes takes stop at it, so the screens
+// under it hear nothing; and it shows the notice that progress is not being saved.
+void takeScreen(engine::Node& screen, std::function<void(engine::KeyCode)> onKey);
 // Shows `stars` of the two star sprites lit.
 void showStars(engine::Sprite* const (&sprites)[2], int stars, bool big = false);
 
