@@ -11,8 +11,8 @@
 // position in which the player could still force the win; a won one again, or the next puzzle
 // of the list. The restart button starts again at any moment.
 //
-// The thinking (making the puzzle, the replies, the hint, the last good position) runs on a
-// PuzzleWorker thread and is collected when it is due, so no frame waits for the solver.
+// The thinking (making the puzzle, the replies, the hint, the last good position) runs on the
+// game's PuzzleWorker thread and is collected when it is due, so no frame waits for the solver.
 //
 // The layer is a child of the home layer beside the list (PuzzleList), which it comes back to.
 
@@ -121,7 +121,7 @@ private:
     bool pressable(const engine::Button* button) const;
 
     GameIndex* m_home = nullptr;
-    PuzzleWorker m_worker;
+    PuzzleWorker& m_worker = PuzzleWorker::shared();
     engine::Size m_win;
 
     uint32_t m_number = 0;

@@ -1,5 +1,10 @@
 #include "scenes/PuzzleWorker.h"
 
+PuzzleWorker& PuzzleWorker::shared() {
+    static PuzzleWorker worker;
+    return worker;
+}
+
 PuzzleWorker::PuzzleWorker() : m_thread([this] { run(); }) {}
 
 PuzzleWorker::~PuzzleWorker() {

@@ -10,8 +10,10 @@
 // Every answer is a function of the position alone, so when it is collected does not change
 // what it is.
 //
-// The destructor drops the jobs not started and waits for the running one (at most a tenth of
-// a second or so).
+// The game has one worker (shared()), kept for the whole process, so that closing a puzzle
+// screen never waits for a job still running; the answers nobody collects are dropped. The
+// destructor drops the jobs not started and waits for the running one (at most a tenth of a
+// second or so).
 
 #include <condition_variable>
 #include <deque>
@@ -28,6 +30,9 @@
 
 class PuzzleWorker {
 public:
+    // The process's worker, made on first use.
+    static PuzzleWorker& shared();
+
     PuzzleWorker();
     ~PuzzleWorker();
     PuzzleWorker(const PuzzleWorker&) = delete;
