@@ -20,7 +20,11 @@ const engine::Color3B kShaded{100, 100, 100};
 
 }  // namespace
 
-PuzzleHand::~PuzzleHand() = default;
+PuzzleHand::~PuzzleHand() {
+    // A card's flight holds on to its card until it ends: it must end while the card is whole,
+    // not in the middle of the card's own destruction.
+    for (const engine::Ptr<CardSprite>& c : m_sprites) c->stopAllActions();
+}
 
 engine::Ptr<PuzzleHand> PuzzleHand::create() { return engine::createInit<PuzzleHand>(); }
 
