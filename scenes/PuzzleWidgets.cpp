@@ -29,7 +29,14 @@ void loadAtlases() {
 }
 
 engine::Ptr<engine::Button> button(const std::string& frame, engine::Size fallback, std::function<void()> onClick) {
-    engine::Ptr<engine::Button> b = engine::Button::create(frame, frame, frame, engine::TextureType::Frame);
+    // The pressed and greyed pictures beside it ("btn_pass_p.png", "btn_pass_d.png") where the
+    // atlas has them.
+    auto state = [&frame](const char* suffix) {
+        const size_t dot = frame.rfind('.');
+        const std::string name = frame.substr(0, dot) + suffix + (dot == std::string::npos ? "" : frame.substr(dot));
+        return engine::SpriteFrameCache::instance().getSpriteFrameByName(name) ? name : frame;
+    };
+    engine::Ptr<engine::Button> b = engine::Button::create(frame, state("_p"), state("_d"), engine::TextureType::Frame);
     const engine::Size size = b->getContentSize();
     if (size.width <= 0 || size.height <= 0) b->setContentSize(fallback);
     if (onClick) b->addClickEventListener([fn = std::move(onClick)](engine::Widget*) { fn(); });

@@ -24,8 +24,9 @@ inline constexpr engine::Color3B kBrown{110, 58, 22};
 // The atlases the puzzle screens draw from (the table's card faces among them).
 void loadAtlases();
 
-// A button showing one atlas frame in every state; without its picture (a run without the
-// generated art) it keeps `fallback` as its size, so that it can still be pressed.
+// A button showing an atlas frame, and its pressed and greyed frames where the atlas has them;
+// without its picture (a run without the generated art) it keeps `fallback` as its size, so
+// that it can still be pressed.
 engine::Ptr<engine::Button> button(const std::string& frame, engine::Size fallback, std::function<void()> onClick);
 // A text in the default font.
 engine::Ptr<engine::Text> text(const std::string& s, float size, engine::Color3B colour = kGold);
