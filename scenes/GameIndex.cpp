@@ -3,6 +3,7 @@
 
 #include "scenes/GameIndex.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "audio/AudioUtil.h"
@@ -19,6 +20,7 @@
 #include "profile/PlayerInfo.h"
 #include "scenes/GameIndexTags.h"
 #include "scenes/GameMain.h"
+#include "scenes/PuzzleList.h"
 #include "scenes/StoreNotice.h"
 
 using engine::Node;
@@ -110,6 +112,12 @@ void GameIndex::placeButtons() {
         start->setPosition(0.75f * win.width, 0.35f * win.height);
         if (Node* more = getChildByTag(T::MoreGames))
             more->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * start->getContentSize().height);
+        // The puzzles take the place of the more-games button, which stays hidden; a button
+        // height below the start button even without its picture, so that neither covers the other.
+        if (Node* puzzles = getChildByTag(T::Puzzles)) {
+            const float below = std::max(start->getContentSize().height, 104.0f);
+            puzzles->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * below);
+        }
     }
     if (Node* on = getChildByTag(T::SoundOn)) {
         const engine::Size size = on->getContentSize();
@@ -140,6 +148,7 @@ void GameIndex::relayout() {
     placeButtons();
     if (auto* notice = dynamic_cast<StoreNotice*>(getChildByTag(StoreNotice::kTag))) notice->relayout();
     if (GameMain* table = GameMain::getInstance()) table->relayout();
+    PuzzleList::relayoutAll();
 }
 
 void GameIndex::drawButton() {
@@ -151,6 +160,12 @@ void GameIndex::drawButton() {
     more->setVisible(false);
     more->setEnabled(false);
     addChild(more, 1, T::MoreGames);
+
+    engine::Ptr<engine::Button> puzzles = frameButton("btn_puzzles.png");
+    puzzles->addClickEventListener([this](engine::Widget*) {
+        if (m_btnEnable) (void)PuzzleList::open(*this);
+    });
+    addChild(puzzles, 1, T::Puzzles);
 
     engine::Ptr<engine::Button> on = frameButton("btn_open_sound.png");
     on->addClickEventListener([this](engine::Widget*) { _SoundSet(); });
@@ -186,7 +201,7 @@ void GameIndex::_SoundSet() {
 }
 
 void GameIndex::setBtnEnable(bool enable) {
-    for (int tag : {T::Start, T::MoreGames})
+    for (int tag : {T::Start, T::MoreGames, T::Puzzles})
         if (engine::Widget* w = button(tag)) w->setEnabled(enable);
     m_btnEnable = enable;
     // The table is leaving: the home screen shows under it as it slides out.
@@ -197,7 +212,8 @@ void GameIndex::setCovered(bool covered) {
     if (covered == m_covered) return;
     m_covered = covered;
     for (const auto& child : getChildren()) {
-        if (dynamic_cast<GameMain*>(child.get())) continue;
+        // The screens over the home screen (the table, the puzzles) show themselves.
+        if (dynamic_cast<engine::Layer*>(child.get())) continue;
         // The more-games button stays hidden for good.
         if (child->getTag() == T::MoreGames) continue;
         if (child->getTag() == T::SoundOn || child->getTag() == T::SoundOff) {

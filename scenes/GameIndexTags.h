@@ -22,5 +22,6 @@ inline constexpr int MoreGames = 2;
 inline constexpr int SoundOn = 3;
 inline constexpr int SoundOff = 4;
 inline constexpr int Version = 5;
+inline constexpr int Puzzles = 6;  // the way into the endgame puzzles (scenes/PuzzleList)
 
 }  // namespace tags::home

@@ -11,7 +11,7 @@
 
 namespace script {
 
-enum class Op { Wait, Until, Click, Press, Move, Release, Tap, Key, Screenshot, Autoplay, Quit };
+enum class Op { Wait, Until, Click, Press, Move, Release, Tap, Key, Screenshot, Autoplay, Puzzles, Puzzle, Quit };
 
 struct Line {
     int number = 0;     // 1-based line of the file
@@ -22,6 +22,7 @@ struct Line {
     engine::Vec2 point;       // click, press, move, release
     std::vector<int> path;    // tap: tags, 1 to 3
     bool on = false;          // autoplay
+    long long puzzle = -1;    // puzzle: the puzzle's number; -1 the day's puzzle
 };
 
 struct ParseResult {
