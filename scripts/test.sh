@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project and runs the whole test suite.
-#   scripts/test.sh              release build, every test
+#   scripts/test.sh              release build, every test (and the web build's, once scripts/web.sh
+#                                has configured it)
 #   scripts/test.sh --sanitize   the same suite under ASan+UBSan
 #   scripts/test.sh --fuzz [S]   builds the fuzz targets with clang and runs each for S seconds (default 20)
 set -euo pipefail
@@ -17,6 +18,12 @@ case "$mode" in
     cmake --preset release >/dev/null
     cmake --build --preset release -j "$jobs"
     ctest --preset release -j "$jobs"
+    # The web build, once configured (scripts/web.sh): brought up to date and played in
+    # headless chromium.
+    if [ -f "$root/build/web-work/obj/build.ninja" ]; then
+      "$root/scripts/web.sh"
+      "$root/tests/web/run.sh"
+    fi
     ;;
   --sanitize)
     cmake --preset asan >/dev/null

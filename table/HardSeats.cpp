@@ -6,6 +6,18 @@
 #include "ai/hard/HardPlayer.h"
 #include "ai/hard/Rng.h"
 
+namespace {
+
+// A page in the browser has no threads: there the decision is taken when the turn timer
+// collects it, and the engine waits for it once.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kThinking = std::launch::deferred;
+#else
+constexpr std::launch kThinking = std::launch::async;
+#endif
+
+}  // namespace
+
 HardSeats::~HardSeats() { cancel(); }
 
 void HardSeats::newDeal(int dealNumber) {
@@ -35,7 +47,7 @@ void HardSeats::think(int seat, const hard::SeatView& view) {
     m_thinkingSeat = seat;
     const uint64_t s = seed(seat);
     // The worker owns its copy of the view: it shares nothing with the table.
-    m_decision = std::async(std::launch::async, [view, s] { return hard::decidePlay(view, s); });
+    m_decision = std::async(kThinking, [view, s] { return hard::decidePlay(view, s); });
 }
 
 bool HardSeats::collect(int seat, PokeList* out) {
@@ -48,10 +60,10 @@ bool HardSeats::collect(int seat, PokeList* out) {
 void HardSeats::cancel() {
     m_thinkingSeat = -1;
     if (m_decision.valid()) m_dropped.push_back(std::move(m_decision));
-    // Release the dropped decisions that have finished; the rest finish in the background and
-    // are released later (or waited for when the table goes).
+    // Release the dropped decisions that have finished (or, deferred, never started); the rest
+    // finish in the background and are released later (or waited for when the table goes).
     for (size_t i = 0; i < m_dropped.size();) {
-        if (m_dropped[i].wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        if (m_dropped[i].wait_for(std::chrono::seconds(0)) != std::future_status::timeout) {
             m_dropped.erase(m_dropped.begin() + static_cast<long>(i));
         } else {
             ++i;

@@ -484,7 +484,7 @@ struct Solver::Impl {
             }
         }
         const uint64_t spent = nodes - before;
-        table.store(key, reached, hint, std::bit_width(spent) / 2);
+        table.store(key, reached, hint, static_cast<int>(std::bit_width(spent) / 2));
         return reached;
     }
 

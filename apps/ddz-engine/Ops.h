@@ -27,5 +27,7 @@ std::span<const Op> playerOps();
 std::span<const Op> hardOps();
 // solve: the exact solver, over positions with every hand known.
 std::span<const Op> solverOps();
+// puzzle, dailyPuzzle, analyse: the endgame puzzles and the review of a finished game.
+std::span<const Op> puzzleOps();
 
 }  // namespace console

@@ -10,6 +10,9 @@ class Reply {
 public:
     explicit Reply(engine::JsonWriter& writer) : m_w(writer) {}
 
+    // For answers with nested objects and numbers: the writer itself.
+    engine::JsonWriter& writer() { return m_w; }
+
     void key(const char* name) { m_w.key(name); }
     void integer(const char* name, int v) {
         key(name);

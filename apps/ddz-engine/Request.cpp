@@ -281,4 +281,24 @@ bool Request::seat(const char* name, SeatView& out) {
     return true;
 }
 
+bool Request::deck(const char* name, int (&out)[54]) {
+    JsonValue v;
+    if (!member(m_object, {}, name, v)) return false;
+    simdjson::dom::array list;
+    if (v.get_array().get(list) != simdjson::SUCCESS || list.size() != 54)
+        return fail("field " + quoted({}, name) + " must be a list of the 54 card codes");
+    uint64_t seen = 0;
+    int i = 0;
+    for (const JsonValue card : list) {
+        if (!isInteger(card)) return fail("field " + quoted({}, name) + " holds a value that is not an integer");
+        int64_t code = 0;
+        if (!inRange(card, 0, 53, code)) return fail("card code " + integerText(card) + " is outside 0..53");
+        const uint64_t bit = uint64_t{1} << code;
+        if (seen & bit) return fail("card " + std::to_string(code) + " appears twice in " + quoted({}, name));
+        seen |= bit;
+        out[i++] = static_cast<int>(code);
+    }
+    return true;
+}
+
 }  // namespace console

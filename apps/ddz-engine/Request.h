@@ -67,6 +67,8 @@ public:
     [[nodiscard]] bool playOrNull(const char* name, Card& out, bool& present);
     // A seat view {"id", "count"}; the count is 0..20, what a seat can hold.
     [[nodiscard]] bool seat(const char* name, SeatView& out);
+    // A whole deck: the 54 card codes, each once, in the order given.
+    [[nodiscard]] bool deck(const char* name, int (&out)[54]);
 
 private:
     // The member, or false with "missing field" recorded.

@@ -19,7 +19,7 @@ void check(bool ok) {
 
 bool blank(std::string_view line) {
     for (char c : line)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f') return false;
+        if (c != ' ' && c != '\t' && c != '\r') return false;  // JSON white space; \v and \f are answered
     return true;
 }
 
