@@ -19,6 +19,8 @@
 #include "profile/PlayerInfo.h"
 #include "scenes/GameIndexTags.h"
 #include "scenes/GameMain.h"
+#include "scenes/ReplayView.h"
+#include "scenes/ReviewDialog.h"
 #include "scenes/StoreNotice.h"
 
 using engine::Node;
@@ -110,6 +112,9 @@ void GameIndex::placeButtons() {
         start->setPosition(0.75f * win.width, 0.35f * win.height);
         if (Node* more = getChildByTag(T::MoreGames))
             more->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * start->getContentSize().height);
+        // The recent games where the more-games button would be (it stays hidden).
+        if (Node* review = getChildByTag(T::Review))
+            review->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * start->getContentSize().height);
     }
     if (Node* on = getChildByTag(T::SoundOn)) {
         const engine::Size size = on->getContentSize();
@@ -140,6 +145,10 @@ void GameIndex::relayout() {
     placeButtons();
     if (auto* notice = dynamic_cast<StoreNotice*>(getChildByTag(StoreNotice::kTag))) notice->relayout();
     if (GameMain* table = GameMain::getInstance()) table->relayout();
+    for (const auto& child : getChildren()) {
+        if (auto* dialog = dynamic_cast<DialogLayer*>(child.get())) dialog->relayout();
+        if (auto* replay = dynamic_cast<ReplayView*>(child.get())) replay->relayout();
+    }
 }
 
 void GameIndex::drawButton() {
@@ -151,6 +160,12 @@ void GameIndex::drawButton() {
     more->setVisible(false);
     more->setEnabled(false);
     addChild(more, 1, T::MoreGames);
+
+    engine::Ptr<engine::Button> review = frameButton("btn_review.png");
+    review->addClickEventListener([this](engine::Widget*) {
+        if (m_btnEnable) (void)ReviewDialog::open();
+    });
+    addChild(review, 1, T::Review);
 
     engine::Ptr<engine::Button> on = frameButton("btn_open_sound.png");
     on->addClickEventListener([this](engine::Widget*) { _SoundSet(); });
@@ -186,7 +201,7 @@ void GameIndex::_SoundSet() {
 }
 
 void GameIndex::setBtnEnable(bool enable) {
-    for (int tag : {T::Start, T::MoreGames})
+    for (int tag : {T::Start, T::MoreGames, T::Review})
         if (engine::Widget* w = button(tag)) w->setEnabled(enable);
     m_btnEnable = enable;
     // The table is leaving: the home screen shows under it as it slides out.
@@ -197,7 +212,7 @@ void GameIndex::setCovered(bool covered) {
     if (covered == m_covered) return;
     m_covered = covered;
     for (const auto& child : getChildren()) {
-        if (dynamic_cast<GameMain*>(child.get())) continue;
+        if (dynamic_cast<GameMain*>(child.get()) || dynamic_cast<ReplayView*>(child.get())) continue;
         // The more-games button stays hidden for good.
         if (child->getTag() == T::MoreGames) continue;
         if (child->getTag() == T::SoundOn || child->getTag() == T::SoundOff) {

@@ -22,5 +22,6 @@ inline constexpr int MoreGames = 2;
 inline constexpr int SoundOn = 3;
 inline constexpr int SoundOff = 4;
 inline constexpr int Version = 5;
+inline constexpr int Review = 6;  // the recent games (scenes/ReviewDialog.h)
 
 }  // namespace tags::home

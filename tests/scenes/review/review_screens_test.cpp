@@ -12,7 +12,12 @@
 
 #include "engine/backends/sdl2/SdlPlatform.h"
 #include "engine/backends/sdl2/SdlText.h"
+#include "engine/input/TouchInjector.h"
+#include "scenes/DialogPerson.h"
+#include "scenes/GameIndexTags.h"
+#include "scenes/GameMain.h"
 #include "scenes/ReplayView.h"
+#include "scenes/ReviewDialog.h"
 #include "tests/scenes/review/ReviewFixture.h"
 
 namespace reviewtest {
@@ -75,6 +80,29 @@ TEST_P(ReviewScreens, ReplayMidGame) {
     view->toEnd();
     p.game.advance(0.3);
     p.shoot("replay-end");
+}
+
+TEST_P(ReviewScreens, ListAndStatistics) {
+    Pictures p(GetParam());
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    playGames(p.game.keeper, 14);
+    ASSERT_TRUE(p.game.launch(p.platform->frameSize()));
+    p.game.advance(1.2);
+    p.shoot("home");
+    ReviewDialog* dialog = ReviewDialog::open();
+    ASSERT_NE(dialog, nullptr);
+    p.game.advance(0.5);
+    p.shoot("list");
+    dialog->showPage(2);
+    p.shoot("list-last");
+    dialog->close();
+    engine::tapNode(*p.game.home().getChildByTag(tags::home::Start));
+    p.game.advance(0.8);
+    GameMain* table = GameMain::getInstance();
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->openPlayerInfo(0), nullptr);
+    p.game.advance(0.5);
+    p.shoot("player-info");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ReviewScreens, testing::Values(engine::Size{1624, 750}, engine::Size{1024, 768}),
