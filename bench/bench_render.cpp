@@ -83,7 +83,7 @@ void BM_TableFrame(benchmark::State& state) {
             return;
         }
         PlayCounter count;
-        runner.setEvents(&count);
+        runner.table().addEvents(&count);
         AutoPlayer seat0(runner.table());
         engine::Director& d = engine::Director::instance();
         d.setFrameSize(platform->frameSize());
@@ -101,7 +101,7 @@ void BM_TableFrame(benchmark::State& state) {
         state.counters["draw calls"] = static_cast<double>(platform->sdlRenderer().stats().drawCalls);
         state.counters["quads"] = static_cast<double>(platform->sdlRenderer().stats().quads);
         d.setRenderer(nullptr);
-        runner.setEvents(nullptr);
+        runner.table().removeEvents(&count);
     }
     engine::Store::setCurrent(nullptr);
 }

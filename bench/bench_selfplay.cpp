@@ -24,7 +24,7 @@ void playGames(benchmark::State& state, selfplay::Runner::TimerKind timers, bool
         gamelog::HashSink sink;
         gamelog::GameLog gameLog(sink);
         selfplay::Runner runner(1700000000, timers);
-        if (log) runner.setEvents(&gameLog);
+        if (log) runner.table().addEvents(&gameLog);
         for (auto _ : state) {
             if (!runner.play(1)) {
                 state.SkipWithError(runner.error().c_str());
@@ -66,7 +66,7 @@ void playTableGames(benchmark::State& state, bool log) {
         gamelog::GameLog gameLog(sink);
         testkit::TableDriver driver(1700000000);
         if (!driver.ok()) state.SkipWithError("res/GameMainScene.csb not found");
-        if (log) driver.setEvents(&gameLog);
+        if (log) driver.table().addEvents(&gameLog);
         for (auto _ : state) {
             if (!driver.ok() || !driver.play(1)) {
                 state.SkipWithError(driver.error().c_str());

@@ -76,14 +76,18 @@ void BM_TableFrame(benchmark::State& state) {
         seat0.setStartGames(false);
         int plays = 0;
         for (int steps = 0; steps < 100000; ++steps) {
-            const size_t before = table.m_vPersonPokes[0].size() + table.m_vPersonPokes[1].size() +
-                                  table.m_vPersonPokes[2].size();
-            if (plays >= 6 && table.m_nCurrentPerson == 0 && table.m_nGameState == 0) break;
+            const size_t before = table.state().m_vPersonPokes[0].size() +
+                                  table.state().m_vPersonPokes[1].size() +
+                                  table.state().m_vPersonPokes[2].size();
+            if (plays >= 6 && table.state().m_nCurrentPerson == 0 &&
+                table.state().m_nGameState == GameState::Playing)
+                break;
             (void)seat0.act();
             run(0.05);
-            const size_t after = table.m_vPersonPokes[0].size() + table.m_vPersonPokes[1].size() +
-                                 table.m_vPersonPokes[2].size();
-            if (table.m_nGameState == 0 && after < before) ++plays;
+            const size_t after = table.state().m_vPersonPokes[0].size() +
+                                 table.state().m_vPersonPokes[1].size() +
+                                 table.state().m_vPersonPokes[2].size();
+            if (table.state().m_nGameState == GameState::Playing && after < before) ++plays;
         }
         d.setRenderer(&platform->renderer());
         // Seat 0 to play: the frames show the whole table mid-game (hands, plays on the table,

@@ -60,20 +60,20 @@ bool AutoPlayer::act() {
     GameMain& t = m_table;
     m_thinking = false;
     for (int presses = 0; presses < 4 && !m_thinking; ++presses) {
-        if (DialogSucceed* dialog = t.resultDialog(); dialog && dialog->isShown()) {
+        if (DialogSucceed* dialog = t.dialogs().resultDialog(); dialog && dialog->isShown()) {
             tap(dialog->continueButton());
-            if (t.resultDialog() == dialog) return fail("the result dialog refused its continue");
+            if (t.dialogs().resultDialog() == dialog) return fail("the result dialog refused its continue");
             continue;
         }
-        if (m_startGames && t.m_bReadyShown) {
+        if (m_startGames && t.state().m_bReadyShown) {
             tap(m_ready);
             continue;
         }
-        if (shown(m_noBid) && t.m_nCurrentPerson == 0) {
+        if (shown(m_noBid) && t.state().m_nCurrentPerson == 0) {
             if (!(m_policy == Policy::Hard ? hardBid() : bid())) return false;
             continue;
         }
-        if (shown(m_play) && t.m_nCurrentPerson == 0 && t.m_nGameState == 0) {
+        if (shown(m_play) && t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Playing) {
             if (!(m_policy == Policy::Hard ? hardPlay() : play())) return false;
             continue;
         }
@@ -84,8 +84,8 @@ bool AutoPlayer::act() {
 
 bool AutoPlayer::bid() {
     GameMain& t = m_table;
-    tap(t.getNodeByCSB(10018 + autoPlayBid(t.m_vPersonPokes[0], t.scoreButtonsHighest())));
-    if (shown(m_noBid) && t.m_nCurrentPerson == 0 && t.m_nGameState == -1)
+    tap(t.getNodeByCSB(10018 + autoPlayBid(t.state().m_vPersonPokes[0], t.scoreButtonsHighest())));
+    if (shown(m_noBid) && t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Bidding)
         return fail("the table refused seat 0's bid");
     return true;
 }
@@ -93,34 +93,53 @@ bool AutoPlayer::bid() {
 bool AutoPlayer::play() {
     GameMain& t = m_table;
     tap(m_hint);
-    if (t.m_nCurrentPerson != 0 || t.m_nGameState != 0) return true;  // the hint passed
+    if (t.state().m_nCurrentPerson != 0 || t.state().m_nGameState != GameState::Playing)
+        return true;  // the hint passed
     bool raised = false;
-    for (bool f : t.m_selectFlags) raised = raised || f;
+    for (bool f : t.state().m_selectFlags) raised = raised || f;
     if (!raised) return fail("the hint neither raised cards nor passed");
     tap(m_play);
-    if (t.m_nCurrentPerson == 0 && t.m_nGameState == 0 && shown(m_play))
+    if (t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Playing && shown(m_play))
         return fail("the table refused the play the hint raised");
     return true;
 }
 
 // ---- The hard policy ---------------------------------------------------------------------------
 
+namespace {
+
+// A page in the browser has no threads: there the decision is taken on the engine thread when
+// the switch collects it, as the hard seats do (table/HardSeats.cpp).
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kThinking = std::launch::deferred;
+#else
+constexpr std::launch kThinking = std::launch::async;
+#endif
+
+// Done, or deferred (then get() takes the decision now).
+template <class T>
+bool collectable(const std::future<T>& f) {
+    return f.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+}
+
+}  // namespace
+
 bool AutoPlayer::decided(const Turn& turn, const std::function<Decision()>& decide, Decision* out) {
     if (!m_decision.valid() || !(m_turn == turn)) {
         // A new turn: whatever was being decided is for a turn that has gone.
         if (m_decision.valid()) m_dropped.push_back(std::move(m_decision));
         for (size_t i = 0; i < m_dropped.size();) {
-            if (m_dropped[i].wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            if (collectable(m_dropped[i]))
                 m_dropped.erase(m_dropped.begin() + static_cast<long>(i));
             else
                 ++i;
         }
         m_turn = turn;
-        m_decision = std::async(std::launch::async, decide);
+        m_decision = std::async(kThinking, decide);
         m_thinking = true;
         return false;
     }
-    if (m_decision.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!collectable(m_decision)) {
         m_thinking = true;
         return false;
     }
@@ -132,7 +151,7 @@ bool AutoPlayer::hardBid() {
     GameMain& t = m_table;
     hard::BidView view;
     view.seat = 0;
-    view.hand = t.m_vPersonPokes[0];
+    view.hand = t.state().m_vPersonPokes[0];
     view.highestBid = t.scoreButtonsHighest();
     const uint64_t seed = t.hardSeed(0);
     Decision d;
@@ -141,7 +160,7 @@ bool AutoPlayer::hardBid() {
         return true;
     if (d.bid < 0 || d.bid > 3) return fail("the hard player's bid is out of range");
     tap(t.getNodeByCSB(10018 + d.bid));
-    if (shown(m_noBid) && t.m_nCurrentPerson == 0 && t.m_nGameState == -1)
+    if (shown(m_noBid) && t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Bidding)
         return fail("the table refused the hard player's bid");
     return true;
 }
@@ -155,11 +174,11 @@ bool AutoPlayer::hardPlay() {
     if (!decided(turn, [view, seed, decide = m_decidePlay] { return Decision{0, decide(view, seed)}; }, &d))
         return true;
     if (d.play.empty()) {
-        t._GiveUpNowTurn(TableGame::kTagPass);
-        if (t.m_nCurrentPerson == 0 && t.m_nGameState == 0) return fail("the table refused the hard player's pass");
+        t._GiveUpNowTurn(TableGame::GiveUp::Pass);
+        if (t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Playing) return fail("the table refused the hard player's pass");
         return true;
     }
-    const PokeList& hand = t.m_vPersonPokes[0];
+    const PokeList& hand = t.state().m_vPersonPokes[0];
     bool chosen[20] = {};
     for (int code : d.play) {
         int at = -1;
@@ -170,11 +189,11 @@ bool AutoPlayer::hardPlay() {
     }
     // Cards the player raised before the switch went on come down first, as reselect does.
     bool raised = false;
-    for (bool f : t.m_selectFlags) raised = raised || f;
-    if (raised) t._GiveUpNowTurn(TableGame::kTagReselect);
-    for (int i = 0; i < 20; ++i) t.m_selectFlags[i] = chosen[i];
+    for (bool f : t.state().m_selectFlags) raised = raised || f;
+    if (raised) t._GiveUpNowTurn(TableGame::GiveUp::Reselect);
+    for (int i = 0; i < 20; ++i) t.setSelected(i, chosen[i]);
     t._SendCard();
-    if (t.m_nCurrentPerson == 0 && t.m_nGameState == 0) return fail("the table refused the hard player's play");
+    if (t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Playing) return fail("the table refused the hard player's play");
     return true;
 }
 

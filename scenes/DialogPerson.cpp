@@ -104,7 +104,7 @@ void DialogPerson::showHuman() {
     moveBy(getNodeByCSB(kTagPanel, kTagJPQDays), {5, -27});
     moveBy(getNodeByCSB(kTagPanel, kTagLucky), {5, -27});
     moveBy(getNodeByCSB(kTagPanel, kTagDoubleDays), {5, -24});
-    setShown(getNodeByCSB(kTagPanel, kTagLucky), m_table.m_bLucky);
+    setShown(getNodeByCSB(kTagPanel, kTagLucky), m_table.state().m_bLucky);
 
     const int score = PlayerInfo::getScore();
     setText(getNodeByCSB(kTagPanel, kTagScore), atlasNumber(score));

@@ -1,11 +1,22 @@
 #include "scenes/DialogPoker.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Widget.h"
 #include "profile/PlayerInfo.h"
 #include "scenes/GameMain.h"
+
+namespace {
+
+constexpr int kOwnTags[] = {DialogLayer::kTagPanel, DialogPoker::kTagClose, DialogPoker::kTagGold,
+                            DialogPoker::kTagGoldUnit};
+static_assert(propTagsDistinct(kProps, kOwnTags), "each prop's buttons and count need tags of their own");
+
+constexpr int kRows = static_cast<int>(std::size(kProps));
+
+}  // namespace
 
 DialogPoker::DialogPoker(GameMain& table) : m_table(table), m_shop(table) {}
 
@@ -30,27 +41,23 @@ bool DialogPoker::init() {
 void DialogPoker::show() { dropIn(); }
 
 void DialogPoker::drawDecorate() {
-    for (int i = 0; i < 4; ++i) {
-        const PropsShop::Buttons b = m_shop.buttons(PropsShop::kProps[i]);
+    for (const PropInfo& prop : kProps) {
+        const PropsShop::Buttons b = m_shop.buttons(prop.id);
         char count[16];
         std::snprintf(count, sizeof count, "%d", b.count);
-        setText(getNodeByCSB(kTagPanel, kTagCount0 + i), count);
-        setShown(getNodeByCSB(kTagPanel, kTagBuy0 + i), b.buyShown);
-        setShown(getNodeByCSB(kTagPanel, kTagUse0 + i), b.useShown);
+        setText(getNodeByCSB(kTagPanel, prop.countTag), count);
+        setShown(getNodeByCSB(kTagPanel, prop.buyTag), b.buyShown);
+        setShown(getNodeByCSB(kTagPanel, prop.useTag), b.useShown);
     }
     updataGold();
 }
 
 void DialogPoker::drawButton() {
-    void (DialogPoker::*const buys[4])() = {&DialogPoker::_BuyScoreDouble, &DialogPoker::_BuyCardCompute,
-                                            &DialogPoker::_BuyLuckyCard, &DialogPoker::_BuyRedeal};
-    void (DialogPoker::*const uses[4])() = {&DialogPoker::_UseScoreDouble, &DialogPoker::_UseCardCompute,
-                                            &DialogPoker::_UseLuckyCard, &DialogPoker::_UseRedeal};
-    for (int i = 0; i < 4; ++i) {
-        engine::Node* buyBtn = getNodeByCSB(kTagPanel, kTagBuy0 + i);
-        engine::Node* useBtn = getNodeByCSB(kTagPanel, kTagUse0 + i);
-        wire(buyBtn, [this, f = buys[i]] { (this->*f)(); });
-        wire(useBtn, [this, f = uses[i]] { (this->*f)(); });
+    for (int i = 0; i < kRows; ++i) {
+        engine::Node* buyBtn = getNodeByCSB(kTagPanel, kProps[i].buyTag);
+        engine::Node* useBtn = getNodeByCSB(kTagPanel, kProps[i].useTag);
+        wire(buyBtn, [this, i] { buy(i); });
+        wire(useBtn, [this, i] { use(i); });
         moveBy(buyBtn, {70, 30});
         moveBy(useBtn, {70, 30});
     }
@@ -68,28 +75,25 @@ void DialogPoker::updataGold() {
 // use buttons by the table (the lucky card while armed, the redeal while no game runs); then
 // the dialog's and the table's gold.
 void DialogPoker::checkBtnEnable() {
-    for (int i = 0; i < 4; ++i) {
-        const PropsShop::Buttons b = m_shop.buttons(PropsShop::kProps[i]);
-        setEnabled(getNodeByCSB(kTagPanel, kTagBuy0 + i), b.buyEnabled);
-        setEnabled(getNodeByCSB(kTagPanel, kTagUse0 + i), b.useEnabled);
+    for (const PropInfo& prop : kProps) {
+        const PropsShop::Buttons b = m_shop.buttons(prop.id);
+        setEnabled(getNodeByCSB(kTagPanel, prop.buyTag), b.buyEnabled);
+        setEnabled(getNodeByCSB(kTagPanel, prop.useTag), b.useEnabled);
     }
     updataGold();
     m_table.updataGold();
 }
 
 void DialogPoker::buy(int index) {
-    if (!m_shop.buy(PropsShop::kProps[index])) engine::log("props dialog: buy %d refused", index);
+    if (index < 0 || index >= kRows) return;
+    if (!m_shop.buy(kProps[index].id)) engine::log("props dialog: buy %d refused", index);
     drawDecorate();
     checkBtnEnable();
 }
 
 void DialogPoker::use(int index) {
-    const int prop = PropsShop::kProps[index];
-    if (m_shop.use(prop)) {
-        if (prop == TableGame::kPropDoubleScore) m_table.showDoubleState();
-    } else {
-        engine::log("props dialog: use %d refused", index);
-    }
+    if (index < 0 || index >= kRows) return;
+    if (!m_shop.use(kProps[index].id)) engine::log("props dialog: use %d refused", index);
     drawDecorate();
     checkBtnEnable();
 }

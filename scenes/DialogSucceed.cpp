@@ -176,8 +176,8 @@ void DialogSucceed::playWin() {
             light->runAction(Sequence::create(DelayTime::create(0.2f * static_cast<float>(i)), std::move(loop)));
     }
     Node* badge = getNodeByCSB(kTagDoubleBadge);
-    setShown(badge, m_table.m_bDoubleScore);
-    if (badge && m_table.m_bDoubleScore) {
+    setShown(badge, m_table.state().m_bDoubleScore);
+    if (badge && m_table.state().m_bDoubleScore) {
         badge->setScale(reduced ? 1 : 0);
         if (!reduced)
             badge->runAction(Sequence::create(DelayTime::create(4.5f), engine::ScaleTo::create(0.01f, 3),
@@ -245,7 +245,7 @@ void DialogSucceed::_GoOnCallBack() {
     engine::Ptr<DialogSucceed> keep(this);  // the table lets go of the dialog below
     unschedule(kCountKey);
     m_table.showReadyBtn(true);
-    m_table.dialogClosed(this);
+    m_table.dialogs().dialogClosed(this);
     removeFromParent(false);  // kept for the next game
     engine::soundEngine().resumeBackgroundMusic();
 }

@@ -5,10 +5,12 @@
 
 #include "engine/scene/Director.h"
 #include "scenes/DialogLayer.h"
+#include "scenes/GameMainSceneTags.h"
 #include "scenes/StoreNotice.h"
 
 using engine::Node;
 using engine::Vec2;
+namespace T = tags::table;
 
 namespace {
 
@@ -22,6 +24,38 @@ void collectFitted(Node* root, std::vector<std::pair<Node*, Vec2>>& out) {
 }
 
 }  // namespace
+
+void GameMain::suitScreenPosition(Vec2 offset) {
+    m_uiScale = 1.0f;
+    auto move = [](Node* n, Vec2 by) {
+        if (n) n->setPosition(n->getPosition() + by);
+    };
+    const float ox = offset.x;
+    const float oy = offset.y;
+    if (oy == 0) {
+        const int right[] = {T::head(1),     T::playerInfo(1), T::Props,        T::SettingsGroup,
+                             T::handArea(1), T::playArea(1),   T::character(1), T::AutoPlay};
+        const int left[] = {T::head(0),      T::head(2),     T::playerInfo(0), T::playerInfo(2),
+                            T::CounterGroup, T::handArea(2), T::playArea(2),   T::character(2)};
+        for (int tag : right) move(getNodeByCSB(tag), {ox, 0});
+        for (int tag : left) move(getNodeByCSB(tag), {-ox, 0});
+        m_uiScale = 0.9f;
+        return;
+    }
+    const int up[] = {T::TopBar, T::head(1), T::head(2), T::playerInfo(1), T::playerInfo(2), T::Props};
+    for (int tag : up) move(getNodeByCSB(tag), {0, oy});
+    // The play buttons keep their row, and the autoplay switch stays on it with them.
+    const int down[][2] = {{T::CounterGroup, -1},
+                           {T::SettingsGroup, -1},
+                           {T::CounterPanel, -1},
+                           {T::handArea(0), T::TemplateCard},
+                           {T::handArea(0), T::MarkGroup},
+                           {T::playArea(0), T::HumanPlayLeft},
+                           {T::playArea(0), T::HumanPlayRight},
+                           {T::character(0), -1}};
+    for (const auto& path : down) move(getNodeByCSB(path[0], path[1]), {0, -oy});
+    move(getNodeByCSB(T::SettingsGroup), {5, 0});
+}
 
 void GameMain::fitToWindow() {
     m_win = engine::Director::instance().getWinSize();
@@ -60,20 +94,15 @@ void GameMain::relayout() {
     setContentSize(win);  // a layer covers the window
     fitToWindow();
     if (m_completed) {
-        measureLayout();
-        stretchBars();
+        m_hands.measure();
+        m_board.stretchBars();
     }
-    if (m_bannerGuard) m_bannerGuard->setPosition(m_win.width / 2, m_bannerGuard->getContentSize().height / 2);
+    m_buttons.relayout();
     // A table slid out to the home screen waits beside the window, where the start button
     // slides it in from.
     if (!m_showAll && getPositionX() > 0 && getNumberOfRunningActions() == 0) setPositionX(1.2f * m_bgWidth);
     // The human hand at its new anchors, the raised cards still raised.
-    if (m_completed) {
-        paintHuman();
-        const int n = m_vPersonPokes[0].size();
-        for (int i = 0; i < n && i < 20; ++i)
-            if (m_selectFlags[i]) raiseCard(i, false);
-    }
+    if (m_completed) m_hands.relayout();
     for (const auto& child : getChildren())
         if (auto* dialog = dynamic_cast<DialogLayer*>(child.get())) dialog->relayout();
     if (auto* notice = dynamic_cast<StoreNotice*>(getChildByTag(StoreNotice::kTag))) notice->relayout();

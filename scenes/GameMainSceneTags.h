@@ -30,9 +30,7 @@ inline constexpr int Head0 = 10012;  // + seat
 constexpr int head(int seat) { return Head0 + seat; }
 constexpr int bubble(int seat) { return 10062 + 2 * seat; }         // child of head(seat)
 constexpr int bubblePicture(int seat) { return 10063 + 2 * seat; }  // child of bubble(seat)
-inline constexpr int DoubleBadge = 10074;  // children of head(0)
-inline constexpr int JpqBadge = 10075;
-inline constexpr int LuckyBadge = 10076;
+// The props' badges, children of head(0), carry the tags of table/Props.h.
 // A computer seat's card count: head(seat) / cardCountGroup(seat) / cardCount(seat).
 constexpr int cardCountGroup(int seat) { return 10006 + 2 * seat; }
 constexpr int cardCount(int seat) { return 10007 + 2 * seat; }

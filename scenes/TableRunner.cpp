@@ -36,12 +36,12 @@ TableRunner::TableRunner(int64_t startSeconds, engine::Size window)
     if (!m_table) return;
     m_scene->addChild(m_table, 0);
     m_table->setShowAll(true);
-    m_table->setEvents(this);
+    m_table->addEvents(this);
     m_player = std::make_unique<AutoPlayer>(*m_table);
 }
 
 TableRunner::~TableRunner() {
-    if (m_table) m_table->setEvents(nullptr);
+    if (m_table) m_table->removeEvents(this);
     m_player.reset();
     m_table = nullptr;
     m_scene = nullptr;
@@ -59,7 +59,7 @@ bool TableRunner::play(int games) {
     for (;;) {
         m_player->setStartGames(m_ended < m_target);
         if (!m_player->act()) return fail(m_player->error().c_str());
-        if (m_ended >= m_target && m_table->m_bReadyShown) return true;
+        if (m_ended >= m_target && m_table->state().m_bReadyShown) return true;
         step();
         if (m_summary.games != gameAtStep) {
             gameAtStep = m_summary.games;
@@ -84,35 +84,13 @@ void TableRunner::note(const char* event, int64_t time) {
     m_lastTime = time;
 }
 
-void TableRunner::onGame(int64_t time) {
-    note("game", time);
-    if (m_events) m_events->onGame(time);
-}
-void TableRunner::onDeck(const int* cards) {
-    if (m_events) m_events->onDeck(cards);
-}
-void TableRunner::onBidStart(int seat, int64_t time) {
-    note("bidStart", time);
-    if (m_events) m_events->onBidStart(seat, time);
-}
-void TableRunner::onBid(int seat, int bid, int effective, int64_t time) {
-    note("bid", time);
-    if (m_events) m_events->onBid(seat, bid, effective, time);
-}
-void TableRunner::onBoss(int seat, int baseScore, const int* bottom) {
-    if (m_events) m_events->onBoss(seat, baseScore, bottom);
-}
-void TableRunner::onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) {
-    note("play", time);
-    if (m_events) m_events->onPlay(seat, card, toBeat, left, time);
-}
-void TableRunner::onPass(int seat, int64_t time) {
-    note("pass", time);
-    if (m_events) m_events->onPass(seat, time);
-}
-void TableRunner::onEnd(const TableGame& table, const GameResult& result) {
+void TableRunner::onGame(int64_t time) { note("game", time); }
+void TableRunner::onBidStart(int, int64_t time) { note("bidStart", time); }
+void TableRunner::onBid(int, int, int, int64_t time) { note("bid", time); }
+void TableRunner::onPlay(int, const Card&, const Card*, int, int64_t time) { note("play", time); }
+void TableRunner::onPass(int, int64_t time) { note("pass", time); }
+void TableRunner::onEnd(const TableGame&, const GameResult& result) {
     m_summary.count(result);
     ++m_ended;
     note("end", m_clock.now().wholeSeconds());
-    if (m_events) m_events->onEnd(table, result);
 }

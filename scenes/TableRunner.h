@@ -31,6 +31,8 @@ class Scene;
 // length), or a frame of no time when something is due at once or nothing is pending.
 void stepToNextEvent(engine::Director& director);
 
+// The runner observes the table itself (it counts the games and keeps the last event for a
+// stall report); others add themselves to table().addEvents().
 class TableRunner : private TableEvents {
 public:
     // `window` is the design size of the screen the table is laid out on.
@@ -44,7 +46,6 @@ public:
     GameMain& table() { return *m_table; }
     engine::Scene& scene() { return *m_scene; }
     engine::VirtualClock& clock() { return m_clock; }
-    void setEvents(TableEvents* events) { m_events = events; }
     const PlaySummary& summary() const { return m_summary; }
     const std::string& error() const { return m_error; }
 
@@ -61,10 +62,8 @@ private:
     void note(const char* event, int64_t time);
 
     void onGame(int64_t time) override;
-    void onDeck(const int* cards) override;
     void onBidStart(int seat, int64_t time) override;
     void onBid(int seat, int bid, int effective, int64_t time) override;
-    void onBoss(int seat, int baseScore, const int* bottom) override;
     void onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) override;
     void onPass(int seat, int64_t time) override;
     void onEnd(const TableGame& table, const GameResult& result) override;
@@ -73,7 +72,6 @@ private:
     engine::Ptr<engine::Scene> m_scene;
     engine::Ptr<GameMain> m_table;
     std::unique_ptr<AutoPlayer> m_player;
-    TableEvents* m_events = nullptr;
     PlaySummary m_summary;
     std::string m_error;
     int m_ended = 0;

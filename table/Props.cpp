@@ -1,43 +1,46 @@
-// Props at the table: what using each prop does to the game, and the card counter panel.
+// Props at the table: what using each prop does to the game (the props are described in
+// table/Props.h), and the card counter panel.
 
+#include "table/Props.h"
 #include "engine/core/Log.h"
 #include "profile/PlayerInfo.h"
 #include "profile/Saturating.h"
 #include "rules/AIUtil.h"
 #include "table/TableGame.h"
 
-bool TableGame::usePropsById(int prop) {
-    switch (prop) {
-    case kPropRedeal:
-        return redeal();
-    case kPropCardCounter:
-        PlayerInfo::setJPQTime(extendedExpiry(PlayerInfo::getJPQTime(), now()));
+bool TableGame::usePropsById(int id) {
+    const PropInfo* prop = findProp(id);
+    if (!prop) return false;
+    if (prop->effect == PropEffect::Redeal) return redeal();
+    if (prop->expiry) {
+        prop->setExpiry(extendedExpiry(prop->expiry(), now(), prop->seconds));
         PlayerInfo::flush();
+    }
+    switch (prop->effect) {
+    case PropEffect::CardCounter:
         setJPQPanelShown(true);
         updataJPQ(true);
-        showJPQState();
+        m_board->showPropBadge(id, true);
         m_bJPQ = true;
-        return true;
-    case kPropDoubleScore:
-        PlayerInfo::setDoubleTime(extendedExpiry(PlayerInfo::getDoubleTime(), now()));
-        PlayerInfo::flush();
-        showDoubleState();
+        break;
+    case PropEffect::DoubleScore:
+        m_board->showPropBadge(id, true);
         m_bDoubleScore = true;
-        return true;
-    case kPropLuckyCard:
-        showLuckyState(true);
+        break;
+    case PropEffect::LuckyCard:
+        m_board->showPropBadge(id, true);
         m_bLucky = true;
-        return true;
-    default:
-        return false;
+        break;
+    case PropEffect::Redeal: break;
     }
+    return true;
 }
 
-int64_t TableGame::extendedExpiry(int64_t stored, int64_t now) {
-    return profile::addSaturating64(stored > now ? stored : now, kTimedPropSeconds);
+int64_t TableGame::extendedExpiry(int64_t stored, int64_t now, int64_t seconds) {
+    return profile::addSaturating64(stored > now ? stored : now, seconds);
 }
 
-bool TableGame::canRedeal() const { return !m_bReadyShown && m_nGameState < 1; }
+bool TableGame::canRedeal() const { return !m_bReadyShown && m_nGameState != GameState::Over; }
 
 // The abandoned game is not settled. Every callback it still has pending is disarmed, not
 // only its turns: a late redraw, voice, bubble or automatic play would act on the new deal.
@@ -49,14 +52,14 @@ bool TableGame::redeal() {
         return false;
     }
     stopGameTimers();
-    clearAbandonedGame();
+    m_effects->clearAbandonedGame();
     showPlayButtons(false);
     showScoreButtons(-1);
-    if (m_nBoss >= 0) drawHeadPictures(-1);
+    if (m_nBoss >= 0) m_board->drawHeadPictures(-1);
     m_nBoss = -1;
     m_bBossSelected = false;
     getCardToPlay();
-    showNoBigger(false);
+    m_buttons->showNoBigger(false);
     return true;
 }
 
@@ -64,7 +67,7 @@ bool TableGame::redeal() {
 
 void TableGame::setJPQPanelShown(bool shown) {
     m_bJPQPanelShown = shown;
-    showJPQPanel(shown);
+    m_board->showJPQPanel(shown);
 }
 
 bool TableGame::toggleJPQPanel() {
@@ -84,9 +87,9 @@ void TableGame::updataJPQ(bool active) {
     for (int s = 1; s < 3; ++s)
         for (int c : m_vPersonPokes[s])
             if (n < 40) unseen[n++] = c;
-    if (m_nGameState < 0)
+    if (beforePlay(m_nGameState))
         for (int c : m_nTopThreeCards) unseen[n++] = c;
-    for (int row = 0; row < 15; ++row) drawJPQCount(row, getCardCount(row, unseen, unseen + n));
+    for (int row = 0; row < 15; ++row) m_board->drawJPQCount(row, getCardCount(row, unseen, unseen + n));
 }
 
 int TableGame::getCardCount(int row, const int* begin, const int* end) {

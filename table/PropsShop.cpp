@@ -4,65 +4,27 @@
 #include "profile/PlayerInfo.h"
 
 int PropsShop::price(int prop) {
-    switch (prop) {
-    case TableGame::kPropDoubleScore:
-    case TableGame::kPropCardCounter:
-        return 200;
-    case TableGame::kPropLuckyCard:
-        return 100;
-    case TableGame::kPropRedeal:
-        return 50;
-    default:
-        return -1;
-    }
+    const PropInfo* info = findProp(prop);
+    return info ? info->price : -1;
 }
 
 int PropsShop::count(int prop) {
-    switch (prop) {
-    case TableGame::kPropDoubleScore:
-        return PlayerInfo::getDoubleProp();
-    case TableGame::kPropCardCounter:
-        return PlayerInfo::getJPQProp();
-    case TableGame::kPropLuckyCard:
-        return PlayerInfo::getLuckyProp();
-    case TableGame::kPropRedeal:
-        return PlayerInfo::getRedealProp();
-    default:
-        return 0;
-    }
-}
-
-void PropsShop::setCount(int prop, int n) {
-    switch (prop) {
-    case TableGame::kPropDoubleScore:
-        PlayerInfo::setDoubleProp(n);
-        break;
-    case TableGame::kPropCardCounter:
-        PlayerInfo::setJPQProp(n);
-        break;
-    case TableGame::kPropLuckyCard:
-        PlayerInfo::setLuckyProp(n);
-        break;
-    case TableGame::kPropRedeal:
-        PlayerInfo::setRedealProp(n);
-        break;
-    default:
-        break;
-    }
+    const PropInfo* info = findProp(prop);
+    return info ? info->count() : 0;
 }
 
 PropsShop::Buttons PropsShop::buttons(int prop) const {
     Buttons b;
-    const int cost = price(prop);
-    if (cost < 0) return b;
-    b.count = count(prop);
+    const PropInfo* info = findProp(prop);
+    if (!info) return b;
+    b.count = info->count();
     if (b.count < 1) {
         b.buyShown = true;
-        b.buyEnabled = PlayerInfo::getGold() >= cost;
+        b.buyEnabled = PlayerInfo::getGold() >= info->price;
     } else {
         b.useShown = true;
-        b.useEnabled = !(prop == TableGame::kPropLuckyCard && m_table.m_bLucky) &&
-                       !(prop == TableGame::kPropRedeal && !m_table.canRedeal());
+        b.useEnabled = !(info->effect == PropEffect::LuckyCard && m_table.state().m_bLucky) &&
+                       !(info->effect == PropEffect::Redeal && !m_table.canRedeal());
     }
     return b;
 }
@@ -70,36 +32,25 @@ PropsShop::Buttons PropsShop::buttons(int prop) const {
 bool PropsShop::buy(int prop) {
     const Buttons b = buttons(prop);
     if (!b.buyShown || !b.buyEnabled) return false;
+    const PropInfo& info = *findProp(prop);
     // A buy is only offered with none owned: it sets the count to 1.
     return PlayerInfo::transaction([&] {
-        PlayerInfo::setGold(PlayerInfo::getGold() - price(prop));
-        setCount(prop, 1);
+        PlayerInfo::setGold(PlayerInfo::getGold() - info.price);
+        info.setCount(1);
     });
 }
 
 bool PropsShop::use(int prop) {
     const Buttons b = buttons(prop);
     if (!b.useShown || !b.useEnabled) return false;
-    switch (prop) {
-    case TableGame::kPropDoubleScore:
-        engine::log("_UseScoreDouble");
-        break;
-    case TableGame::kPropCardCounter:
-        engine::log("_UseCardCompute");
-        break;
-    case TableGame::kPropLuckyCard:
-        engine::log("_UseLuckyCard");
-        break;
-    default:
-        engine::log("_UseRedeal");
-        break;
-    }
+    const PropInfo& info = *findProp(prop);
+    engine::log("_Use%s", info.name);
     // The count is spent first and the prop acts only once the store has taken it; the effect's
     // writes (an expiry) go in the same group, so that a crash keeps both or neither.
     bool used = false;
     PlayerInfo::transaction([&] {
-        setCount(prop, b.count - 1);
-        if (count(prop) != b.count - 1) return false;
+        info.setCount(b.count - 1);
+        if (info.count() != b.count - 1) return false;
         used = m_table.usePropsById(prop);
         return used;
     });

@@ -1,5 +1,6 @@
 #pragma once
-// PropsShop: what the props dialog does, without its screen. It tells each prop's buttons
+// PropsShop: what the props dialog does, without its screen (the props are the rows of
+// table/Props.h). It tells each prop's buttons
 // apart by the owned count, the gold and the table's state, and buys and uses props on the
 // profile and the table. The dialog draws what it says and calls buy() and use() from its
 // buttons.
@@ -7,14 +8,11 @@
 // Counts and gold are read from the profile at every call, so the shop holds no copy that
 // could go stale. The table must outlive the shop.
 
+#include "table/Props.h"
 #include "table/TableGame.h"
 
 class PropsShop {
 public:
-    // The props in the dialog's order: double score, card counter, lucky card, redeal.
-    static constexpr int kProps[4] = {TableGame::kPropDoubleScore, TableGame::kPropCardCounter,
-                                      TableGame::kPropLuckyCard, TableGame::kPropRedeal};
-
     struct Buttons {
         int count = 0;  // owned
         bool buyShown = false;
@@ -43,7 +41,5 @@ public:
     bool use(int prop);
 
 private:
-    static void setCount(int prop, int count);
-
     TableGame& m_table;
 };

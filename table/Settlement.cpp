@@ -17,9 +17,9 @@ using profile::mulSaturating;
 
 void TableGame::gameOver() {
     arm<&TableGame::delayShowAd>(kDelayShowAd, 4.0f);
-    for (int s = 0; s < 3; ++s) hideTalk(s);
-    showTurnMarker(-1);  // nobody has the turn once a hand is empty
-    m_nGameState = 1;
+    for (int s = 0; s < 3; ++s) m_effects->hideTalk(s);
+    m_board->showTurnMarker(-1);  // nobody has the turn once a hand is empty
+    m_nGameState = GameState::Over;
     settle(m_nCurrentPerson == m_nBoss);
 }
 
@@ -35,7 +35,7 @@ void TableGame::settle(bool landlordWon) {
     if (spring || antiSpring) {
         m_nMultiple = mulSaturating(m_nMultiple, 2);
         m_bSpring = true;
-        showSpecialTypeAnimation(HandType::Spring);
+        m_effects->showSpecialTypeAnimation(HandType::Spring);
         updataMultiple(HandType::Spring);
     }
 
@@ -51,10 +51,10 @@ void TableGame::settle(bool landlordWon) {
         win = addSaturating(win, 1);
     else
         lose = addSaturating(lose, 1);
-    drawWinLose(win, lose);
+    m_board->drawWinLose(win, lose);
 
     const int k = change[0] > 0 && m_bDoubleScore ? 2 : 1;
-    for (int s = 0; s < 3; ++s) showScoreLabel(s, mulSaturating(change[s], k));
+    for (int s = 0; s < 3; ++s) m_effects->showScoreLabel(s, mulSaturating(change[s], k));
 
     showPlayButtons(false);
     arm<&TableGame::delayShowAllCard>(kDelayShowAllCard, 1.0f);
@@ -86,11 +86,11 @@ void TableGame::settle(bool landlordWon) {
         PlayerInfo::setWinCount(win);
         PlayerInfo::setLoseCount(lose);
         PlayerInfo::setScore(record[5]);
-        showResultDialog(m_result);
+        if (!m_dialogs->showResultDialog(m_result)) creditResultGold();
     });
     if (!saved) engine::log("settlement not saved: the profile keeps the previous game");
     PlayerInfo::flush();
-    if (m_events) m_events->onEnd(*this, m_result);
+    tell(&TableEvents::onEnd, *this, m_result);
 }
 
 int TableGame::creditResultGold() {
@@ -98,14 +98,14 @@ int TableGame::creditResultGold() {
     m_bResultGoldDue = false;
     const int gold = m_result.record[6];
     PlayerInfo::transaction([&] { PlayerInfo::setGold(addSaturating(PlayerInfo::getGold(), gold)); });
-    updataScoreLevel();
-    updataGold();
+    m_board->updataScoreLevel();
+    m_board->updataGold();
     return gold;
 }
 
 void TableGame::delayShowAllCard() {
     clearSelection();
-    displayPersonPokes();
+    m_hands->displayPersonPokes();
 }
 
 // Every second game ends with an advertisement, except the first time, which asks for a
@@ -115,9 +115,9 @@ void TableGame::delayShowAd() {
     if (played == 0 || played % 2 != 0) return;
     if (!PlayerInfo::getRateShown()) {
         PlayerInfo::setRateShown(true);
-        askChatForGame();
+        m_calls->askChatForGame();
     } else {
-        askInterstitial();
+        m_calls->askInterstitial();
     }
 }
 
@@ -133,6 +133,6 @@ void TableGame::receiveRateGold() {
 
 void TableGame::delayGetRataGold() {
     PlayerInfo::setGold(addSaturating(PlayerInfo::getGold(), kRateReward));
-    showRewardGold(kRateReward);
-    showCharReward();
+    m_effects->showRewardGold(kRateReward);
+    m_calls->showCharReward();
 }

@@ -3,6 +3,7 @@
 
 #include "table/TableGame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,7 +17,27 @@
 
 using namespace table_timers;
 
-TableGame::TableGame(engine::TimerHost& timers) : m_timers(timers), m_hard(std::make_unique<HardSeats>()) {
+namespace {
+
+// The groups of a table that shows nothing.
+TableHandHooks g_noHands;
+TableButtonHooks g_noButtons;
+TableBoardHooks g_noBoard;
+TableEffectHooks g_noEffects;
+TableCallHooks g_noCalls;
+TableDialogHooks g_noDialogs;
+
+}  // namespace
+
+TableGame::TableGame(engine::TimerHost& timers)
+    : m_timers(timers),
+      m_hands(&g_noHands),
+      m_buttons(&g_noButtons),
+      m_board(&g_noBoard),
+      m_effects(&g_noEffects),
+      m_calls(&g_noCalls),
+      m_dialogs(&g_noDialogs),
+      m_hard(std::make_unique<HardSeats>()) {
     for (int s = 0; s < 3; ++s) {
         m_person[s].setId(s);
         m_person[s].setPosition(&m_person[(s + 2) % 3], &m_person[(s + 1) % 3]);
@@ -30,6 +51,31 @@ TableGame::TableGame(engine::TimerHost& timers) : m_timers(timers), m_hard(std::
 TableGame::~TableGame() {
     stopGameTimers();
     for (const std::string& key : m_rateKeys) m_timers.unschedule(key);
+}
+
+void TableGame::setScreen(const TableScreen& screen) {
+    m_hands = screen.hands ? screen.hands : &g_noHands;
+    m_buttons = screen.buttons ? screen.buttons : &g_noButtons;
+    m_board = screen.board ? screen.board : &g_noBoard;
+    m_effects = screen.effects ? screen.effects : &g_noEffects;
+    m_calls = screen.calls ? screen.calls : &g_noCalls;
+    m_dialogs = screen.dialogs ? screen.dialogs : &g_noDialogs;
+}
+
+void TableGame::addEvents(TableEvents* events) {
+    if (!events || std::find(m_events.begin(), m_events.end(), events) != m_events.end()) return;
+    m_events.push_back(events);
+}
+
+void TableGame::removeEvents(TableEvents* events) {
+    const auto at = std::find(m_events.begin(), m_events.end(), events);
+    if (at == m_events.end() || !events) return;
+    if (m_nTelling > 0) {
+        *at = nullptr;
+        m_bRemoved = true;
+    } else {
+        m_events.erase(at);
+    }
 }
 
 int64_t TableGame::now() const { return TimeUtil::millisecondNow(); }
@@ -47,17 +93,17 @@ void TableGame::clearSelection() { std::memset(m_selectFlags, 0, sizeof m_select
 
 void TableGame::showScoreButtons(int highest) {
     m_nScoreBtnHighest = highest;
-    displayScoreBtn(highest);
+    m_buttons->displayScoreBtn(highest);
 }
 
 void TableGame::showPlayButtons(bool shown) {
     m_bPlayBtnShown = shown;
-    displayPlayBtn(shown);
+    m_buttons->displayPlayBtn(shown);
 }
 
 void TableGame::showReadyBtn(bool shown) {
     m_bReadyShown = shown;
-    drawReadyBtn(shown);
+    m_buttons->drawReadyBtn(shown);
 }
 
 void TableGame::_GameReady() {
@@ -68,8 +114,8 @@ void TableGame::_GameReady() {
 }
 
 void TableGame::getCardToPlay() {
-    showTopThreeCard(false);
-    m_nGameState = -2;
+    m_effects->showTopThreeCard(false);
+    m_nGameState = GameState::Dealing;
     m_nCurrentCircle = 0;
     m_nBossOutCount = 0;
     m_nMultiple = 1;
@@ -81,20 +127,20 @@ void TableGame::getCardToPlay() {
 
     updataMultiple(-1);
     updataScore(0);
-    for (int s = 0; s < 3; ++s) hideTalk(s);
-    updataGold();
+    for (int s = 0; s < 3; ++s) m_effects->hideTalk(s);
+    m_board->updataGold();
 
-    if (m_events) m_events->onGame(now());
+    tell(&TableEvents::onGame, now());
     for (int i = 0; i < 54; ++i) m_nPokes[i] = i;
     clearSelection();
     for (PokeList& hand : m_vPersonPokes) hand.clear();
     // The last game's counts leave the card counter with its cards; the deal's end counts anew.
     if (m_bJPQ)
-        for (int row = 0; row < 15; ++row) drawJPQCount(row, 0);
+        for (int row = 0; row < 15; ++row) m_board->drawJPQCount(row, 0);
     ++m_nDealNumber;
     m_hard->newDeal(m_nDealNumber);
     shuffle();
-    if (m_events) m_events->onDeck(m_nPokes);
+    tell(&TableEvents::onDeck, m_nPokes);
 
     // The seats as the deal leaves them: no name, fixed ids and neighbours, no play.
     for (int s = 0; s < 3; ++s) {
@@ -105,9 +151,35 @@ void TableGame::getCardToPlay() {
         m_person[s].card.pokes.clear();
         m_person[s].card.personID = s;
     }
-    sendCardAction();
+    if (m_bDealtDeck) std::memcpy(m_nPokes, m_nDealtDeck, sizeof m_nPokes);
+    if (!m_effects->sendCardAction()) startDealTimer();
     for (int j = 0; j < 3; ++j) m_nTopThreeCards[j] = m_nPokes[51 + j];
     arm<&TableGame::getCardSound>(kGetCardSound, 0.5f);
+}
+
+void TableGame::setVoiceSet(int voice) {
+    for (TablePerson& seat : m_person) seat.voice = voice;
+}
+
+void TableGame::setDealtDeck(const int* deck) {
+    m_bDealtDeck = deck != nullptr;
+    if (deck) std::memcpy(m_nDealtDeck, deck, sizeof m_nDealtDeck);
+}
+
+void TableGame::arrangeGame(int boss, const PokeList& h0, const PokeList& h1, const PokeList& h2,
+                            int baseScore) {
+    stopGameTimers();
+    const PokeList* hands[3] = {&h0, &h1, &h2};
+    for (int s = 0; s < 3; ++s) {
+        m_vPersonPokes[s] = *hands[s];
+        AIUtil::sort(m_vPersonPokes[s].begin(), m_vPersonPokes[s].end());
+        m_person[s].setPokes(&m_vPersonPokes[s]);
+        m_person[s].card.pokes.clear();
+    }
+    m_nGameState = GameState::Bidding;
+    m_nBaseScore = baseScore;
+    clearSelection();
+    setBoss(boss);
 }
 
 // ---- Shuffle and arrangement -----------------------------------------------------------------
@@ -138,7 +210,7 @@ void TableGame::shuffle() {
 // The human gets the four cards of one value.
 void TableGame::arrangeLucky() {
     m_bLucky = false;
-    showLuckyState(false);
+    m_board->showPropBadge(kPropLuckyCard, false);
     arrangeLuckyCards(m_nPokes, draw(13) + 3);
 }
 
@@ -199,7 +271,7 @@ void TableGame::deliverCard(int seat, int deal) {
 }
 
 void TableGame::deliverCard(int seat) {
-    if (seat < 0 || seat > 2 || m_nGameState != -2) return;
+    if (seat < 0 || seat > 2 || m_nGameState != GameState::Dealing) return;
     PokeList& hand = m_vPersonPokes[seat];
     const int held = hand.size();
     if (held >= 17) return;
@@ -214,7 +286,7 @@ void TableGame::deliverCard(int seat) {
     m_person[seat].setPokes(&hand);
     m_person[seat].card.pokes.clear();
     if (seat == 0) clearSelection();
-    paintDealtHand(seat);
+    m_hands->paintDealtHand(seat);
     if (seat == 2 && held == 16) {
         updataJPQ(m_bJPQ);
         selectBoss();
@@ -226,15 +298,15 @@ void TableGame::deliverCard(int seat) {
 void TableGame::selectBoss() {
     m_bBossSelected = false;
     for (bool& can : m_bCanCallScore) can = true;
-    m_nGameState = -1;
+    m_nGameState = GameState::Bidding;
     seedFromClock();
     m_nCurrentPerson = draw(3);
-    if (m_events) m_events->onBidStart(m_nCurrentPerson, now());
+    tell(&TableEvents::onBidStart, m_nCurrentPerson, now());
     changePlayPerson(m_nCurrentPerson);
 }
 
 void TableGame::_CallScore(int value) {
-    if (m_nGameState != -1 || m_nCurrentPerson != 0 || m_nScoreBtnHighest < 0) return;
+    if (m_nGameState != GameState::Bidding || m_nCurrentPerson != 0 || m_nScoreBtnHighest < 0) return;
     if (value < 0 || value > 3) return;
     // Bids 1 and 2 are disabled once they cannot raise the highest bid.
     if ((value == 1 && m_nScoreBtnHighest > 0) || (value == 2 && m_nScoreBtnHighest >= 2)) return;
@@ -256,7 +328,7 @@ void TableGame::computerBid(int seat) {
 
 void TableGame::showTalk(int seat, int value) {
     if (value == 4) {
-        drawTalk(seat, 4);
+        m_effects->drawTalk(seat, 4);
         return;
     }
     int effective = 0;
@@ -266,9 +338,9 @@ void TableGame::showTalk(int seat, int value) {
     } else {
         m_bCanCallScore[seat] = false;
     }
-    soundQDZ(effective, m_person[seat].voice);
-    drawTalk(seat, effective);
-    if (m_events) m_events->onBid(seat, value, effective, now());
+    m_calls->soundQDZ(effective, m_person[seat].voice);
+    m_effects->drawTalk(seat, effective);
+    tell(&TableEvents::onBid, seat, value, effective, now());
     if (effective == 3) {
         setBoss(seat);
         return;
@@ -290,7 +362,7 @@ void TableGame::showTalk(int seat, int value) {
 void TableGame::updataScore(int value) {
     if (value == 0 || value > m_nBaseScore) {
         m_nBaseScore = value;
-        drawBaseScore(value);
+        m_board->drawBaseScore(value);
     }
 }
 
@@ -304,13 +376,13 @@ void TableGame::setBoss(int seat) {
         hand.append(m_nTopThreeCards, m_nTopThreeCards + 3);
         AIUtil::sort(hand.begin(), hand.end());
     }
-    drawHeadPictures(seat);
-    if (m_events) m_events->onBoss(seat, m_nBaseScore, m_nTopThreeCards);
+    m_board->drawHeadPictures(seat);
+    tell(&TableEvents::onBoss, seat, m_nBaseScore, m_nTopThreeCards);
     changePlayPerson(seat);
 }
 
 void TableGame::delayHideTalk() {
-    for (int s = 0; s < 3; ++s) hideTalk(s);
+    for (int s = 0; s < 3; ++s) m_effects->hideTalk(s);
 }
 
-void TableGame::getCardSound() { soundControl(1); }
+void TableGame::getCardSound() { m_calls->soundControl(1); }

@@ -2,34 +2,41 @@
 // TableGame: the game at one table, from the ready button to the settlement, without a screen.
 //
 // It holds the game state, runs the flow and arms its timed callbacks on the TimerHost it is
-// given, by name, one pending at a time per name. Everything the player would see or hear is
-// a virtual presentation hook with an empty default: the table layer of the game implements
-// them over its layout, self-play and tests leave them empty or record them. Every player
-// decision enters through the button handlers (the underscore names); each acts only while
-// its button is shown, so a press at the wrong moment changes nothing.
+// given, by name, one pending at a time per name. Everything the player would see or hear goes
+// to the screen's groups of hooks (table/TableHooks.h): the table screen's components
+// implement them over its layout, self-play and tests leave them silent or record them. Every
+// player decision enters through the button handlers (the underscore names); each acts only
+// while its button is shown, so a press at the wrong moment changes nothing. Observers
+// (TableEvents) hear the game's events.
 //
-// The state members carry the names the rest of the game knows them by and are public so
-// that the screen, the props and the tests can read them; only the table's own operations
-// should change them during a game.
+// The game state (TableState) is the table's: everything else reads it through state(), and
+// changes it only through the table's operations (the buttons, the touches, the props, the
+// settings below).
 //
 // Ownership: the table owns the deck, the hands, the seats and the selection flags. The
-// TimerHost and the observer must outlive the table (the destructor disarms its timers).
+// TimerHost, the hook groups and the observers must outlive the table (the destructor disarms
+// its timers).
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "table/Person.h"
 #include "engine/core/Scheduler.h"
 #include "rules/Card.h"
 #include "rules/PokeList.h"
 #include "table/HandView.h"
+#include "table/Person.h"
+#include "table/TableHooks.h"
 
 class TableGame;
 class HardSeats;
 namespace hard {
 class SeatView;
+}
+
+namespace testkit {
+struct TableEditor;
 }
 
 // The settlement handed to the result dialog.
@@ -62,12 +69,57 @@ public:
     virtual void onEnd(const TableGame& /*table*/, const GameResult& /*result*/) {}
 };
 
-class TableGame {
+// The phases of a game at one table. The codes are the ones the game has always used.
+enum class GameState : int {
+    Dealing = -2,
+    Bidding = -1,
+    Playing = 0,
+    Over = 1,
+};
+
+// The deal or the bidding: the landlord has not taken the bottom cards yet.
+constexpr bool beforePlay(GameState state) {
+    return state == GameState::Dealing || state == GameState::Bidding;
+}
+
+// What one table holds during a game, under the names the rest of the game knows it by. The
+// screen, the props, the tools and the tests read it through TableGame::state(); only the
+// table's own operations change it.
+struct TableState {
+    GameState m_nGameState = GameState::Playing;
+    int m_nPokes[54] = {};         // the deck as dealt: entry 3 × k + seat is the seat's k-th card
+    int m_nTopThreeCards[3] = {};  // the bottom cards (deck entries 51..53)
+    PokeList m_vPersonPokes[3];    // the hands by seat, highest card first
+    TablePerson m_person[3];
+    int m_nCurrentPerson = 0;        // whose turn it is
+    int m_nCurrentCircle = 0;        // turns since the last free lead; 0: the seat leads
+    Card* m_cCurrentCard = nullptr;  // the play to beat, null for a free lead
+    int m_nBoss = 0;                 // the landlord; -1 from the ready button until one is known
+    bool m_bBossSelected = false;
+    bool m_bCanCallScore[3] = {};  // the seats that may still bid
+    int m_nBaseScore = 0;
+    int m_nMultiple = 0;
+    int m_nBombCount = 0;
+    bool m_bSpring = false;       // spring or anti-spring
+    int m_nBossOutCount = 0;      // the landlord's plays
+    bool m_selectFlags[20] = {};  // the human hand's selection, by position
+    bool m_bCanTouch = false;     // the hand answers touches (not while the human's play is laid)
+    bool m_bAutoSend = false;     // the table plays the human's last play itself
+    bool m_bReadyShown = true;
+    bool m_bDoubleScore = false;  // the timed props running
+    bool m_bJPQ = false;
+    bool m_bLucky = false;  // the lucky card armed for the next deal
+    // Flipped by every press of the card counter button; while set, updataJPQ leaves the
+    // panel as the player put it.
+    bool m_bJPQShow = false;
+    bool m_vibrate = true;
+};
+
+class TableGame : private TableState {
 public:
-    // Layout tags of the buttons that share a handler.
-    static constexpr int kTagNoBid = 10018;  // bid buttons 10018..10021: no bid, 1, 2, 3
-    static constexpr int kTagPass = 10022;
-    static constexpr int kTagReselect = 10023;
+    // The human's two ways of giving up the cards raised: passing the turn, or putting them
+    // back to choose again.
+    enum class GiveUp { Pass, Reselect };
     static constexpr int kRateReward = 500;  // gold for rating the game
     // Prop ids: the digit at the end of the profile key of the owned count.
     static constexpr int kPropRedeal = 0;
@@ -81,7 +133,18 @@ public:
     TableGame(const TableGame&) = delete;
     TableGame& operator=(const TableGame&) = delete;
 
-    void setEvents(TableEvents* events) { m_events = events; }
+    // The observers of the game, told of each event in the order they were added. Each must
+    // outlive the table or be removed first; one may be removed while it is being told.
+    // Adding an observer twice adds it once.
+    void addEvents(TableEvents* events);
+    void removeEvents(TableEvents* events);
+
+    // The table's state, read-only.
+    const TableState& state() const { return *this; }
+
+    // What the table shows and says, by group (table/TableHooks.h); a null group shows
+    // nothing. The groups must outlive the table or be replaced first.
+    void setScreen(const TableScreen& screen);
 
     // The level of the two computer seats: 0 normal (the game's own players), 1 hard (decides
     // from what the seat may know). Read from the profile at every computer turn, unless a
@@ -100,7 +163,7 @@ public:
     void _GameReady();
     void _CallScore(int value);  // 0 no bid, 1..3
     void _SendCard();
-    void _GiveUpNowTurn(int tag);  // kTagPass or kTagReselect
+    void _GiveUpNowTurn(GiveUp how);
     void _PromptSendCard();
 
     // ---- Flow ----------------------------------------------------------------------------
@@ -130,21 +193,46 @@ public:
     // The host reports that the player rated the game: 500 gold, 2.0 s later, for every report.
     void receiveRateGold();
 
+    // ---- Settings and arrangements -------------------------------------------------------------
+    // The seats speak with this voice set (0 or 1).
+    void setVoiceSet(int voice);
+    // Whether the last-cards warning also shakes the phone.
+    void setVibrate(bool on) { m_vibrate = on; }
+    // Every deal from now on deals `deck` (entry 3 × k + seat is the k-th card of the seat,
+    // 51..53 the bottom cards) instead of the shuffled deck, which is still shuffled (and
+    // reported) first; null goes back to the shuffle.
+    void setDealtDeck(const int* deck54);
+    // Ends the deal and the bidding at once: stops the game's timers, gives the seats these
+    // hands (in any order) and makes `boss` the landlord at `baseScore`; the landlord leads.
+    void arrangeGame(int boss, const PokeList& h0, const PokeList& h1, const PokeList& h2, int baseScore = 1);
+
+    // ---- The human's touches on the hand -------------------------------------------------------
+    // A tap on card `pos` of the hand: it is selected (raised, and the selection completed
+    // around it) or deselected. A slide over the card codes [begin, end) completes the play they
+    // begin. Either refreshes the play and reselect buttons on the human's turn.
+    void touchCard(int pos);
+    void slideOverCards(const int* begin, const int* end);
+    // Selects or deselects card `pos` as it is, with no completion and no move of its picture:
+    // for a tool or a test that picks the cards itself.
+    void setSelected(int pos, bool selected) {
+        if (pos >= 0 && pos < 20) m_selectFlags[pos] = selected;
+    }
+
     // ---- Props -----------------------------------------------------------------------------
-    // The table side of using a prop (the caller counts it): the redeal deals a new game at
-    // once, the timed props extend their expiry by 48 hours from a still-running one, the
-    // lucky card arms the next deal. False when nothing happened: an unknown id, or a redeal
-    // while no game is in progress.
+    // The table side of using a prop (table/Props.h; the caller counts it): the redeal deals
+    // a new game at once, the timed props extend their expiry by their run (48 hours) from a
+    // still-running one, the lucky card arms the next deal. False when nothing happened: an
+    // unknown id, or a redeal while no game is in progress.
     bool usePropsById(int prop);
     // A game is in progress that a redeal may abandon: dealt and not over. Not while the
     // ready button waits, nor between the end of a game and the next ready.
     bool canRedeal() const;
     // The expiry of a timed prop used now: from the stored one while it runs, else from now.
-    static int64_t extendedExpiry(int64_t stored, int64_t now);
+    static int64_t extendedExpiry(int64_t stored, int64_t now, int64_t seconds = kTimedPropSeconds);
     // The card counter panel: while `active`, shows the panel (unless the player hid it) and
     // counts the cards the human cannot see, one row per value from the big joker (row 0) to
     // the threes (row 14).
-    virtual void updataJPQ(bool active);
+    void updataJPQ(bool active);
     // How many of the cards in [begin, end) have the poke value 17 - row.
     static int getCardCount(int row, const int* begin, const int* end);
     // The table's card counter button: while the card counter is active it shows or hides the
@@ -186,115 +274,16 @@ public:
     bool playButtonsShown() const { return m_bPlayBtnShown; }
     const GameResult& lastResult() const { return m_result; }
 
-    // ---- Game state --------------------------------------------------------------------------
-    int m_nGameState = 0;  // -2 dealing, -1 bidding, 0 playing, 1 game over
-    int m_nPokes[54] = {};
-    int m_nTopThreeCards[3] = {};
-    PokeList m_vPersonPokes[3];
-    TablePerson m_person[3];
-    int m_nCurrentPerson = 0;
-    int m_nCurrentCircle = 0;
-    Card* m_cCurrentCard = nullptr;
-    int m_nBoss = 0;
-    bool m_bBossSelected = false;
-    bool m_bCanCallScore[3] = {};
-    int m_nBaseScore = 0;
-    int m_nMultiple = 0;
-    int m_nBombCount = 0;
-    bool m_bSpring = false;
-    int m_nBossOutCount = 0;
-    bool m_selectFlags[20] = {};
-    bool m_bCanTouch = false;
-    bool m_bAutoSend = false;
-    bool m_bReadyShown = true;
-    bool m_bDoubleScore = false;
-    bool m_bJPQ = false;
-    bool m_bLucky = false;
-    // Flipped by every press of the card counter button; while set, updataJPQ leaves the
-    // panel as the player put it.
-    bool m_bJPQShow = false;
-    bool m_vibrate = true;
-
 protected:
-    // ---- Presentation hooks (empty by default) -------------------------------------------------
-    // The human hand's display for the seat operations; null draws nothing.
-    virtual HandView* handView() { return nullptr; }
-    // Bid buttons: -1 hides them; otherwise shown for the highest bid so far.
-    virtual void displayScoreBtn(int /*highest*/) {}
-    // Pass, reselect, hint and play; pass is enabled only when m_nCurrentCircle is not 0.
-    virtual void displayPlayBtn(bool /*shown*/) {}
-    virtual void setBtnSendCardEnable(const bool* /*selected*/) {}
-    virtual void setReselectEnable(const bool* /*selected*/) {}
-    // The circle ended on the human: the pass button is disabled.
-    virtual void setPassBtnEnable(bool /*enabled*/) {}
-    virtual void showNoBigger(bool /*shown*/) {}
-    // Whether the no-bigger notice can be seen at all; without a screen the table skips the
-    // search behind it (it has no other effect).
-    virtual bool showsNoBigger() const { return true; }
-    // Starts the deal. The default runs the deal on a timer: delivery k arrives 0.05 × k + 0.1 s
-    // after the call. A screen that animates the deal overrides it and calls deliverCard at
-    // the arrival of each flying card instead, at the same moments.
-    virtual void sendCardAction() { startDealTimer(); }
-    // A dealt card has reached `seat`'s hand: repaint that hand.
-    virtual void paintDealtHand(int /*seat*/) {}
-    virtual void showTopThreeCard(bool /*shown*/) {}
-    virtual void displayTopThreeCards() {}
-    // Repaints after a change; the selection flags are already cleared.
-    virtual void displayPersonPokes() {}
-    virtual void displayPersonPokes(int /*seat*/) {}
-    virtual void showSpecialTypeAnimation(int /*handType*/) {}
-    virtual void drawReadyBtn(bool /*shown*/) {}
-    // Talk bubble of `seat`: picture 0..3 the bid as it counts, 4 the pass.
-    virtual void drawTalk(int /*seat*/, int /*picture*/) {}
-    virtual void hideTalk(int /*seat*/) {}
-    // Head pictures once the landlord is known.
-    virtual void drawHeadPictures(int /*boss*/) {}
-    // Turn markers: seat 0 (or -1, nobody once the game is over) hides both, seat 1 or 2 shows its own.
-    virtual void showTurnMarker(int /*seat*/) {}
-    // Empties the seat's played-cards area (its last play leaves the table).
-    virtual void clearPlayedCards(int /*seat*/) {}
-    // The human's play button was pressed: where the selected cards were, for the play's flight.
-    virtual void recordPlayedFrom(const bool* /*selected*/) {}
-    virtual void drawMultiple(int /*shown*/) {}
-    virtual void drawBaseScore(int /*value*/) {}
-    virtual void drawWinLose(int /*win*/, int /*lose*/) {}
-    virtual void updataGold() {}
-    virtual void updataScoreLevel() {}
-    // Prop badges: the double score and the card counter are shown once active; the lucky
-    // card while armed.
-    virtual void showDoubleState() {}
-    virtual void showJPQState() {}
-    virtual void showLuckyState(bool /*shown*/) {}
-    // The card counter panel (hidden when the table is created) and its row labels.
-    virtual void showJPQPanel(bool /*shown*/) {}
-    virtual void drawJPQCount(int /*row*/, int /*count*/) {}
-    // A redeal abandons the game in progress: the screen drops what that game still has under
-    // way or on the table (cards in flight, played cards, animations), before the new deal.
-    virtual void clearAbandonedGame() {}
-    // The floating score label beside a seat's head; `amount` already includes the doubling.
-    virtual void showScoreLabel(int /*seat*/, int /*amount*/) {}
-    // The result dialog. Its show credits the gold won through creditResultGold(); the default
-    // (no screen) does just that.
-    virtual void showResultDialog(const GameResult& /*result*/) { creditResultGold(); }
-    virtual void showRewardGold(int /*amount*/) {}
-    // Voices and effects.
-    virtual void soundCard(int /*type*/, int /*value*/, int /*voice*/, int /*left*/, bool /*leading*/) {}
-    virtual void soundQDZ(int /*bid*/, int /*voice*/) {}
-    virtual void soundBuYao(int /*voice*/) {}
-    virtual void soundControl(int /*which*/) {}
-    virtual void soundLast(int /*cards*/, int /*voice*/) {}
-    // Requests to the host.
-    virtual void goShockPhone() {}
-    virtual void showCharReward() {}
-    virtual void askChatForGame() {}
-    virtual void askInterstitial() {}
-
-    // The default deal driver, for screens that want it too.
-    void startDealTimer();
-
     engine::TimerHost& timers() { return m_timers; }
 
+    // The default deal driver (TableEffectHooks::sendCardAction).
+    void startDealTimer();
+
 private:
+    // Tests set up states that no quick game reaches (testkit/RecordingTable.h).
+    friend struct testkit::TableEditor;
+
     template <void (TableGame::*Fn)()>
     void arm(const std::string& key, float delay);
     void showScoreButtons(int highest);
@@ -318,8 +307,21 @@ private:
     void settle(bool landlordWon);
     int64_t now() const;
 
+    // Tells every observer of an event.
+    template <typename... Params, typename... Args>
+    void tell(void (TableEvents::*event)(Params...), const Args&... args);
+
     engine::TimerHost& m_timers;
-    TableEvents* m_events = nullptr;
+    // The screen's groups, each a silent one when the screen has none.
+    TableHandHooks* m_hands;
+    TableButtonHooks* m_buttons;
+    TableBoardHooks* m_board;
+    TableEffectHooks* m_effects;
+    TableCallHooks* m_calls;
+    TableDialogHooks* m_dialogs;
+    std::vector<TableEvents*> m_events;
+    int m_nTelling = 0;       // nested tell() calls under way
+    bool m_bRemoved = false;  // an observer removed while being told: its slot is empty
     int m_nScoreBtnHighest = -1;
     bool m_bPlayBtnShown = false;
     int m_nDealTicks = 0;
@@ -333,8 +335,21 @@ private:
     std::vector<std::string> m_rateKeys;
     int m_nRateReports = 0;
     int m_nLevelOverride = -1;
+    bool m_bDealtDeck = false;
+    int m_nDealtDeck[54] = {};
     std::unique_ptr<HardSeats> m_hard;  // the public record and the hard decisions
 };
+
+template <typename... Params, typename... Args>
+void TableGame::tell(void (TableEvents::*event)(Params...), const Args&... args) {
+    ++m_nTelling;
+    for (size_t i = 0; i < m_events.size(); ++i)
+        if (TableEvents* observer = m_events[i]) (observer->*event)(args...);
+    if (--m_nTelling == 0 && m_bRemoved) {
+        m_bRemoved = false;
+        std::erase(m_events, nullptr);
+    }
+}
 
 template <void (TableGame::*Fn)()>
 void TableGame::arm(const std::string& key, float delay) {

@@ -20,26 +20,26 @@ using namespace table_timers;
 
 void TableGame::changePlayPerson(int seat) {
     engine::log("changePlayPerson is go,id is %d", seat);
-    if (seat != 0) showNoBigger(false);
-    showTurnMarker(seat);
-    if (m_nGameState < 0) {
+    if (seat != 0) m_buttons->showNoBigger(false);
+    m_board->showTurnMarker(seat);
+    if (beforePlay(m_nGameState)) {
         if (m_bBossSelected) {
-            m_nGameState = 0;
+            m_nGameState = GameState::Playing;
             clearSelection();
-            displayPersonPokes();
-            displayTopThreeCards();
+            m_hands->displayPersonPokes();
+            m_effects->displayTopThreeCards();
         } else if (!m_bCanCallScore[seat]) {
             nextPerson();
             return;
         }
     } else {
-        hideTalk(seat);
-        clearPlayedCards(seat);
+        m_effects->hideTalk(seat);
+        m_hands->clearPlayedCards(seat);
     }
     if (seat != 0) {
         showPlayButtons(false);
         // The hard player thinks while the turn's 2.0 s run; the timer collects the play.
-        if (m_nGameState == 0 && computerLevel() == kLevelHard)
+        if (m_nGameState == GameState::Playing && computerLevel() == kLevelHard)
             m_hard->think(seat, m_hard->viewFor(seat, m_nBoss, m_vPersonPokes[seat], m_nTopThreeCards));
         if (seat == 1)
             arm<&TableGame::PersonAI1>(kPersonAI1, 2.0f);
@@ -102,7 +102,7 @@ int TableGame::playsInHand(const PokeList& hand) {
 void TableGame::humanTurn() {
     // While bidding the hand holds 17 cards, which never make one play, so the one-play test
     // is only worth running in play.
-    if (m_nGameState == 0 && isOnePlayHand()) {
+    if (m_nGameState == GameState::Playing && isOnePlayHand()) {
         if (m_cCurrentCard && m_cCurrentCard->personID == 0) {
             m_nCurrentCircle = 0;
             m_cCurrentCard = nullptr;
@@ -110,7 +110,7 @@ void TableGame::humanTurn() {
         }
         showPlayButtons(false);
         promptSendCard();
-        if (m_nCurrentPerson != 0 || m_nGameState != 0) return;
+        if (m_nCurrentPerson != 0 || m_nGameState != GameState::Playing) return;
         const int size = m_vPersonPokes[0].size();
         bool all = size > 0;
         for (int i = 0; i < size; ++i) all = all && m_selectFlags[i];
@@ -119,22 +119,22 @@ void TableGame::humanTurn() {
             arm<&TableGame::delayAutoSendCard>(kDelayAutoSendCard, 0.3f);
         } else {
             showPlayButtons(true);
-            setBtnSendCardEnable(m_selectFlags);
-            setReselectEnable(m_selectFlags);
+            m_buttons->setBtnSendCardEnable(m_selectFlags);
+            m_buttons->setReselectEnable(m_selectFlags);
         }
         return;
     }
-    if (m_nGameState < 0) {
+    if (beforePlay(m_nGameState)) {
         showScoreButtons(m_nBaseScore);
         showPlayButtons(false);
         return;
     }
     arm<&TableGame::delayShowPlayBtn>(kDelayShowPlayBtn, 0.5f);
-    if (showsNoBigger() && m_person[0].noBigCard(m_cCurrentCard)) showNoBigger(true);
+    if (m_buttons->showsNoBigger() && m_person[0].noBigCard(m_cCurrentCard)) m_buttons->showNoBigger(true);
 }
 
 void TableGame::nextPerson() {
-    if (m_nGameState == 0) {
+    if (m_nGameState == GameState::Playing) {
         ++m_nCurrentCircle;
         engine::log("m_nCurrentCircle is %d", m_nCurrentCircle);
     }
@@ -151,8 +151,8 @@ void TableGame::nextPerson() {
 void TableGame::PassCard() {
     const int seat = m_nCurrentPerson;
     m_person[seat].card.pokes.clear();
-    soundBuYao(m_person[seat].voice);
-    if (m_events) m_events->onPass(seat, now());
+    m_calls->soundBuYao(m_person[seat].voice);
+    tell(&TableEvents::onPass, seat, now());
     m_hard->passed(seat);
     nextPerson();
     if (m_cCurrentCard && m_cCurrentCard->personID == m_nCurrentPerson) {
@@ -162,9 +162,9 @@ void TableGame::PassCard() {
         arm<&TableGame::delayHideTalk>(kDelayHideTalk, 1.0f);
         m_cCurrentCard = nullptr;
         m_person[m_nCurrentPerson].card.pokes.clear();
-        if (m_nCurrentPerson == 0 && m_nGameState == 0) {
-            setPassBtnEnable(false);
-            setBtnSendCardEnable(m_selectFlags);
+        if (m_nCurrentPerson == 0 && m_nGameState == GameState::Playing) {
+            m_buttons->setPassBtnEnable(false);
+            m_buttons->setBtnSendCardEnable(m_selectFlags);
         }
     }
 }
@@ -175,9 +175,9 @@ void TableGame::PersonAI1() { personAI(1); }
 void TableGame::PersonAI2() { personAI(2); }
 
 void TableGame::personAI(int seat) {
-    if (m_nGameState == -1)
+    if (m_nGameState == GameState::Bidding)
         computerBid(seat);
-    else if (m_nGameState == 0)
+    else if (m_nGameState == GameState::Playing)
         computerPlay(seat);
 }
 
@@ -189,7 +189,7 @@ void TableGame::computerPlay(int seat) {
         return;
     }
     laid(seat, card);
-    displayPersonPokes(seat);
+    m_hands->displayPersonPokes(seat);
     nextPerson();
     statementLast(m_person[seat].count(), m_person[seat].voice);
     updataJPQ(m_bJPQ);
@@ -246,10 +246,10 @@ void TableGame::laid(int seat, Card* card) {
     const int type = card->getPokeType();
     const int value = AIUtil::getPokeTypeValue(card->pokes, type);
     const bool leading = m_cCurrentCard == nullptr;
-    soundCard(type, value, m_person[seat].voice, m_person[seat].count(), leading);
-    showSpecialTypeAnimation(type);
+    m_calls->soundCard(type, value, m_person[seat].voice, m_person[seat].count(), leading);
+    m_effects->showSpecialTypeAnimation(type);
     updataMultiple(type);
-    if (m_events) m_events->onPlay(seat, *card, m_cCurrentCard, m_person[seat].count(), now());
+    tell(&TableEvents::onPlay, seat, *card, m_cCurrentCard, m_person[seat].count(), now());
     m_hard->played(seat, card->pokes);
     m_cCurrentCard = card;
 }
@@ -258,20 +258,21 @@ void TableGame::updataMultiple(int type) {
     if (type == HandType::Bomb || type == HandType::Rocket) {
         m_nBombCount = profile::addSaturating(m_nBombCount, 1);
         m_nMultiple = profile::mulSaturating(m_nMultiple, 2);
-        drawMultiple(m_nMultiple);
+        m_board->drawMultiple(m_nMultiple);
     } else if (type == -1) {
-        drawMultiple(1);
+        m_board->drawMultiple(1);
     } else if (type == HandType::Spring) {
-        drawMultiple(m_nMultiple);
+        m_board->drawMultiple(m_nMultiple);
     }
 }
 
 // ---- The human's buttons ---------------------------------------------------------------------
 
 void TableGame::_SendCard() {
-    if (m_nGameState != 0 || m_nCurrentPerson != 0 || !(m_bPlayBtnShown || m_bAutoSend)) return;
-    recordPlayedFrom(m_selectFlags);
-    Card* card = m_person[0].chupai(m_cCurrentCard, m_selectFlags, handView());
+    if (m_nGameState != GameState::Playing || m_nCurrentPerson != 0 || !(m_bPlayBtnShown || m_bAutoSend))
+        return;
+    m_hands->recordPlayedFrom(m_selectFlags);
+    Card* card = m_person[0].chupai(m_cCurrentCard, m_selectFlags, m_hands->handView());
     if (!card) return;
     laid(0, card);
     m_bCanTouch = false;
@@ -281,47 +282,71 @@ void TableGame::_SendCard() {
     updataJPQ(m_bJPQ);
 }
 
-void TableGame::_GiveUpNowTurn(int tag) {
-    if (m_nGameState != 0 || m_nCurrentPerson != 0 || !m_bPlayBtnShown) return;
-    if (tag != kTagPass && tag != kTagReselect) return;
-    if (tag == kTagPass) {
+void TableGame::_GiveUpNowTurn(GiveUp how) {
+    if (m_nGameState != GameState::Playing || m_nCurrentPerson != 0 || !m_bPlayBtnShown) return;
+    if (how == GiveUp::Pass) {
         if (m_nCurrentCircle == 0) return;  // the seat that opens a circle cannot pass
         showTalk(0, 4);
         PassCard();
-        showNoBigger(false);
+        m_buttons->showNoBigger(false);
     }
-    soundControl(0);
-    m_person[0].chongChu(handView(), m_selectFlags);
-    setBtnSendCardEnable(m_selectFlags);
-    setReselectEnable(m_selectFlags);
+    m_calls->soundControl(0);
+    m_person[0].chongChu(m_hands->handView(), m_selectFlags);
+    m_buttons->setBtnSendCardEnable(m_selectFlags);
+    m_buttons->setReselectEnable(m_selectFlags);
 }
 
 void TableGame::_PromptSendCard() {
-    if (m_nGameState != 0 || m_nCurrentPerson != 0 || !m_bPlayBtnShown) return;
+    if (m_nGameState != GameState::Playing || m_nCurrentPerson != 0 || !m_bPlayBtnShown) return;
     promptSendCard();
 }
 
 void TableGame::promptSendCard() {
-    const bool found = m_person[0].tiShiAI(handView(), m_selectFlags, m_cCurrentCard, m_nBoss);
+    const bool found = m_person[0].tiShiAI(m_hands->handView(), m_selectFlags, m_cCurrentCard, m_nBoss);
     if (found) {
-        soundControl(0);
-        setReselectEnable(m_selectFlags);
-        setBtnSendCardEnable(m_selectFlags);
+        m_calls->soundControl(0);
+        m_buttons->setReselectEnable(m_selectFlags);
+        m_buttons->setBtnSendCardEnable(m_selectFlags);
     } else {
-        setReselectEnable(m_selectFlags);
-        setBtnSendCardEnable(m_selectFlags);
+        m_buttons->setReselectEnable(m_selectFlags);
+        m_buttons->setBtnSendCardEnable(m_selectFlags);
         showTalk(0, 4);
         PassCard();
     }
-    showNoBigger(false);
+    m_buttons->showNoBigger(false);
+}
+
+// ---- The human's touches ----------------------------------------------------------------------
+
+void TableGame::touchCard(int pos) {
+    if (pos < 0 || pos >= 20) return;
+    HandView* hand = m_hands->handView();
+    if (m_selectFlags[pos]) {
+        m_selectFlags[pos] = false;
+        if (hand) hand->lowerCard(pos, true);
+    } else {
+        m_selectFlags[pos] = true;
+        if (hand) hand->raiseCard(pos, true);
+        m_person[0].tiShiPoker(hand, m_selectFlags, m_cCurrentCard);
+    }
+    if (m_nCurrentPerson != 0) return;
+    m_buttons->setReselectEnable(m_selectFlags);
+    m_buttons->setBtnSendCardEnable(m_selectFlags);
+}
+
+void TableGame::slideOverCards(const int* begin, const int* end) {
+    if (!m_person[0].tiShiAI2(m_hands->handView(), m_selectFlags, m_cCurrentCard, m_nBoss, begin, end))
+        return;
+    m_buttons->setReselectEnable(m_selectFlags);
+    m_buttons->setBtnSendCardEnable(m_selectFlags);
 }
 
 // ---- Timed steps of the human's turn ----------------------------------------------------------
 
 void TableGame::delayShowPlayBtn() {
     showPlayButtons(true);
-    setBtnSendCardEnable(m_selectFlags);
-    setReselectEnable(m_selectFlags);
+    m_buttons->setBtnSendCardEnable(m_selectFlags);
+    m_buttons->setReselectEnable(m_selectFlags);
 }
 
 void TableGame::delayAutoSendCard() {
@@ -333,7 +358,7 @@ void TableGame::delayAutoSendCard() {
 void TableGame::updataPoker() {
     m_bCanTouch = true;
     clearSelection();
-    displayPersonPokes(0);
+    m_hands->displayPersonPokes(0);
 }
 
 // ---- Last cards ------------------------------------------------------------------------------
@@ -351,10 +376,10 @@ void TableGame::statementLast(int cardsLeft, int voice) {
         else
             arm<&TableGame::pokerLast2W>(kPokerLast2W, 0.8f);
     }
-    if (m_vibrate) goShockPhone();
+    if (m_vibrate) m_calls->goShockPhone();
 }
 
-void TableGame::pokerLast1M() { soundLast(1, 0); }
-void TableGame::pokerLast1W() { soundLast(1, 1); }
-void TableGame::pokerLast2M() { soundLast(2, 0); }
-void TableGame::pokerLast2W() { soundLast(2, 1); }
+void TableGame::pokerLast1M() { m_calls->soundLast(1, 0); }
+void TableGame::pokerLast1W() { m_calls->soundLast(1, 1); }
+void TableGame::pokerLast2M() { m_calls->soundLast(2, 0); }
+void TableGame::pokerLast2W() { m_calls->soundLast(2, 1); }

@@ -15,6 +15,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Store.h"
 #include "table/TableGame.h"
+#include "testkit/TableEditor.h"
 
 namespace testkit {
 
@@ -57,7 +58,7 @@ struct TableRig {
     // table never gets there.
     bool dealToBidding(TableGame& table) {
         table._GameReady();
-        return runUntil([&] { return table.m_nGameState == -1; });
+        return runUntil([&] { return table.state().m_nGameState == GameState::Bidding; });
     }
     double elapsed(engine::TimePoint since) const { return (clock.now() - since).toSeconds(); }
 
@@ -68,12 +69,20 @@ struct TableRig {
     std::unique_ptr<engine::Store> store;
 };
 
-class RecordingTable : public TableGame {
+// Implements every group of hooks itself; a test derives from it to record more of them.
+class RecordingTable : public TableGame,
+                       public TableHandHooks,
+                       public TableButtonHooks,
+                       public TableBoardHooks,
+                       public TableEffectHooks,
+                       public TableCallHooks,
+                       public TableDialogHooks {
 public:
-    explicit RecordingTable(TableRig& rig) : TableGame(rig.timers) {}
+    explicit RecordingTable(TableRig& rig) : TableGame(rig.timers) {
+        setScreen({this, this, this, this, this, this});
+    }
 
     std::vector<std::string> calls;
-    std::optional<std::array<int, 54>> stackedDeck;  // dealt instead of the shuffle
 
     bool called(const std::string& call) const {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -82,32 +91,19 @@ public:
         return static_cast<int>(std::count(calls.begin(), calls.end(), call));
     }
 
-    // Ends the deal and the bidding at once: stops the game's timers, gives the seats these
-    // hands (in any order) and makes `boss` the landlord at `baseScore`; the landlord leads.
+    // The table's arrangeGame, with the record emptied first.
     void arrange(int boss, const PokeList& h0, const PokeList& h1, const PokeList& h2, int baseScore = 1) {
-        stopGameTimers();
-        const PokeList* hands[3] = {&h0, &h1, &h2};
-        for (int s = 0; s < 3; ++s) {
-            m_vPersonPokes[s] = *hands[s];
-            std::sort(m_vPersonPokes[s].begin(), m_vPersonPokes[s].end(), [](int a, int b) { return a > b; });
-            m_person[s].setPokes(&m_vPersonPokes[s]);
-            m_person[s].card.pokes.clear();
-        }
-        m_nGameState = -1;
-        m_nBaseScore = baseScore;
-        for (bool& f : m_selectFlags) f = false;
         calls.clear();
-        setBoss(boss);
+        arrangeGame(boss, h0, h1, h2, baseScore);
     }
 
     // Public access to the protected hooks' helpers for tests.
     using TableGame::startDealTimer;
 
 protected:
-    void sendCardAction() override {
-        if (stackedDeck) std::copy(stackedDeck->begin(), stackedDeck->end(), m_nPokes);
+    bool sendCardAction() override {
         rec("sendCardAction");
-        TableGame::sendCardAction();
+        return false;  // the table's own deal timer
     }
     void displayScoreBtn(int highest) override { rec("displayScoreBtn", highest); }
     void displayPlayBtn(bool shown) override { rec("displayPlayBtn", shown); }
@@ -126,10 +122,10 @@ protected:
     void drawBaseScore(int value) override { rec("drawBaseScore", value); }
     void drawWinLose(int win, int lose) override { rec("drawWinLose", win, lose); }
     void showScoreLabel(int seat, int amount) override { rec("showScoreLabel", seat, amount); }
-    void showResultDialog(const GameResult& result) override {
+    bool showResultDialog(const GameResult&) override {
         rec("showResultDialog");
         if (failResultWrite) engine::Store::current().markFailed();
-        TableGame::showResultDialog(result);
+        return false;  // the table credits the gold
     }
     void showRewardGold(int amount) override { rec("showRewardGold", amount); }
     void soundLast(int cards, int voice) override { rec("soundLast", cards, voice); }

@@ -13,12 +13,13 @@ constexpr int kMaxStepsPerGame = 100000;
 
 }  // namespace
 
-void BareTable::showResultDialog(const GameResult&) {
+bool BareTable::showResultDialog(const GameResult&) {
     creditResultGold();
     m_dialog.scheduleOnce(kDialogShown, 4.0f, [this](float) {
         m_dialogShown = true;
         m_changed = true;
     });
+    return true;
 }
 
 static std::unique_ptr<Timers> makeTimers(Runner::TimerKind kind) {
@@ -32,10 +33,10 @@ Runner::Runner(int64_t startSeconds, TimerKind timers)
       m_kind(timers),
       m_timers(makeTimers(timers)),
       m_table(m_timers->table(), m_timers->dialog()) {
-    m_table.setEvents(this);
+    m_table.addEvents(this);
 }
 
-Runner::~Runner() { m_table.setEvents(nullptr); }
+Runner::~Runner() { m_table.removeEvents(this); }
 
 bool Runner::stall(const char* what) {
     char event[96];
@@ -53,7 +54,7 @@ bool Runner::play(int games) {
     m_target = m_ended + games;
     m_error.clear();
     if (games <= 0) return true;
-    if (m_table.m_bReadyShown) m_table._GameReady();
+    if (m_table.state().m_bReadyShown) m_table._GameReady();
     // The loop is compiled for each kind of timers, so that stepping them costs no dispatch.
     if (m_kind == TimerKind::Engine) return loop(static_cast<EngineTimers&>(*m_timers));
     return loop(static_cast<StepTimers&>(*m_timers));
@@ -65,7 +66,7 @@ bool Runner::loop(TimersType& timers) {
     int gameAtStep = m_summary.games;
     for (;;) {
         if (!act()) return false;
-        if (m_ended >= m_target && m_table.m_bReadyShown) return true;
+        if (m_ended >= m_target && m_table.state().m_bReadyShown) return true;
         const auto due = timers.TimersType::timeToNextDue();
         if (!due) return stall("nothing is pending and no button of seat 0 is shown");
         m_clock.advance(*due);
@@ -80,6 +81,7 @@ bool Runner::loop(TimersType& timers) {
 
 // Seat 0 presses what is shown to it, as a player would between two frames.
 bool Runner::act() {
+    const TableState& s = m_table.state();
     for (int presses = 0; presses < 4; ++presses) {
         if (!m_table.takeChanged()) return true;
         if (m_table.takeDialogShown()) {
@@ -88,11 +90,11 @@ bool Runner::act() {
             m_table._GameReady();
             continue;
         }
-        if (m_table.scoreButtonsShown() && m_table.m_nCurrentPerson == 0) {
+        if (m_table.scoreButtonsShown() && s.m_nCurrentPerson == 0) {
             if (!seat0Bids()) return false;
             continue;
         }
-        if (m_table.playButtonsShown() && m_table.m_nCurrentPerson == 0 && m_table.m_nGameState == 0) {
+        if (m_table.playButtonsShown() && s.m_nCurrentPerson == 0 && s.m_nGameState == GameState::Playing) {
             if (!seat0Plays()) return false;
             continue;
         }
@@ -102,21 +104,23 @@ bool Runner::act() {
 }
 
 bool Runner::seat0Bids() {
-    m_table._CallScore(seat0Bid(m_table.m_vPersonPokes[0], m_table.scoreButtonsHighest()));
-    if (m_table.scoreButtonsShown() && m_table.m_nCurrentPerson == 0 && m_table.m_nGameState == -1)
+    const TableState& s = m_table.state();
+    m_table._CallScore(seat0Bid(s.m_vPersonPokes[0], m_table.scoreButtonsHighest()));
+    if (m_table.scoreButtonsShown() && s.m_nCurrentPerson == 0 && s.m_nGameState == GameState::Bidding)
         return stall("the table refused seat 0's bid");
     return true;
 }
 
 bool Runner::seat0Plays() {
+    const TableState& s = m_table.state();
     m_table._PromptSendCard();
-    const bool stillTurn = m_table.m_nCurrentPerson == 0 && m_table.m_nGameState == 0;
+    const bool stillTurn = s.m_nCurrentPerson == 0 && s.m_nGameState == GameState::Playing;
     if (!stillTurn) return true;  // the hint passed
     bool raised = false;
-    for (bool f : m_table.m_selectFlags) raised = raised || f;
+    for (bool f : s.m_selectFlags) raised = raised || f;
     if (!raised) return stall("the hint neither raised cards nor passed");
     m_table._SendCard();
-    if (m_table.m_nCurrentPerson == 0 && m_table.m_nGameState == 0 && m_table.playButtonsShown())
+    if (s.m_nCurrentPerson == 0 && s.m_nGameState == GameState::Playing && m_table.playButtonsShown())
         return stall("the table refused the play the hint raised");
     return true;
 }
@@ -127,44 +131,16 @@ void Runner::note(const char* event, int seat, int64_t time) {
     m_lastTime = time;
 }
 
-void Runner::onGame(int64_t time) {
-    note("game", -1, time);
-    if (m_events) m_events->onGame(time);
-}
+void Runner::onGame(int64_t time) { note("game", -1, time); }
+void Runner::onBidStart(int seat, int64_t time) { note("bidStart", seat, time); }
+void Runner::onBid(int seat, int, int, int64_t time) { note("bid", seat, time); }
+void Runner::onPlay(int seat, const Card&, const Card*, int, int64_t time) { note("play", seat, time); }
+void Runner::onPass(int seat, int64_t time) { note("pass", seat, time); }
 
-void Runner::onDeck(const int* cards) {
-    if (m_events) m_events->onDeck(cards);
-}
-
-void Runner::onBidStart(int seat, int64_t time) {
-    note("bidStart", seat, time);
-    if (m_events) m_events->onBidStart(seat, time);
-}
-
-void Runner::onBid(int seat, int bid, int effective, int64_t time) {
-    note("bid", seat, time);
-    if (m_events) m_events->onBid(seat, bid, effective, time);
-}
-
-void Runner::onBoss(int seat, int baseScore, const int* bottom) {
-    if (m_events) m_events->onBoss(seat, baseScore, bottom);
-}
-
-void Runner::onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) {
-    note("play", seat, time);
-    if (m_events) m_events->onPlay(seat, card, toBeat, left, time);
-}
-
-void Runner::onPass(int seat, int64_t time) {
-    note("pass", seat, time);
-    if (m_events) m_events->onPass(seat, time);
-}
-
-void Runner::onEnd(const TableGame& table, const GameResult& result) {
+void Runner::onEnd(const TableGame&, const GameResult& result) {
     m_summary.count(result);
     ++m_ended;
     note("end", -1, m_clock.now().wholeSeconds());
-    if (m_events) m_events->onEnd(table, result);
 }
 
 }  // namespace selfplay

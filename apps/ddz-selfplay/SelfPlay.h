@@ -23,10 +23,14 @@ using Summary = PlaySummary;
 
 // The table with no screen. The result dialog is "shown" 4.0 s after the settlement, when
 // the real dialog has finished waiting and drops in.
-class BareTable final : public TableGame {
+class BareTable final : public TableGame, private TableButtonHooks, private TableDialogHooks {
 public:
-    BareTable(engine::TimerHost& timers, engine::TimerHost& dialog)
-        : TableGame(timers), m_dialog(dialog) {}
+    BareTable(engine::TimerHost& timers, engine::TimerHost& dialog) : TableGame(timers), m_dialog(dialog) {
+        TableScreen screen;
+        screen.buttons = this;
+        screen.dialogs = this;
+        setScreen(screen);
+    }
     bool takeDialogShown() {
         const bool shown = m_dialogShown;
         m_dialogShown = false;
@@ -39,14 +43,13 @@ public:
         return changed;
     }
 
-protected:
-    void showResultDialog(const GameResult& result) override;
+private:
+    bool showResultDialog(const GameResult& result) override;
     bool showsNoBigger() const override { return false; }
     void displayScoreBtn(int) override { m_changed = true; }
     void displayPlayBtn(bool) override { m_changed = true; }
     void drawReadyBtn(bool) override { m_changed = true; }
 
-private:
     engine::TimerHost& m_dialog;
     bool m_dialogShown = false;
     bool m_changed = false;
@@ -62,8 +65,8 @@ public:
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
-    // Also receives every table event (a game log, a checker); may be null.
-    void setEvents(TableEvents* events) { m_events = events; }
+    // A game log or a checker observes table().addEvents(); the runner, added first, has
+    // counted an ended game before they hear of it.
     const TableGame& table() const { return m_table; }
     BareTable& table() { return m_table; }
 
@@ -82,10 +85,8 @@ private:
     bool stall(const char* what);
 
     void onGame(int64_t time) override;
-    void onDeck(const int* cards) override;
     void onBidStart(int seat, int64_t time) override;
     void onBid(int seat, int bid, int effective, int64_t time) override;
-    void onBoss(int seat, int baseScore, const int* bottom) override;
     void onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) override;
     void onPass(int seat, int64_t time) override;
     void onEnd(const TableGame& table, const GameResult& result) override;
@@ -96,7 +97,6 @@ private:
     TimerKind m_kind;
     std::unique_ptr<Timers> m_timers;
     BareTable m_table;
-    TableEvents* m_events = nullptr;
     Summary m_summary;
     std::string m_error;
     int m_ended = 0;

@@ -71,7 +71,7 @@ int play(const cli::Command& cmd, const Args& args) {
         std::unique_ptr<TableRunner> table;
         if (args.bare) {
             bare = std::make_unique<selfplay::Runner>(start);
-            if (logFile) bare->setEvents(&gameLog);
+            if (logFile) bare->table().addEvents(&gameLog);
             if (!args.level.empty()) bare->table().setComputerLevel(args.level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
         } else {
             // The table's layouts and texts: an installed program's beside it, else the source tree's.
@@ -79,7 +79,7 @@ int play(const cli::Command& cmd, const Args& args) {
             engine::FileUtils::instance().addSearchPath(installed.empty() ? std::string(DDZ_DATA_DIR) : installed);
             host::attachToDirector();
             table = std::make_unique<TableRunner>(start);
-            if (logFile) table->setEvents(&gameLog);
+            if (logFile) table->table().addEvents(&gameLog);
             if (!args.level.empty()) table->table().setComputerLevel(args.level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
         }
         const auto t0 = std::chrono::steady_clock::now();

@@ -13,7 +13,9 @@ constexpr const char* kEventNames[] = {"game", "deck", "bidStart", "bid", "boss"
 }  // namespace
 
 Session::~Session() {
-    if (m_table && GameMain::getInstance() == m_table) m_table->setEvents(nullptr);
+    if (!m_table || GameMain::getInstance() != m_table) return;
+    m_table->removeEvents(this);
+    m_table->removeEvents(m_log);
 }
 
 void Session::attach() {
@@ -22,7 +24,8 @@ void Session::attach() {
     m_table = live;
     m_player.reset();
     if (m_table) {
-        m_table->setEvents(this);
+        m_table->addEvents(m_log);
+        m_table->addEvents(this);
         m_player = std::make_unique<AutoPlayer>(*m_table);
     }
 }
@@ -41,37 +44,15 @@ bool Session::autoplayAct() {
     return false;
 }
 
-void Session::onGame(int64_t time) {
-    ++m_counts[Game];
-    if (m_log) m_log->onGame(time);
-}
-void Session::onDeck(const int* cards) {
-    ++m_counts[Deck];
-    if (m_log) m_log->onDeck(cards);
-}
-void Session::onBidStart(int seat, int64_t time) {
-    ++m_counts[BidStart];
-    if (m_log) m_log->onBidStart(seat, time);
-}
-void Session::onBid(int seat, int bid, int effective, int64_t time) {
-    ++m_counts[Bid];
-    if (m_log) m_log->onBid(seat, bid, effective, time);
-}
-void Session::onBoss(int seat, int baseScore, const int* bottom) {
-    ++m_counts[Boss];
-    if (m_log) m_log->onBoss(seat, baseScore, bottom);
-}
-void Session::onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) {
-    ++m_counts[Play];
-    if (m_log) m_log->onPlay(seat, card, toBeat, left, time);
-}
-void Session::onPass(int seat, int64_t time) {
-    ++m_counts[Pass];
-    if (m_log) m_log->onPass(seat, time);
-}
-void Session::onEnd(const TableGame& table, const GameResult& result) {
+void Session::onGame(int64_t) { ++m_counts[Game]; }
+void Session::onDeck(const int*) { ++m_counts[Deck]; }
+void Session::onBidStart(int, int64_t) { ++m_counts[BidStart]; }
+void Session::onBid(int, int, int, int64_t) { ++m_counts[Bid]; }
+void Session::onBoss(int, int, const int*) { ++m_counts[Boss]; }
+void Session::onPlay(int, const Card&, const Card*, int, int64_t) { ++m_counts[Play]; }
+void Session::onPass(int, int64_t) { ++m_counts[Pass]; }
+void Session::onEnd(const TableGame&, const GameResult&) {
     ++m_counts[End];
-    if (m_log) m_log->onEnd(table, result);
     if (m_gameEnded && !m_gameEnded()) m_logFailed = true;
 }
 

@@ -20,9 +20,9 @@ class GameMain;
 
 class Session final : private TableEvents {
 public:
-    // `log` (may be null) receives every event as well. `gameEnded` (may be empty) is called
-    // after each game's end event has gone to the log, to write the game out; when it returns
-    // false the log has failed and the run stops (logFailed()).
+    // `log` (may be null) observes the live table too, added just before the session, so that
+    // `gameEnded` (may be empty), called at each game's end, finds the game in the log to write
+    // out; when it returns false the log has failed and the run stops (logFailed()).
     explicit Session(TableEvents* log, std::function<bool()> gameEnded = {})
         : m_log(log), m_gameEnded(std::move(gameEnded)) {}
     ~Session() override;

@@ -15,6 +15,7 @@
 #include "engine/backends/web/WebPlatform.h"
 #include "engine/backends/web/WebSound.h"
 #include "engine/backends/web/WebStorage.h"
+#include "engine/core/AppInfo.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
@@ -66,6 +67,8 @@ int refuse(const std::string& why) {
 }  // namespace
 
 int main() {
+    // The store file and the messages are named for the game.
+    engine::setApplicationName("ddz");
     // Log lines go to the browser's console; a resource that fails to load stops the game.
     g_watch = std::make_unique<ResourceWatch>(true);
     engine::FileUtils& files = engine::FileUtils::instance();

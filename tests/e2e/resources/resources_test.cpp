@@ -324,7 +324,7 @@ TEST_F(Resources, TableGamesAskForNothingMissing) {
         ASSERT_TRUE(runner.play(12)) << runner.error();
         for (int type : {HandType::Straight, HandType::PairStraight, HandType::TripleStraight, HandType::Bomb,
                          HandType::Rocket, HandType::Spring}) {
-            runner.table().showSpecialTypeAnimation(type);
+            runner.table().effects().showSpecialTypeAnimation(type);
             for (int k = 0; k < 400 && runner.table().getChildByTag(8); ++k) runner.step();
         }
         // The dialogs the table opens, one at a time, each closed again by removing it.

@@ -111,7 +111,7 @@ TEST_F(DialogPictures, PropsDialogDimsTheTableAndGreysTheBuysTheGoldCannotPay) {
     PlayerInfo::setGold(100);  // the lucky card and the redeal, not the timed props
     render();
     const Rgb corner = mean(1080, 20, 40, 40);
-    DialogPoker* props = driver->table().openProps();
+    DialogPoker* props = driver->table().dialogs().openProps();
     ASSERT_NE(props, nullptr);
     advance(0.3);
     render();
@@ -124,9 +124,9 @@ TEST_F(DialogPictures, PropsDialogDimsTheTableAndGreysTheBuysTheGoldCannotPay) {
     EXPECT_GT(board.r, 150);
     EXPECT_GT(board.r + board.g + board.b, 3 * (dimmed.r + dimmed.g + dimmed.b));
     // The double score's buy button is greyed; the others show their use buttons in colour.
-    const Rgb buy = meanOver(props->getNodeByCSB(DialogLayer::kTagPanel, DialogPoker::kTagBuy0));
+    const Rgb buy = meanOver(props->getNodeByCSB(DialogLayer::kTagPanel, kProps[0].buyTag));
     EXPECT_LT(std::abs(buy.r - buy.g) + std::abs(buy.g - buy.b), 30) << "grey: " << buy.r << " " << buy.g << " " << buy.b;
-    const Rgb use = meanOver(props->getNodeByCSB(DialogLayer::kTagPanel, DialogPoker::kTagUse0 + 1));
+    const Rgb use = meanOver(props->getNodeByCSB(DialogLayer::kTagPanel, kProps[1].useTag));
     EXPECT_GT(use.g, use.r + 20) << "the use button is green";
 }
 
@@ -181,7 +181,7 @@ TEST_F(DialogPictures, PlayerInfoDrawsTheMinusAsADashAndTheWinsLossesSlashAsASla
     PlayerInfo::setScore(-30);
     PlayerInfo::setWinCount(3);
     PlayerInfo::setLoseCount(1);
-    DialogPerson* info = driver->table().openPlayerInfo(0);
+    DialogPerson* info = driver->table().dialogs().openPlayerInfo(0);
     ASSERT_NE(info, nullptr);
     advance(0.5);
     render();

@@ -217,11 +217,12 @@ TEST_F(Dialogs, AComputerTurnWaitsWhileADialogIsOpenAndGoesOnToTheMillisecond) {
         driver = std::make_unique<TableDriver>(kStart);
         ASSERT_TRUE(driver->ok());
         bids.clock = &driver->clock();
-        driver->setEvents(&bids);
+        driver->table().addEvents(&bids);
         pressReady();
         // To a computer seat's bid, pending: its 2.0 s timer is armed.
         ASSERT_TRUE(runUntil([this] {
-            if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
+            if (TableDriver::shown(node(10018)) && table().state().m_nCurrentPerson == 0)
+                TableDriver::tap(node(10018));
             return table().isScheduled(table_timers::kPersonAI1) || table().isScheduled(table_timers::kPersonAI2);
         }));
         const size_t before = bids.at.size();
@@ -236,7 +237,7 @@ TEST_F(Dialogs, AComputerTurnWaitsWhileADialogIsOpenAndGoesOnToTheMillisecond) {
         ASSERT_TRUE(dialogs().empty());
         ASSERT_TRUE(runUntil([&] { return bids.at.size() > before; }, 5));
         EXPECT_NEAR(bids.at[before] - closed, 1.3, 1e-6) << "armed at " << armed;
-        driver->setEvents(nullptr);
+        driver->table().removeEvents(&bids);
     }
 }
 
@@ -246,15 +247,16 @@ TEST_F(Dialogs, OnlyOneDialogAtATimeAndNothingReachesTheTableThroughTheDim) {
     DialogPoker* props = openProps();
     ASSERT_NE(props, nullptr);
     // Another dialog asked for while one is open: none is added.
-    EXPECT_EQ(table().openSettings(), nullptr);
-    EXPECT_EQ(table().openPlayerInfo(1), nullptr);
-    EXPECT_EQ(table().openProps(), nullptr);
+    EXPECT_EQ(table().dialogs().openSettings(), nullptr);
+    EXPECT_EQ(table().dialogs().openPlayerInfo(1), nullptr);
+    EXPECT_EQ(table().dialogs().openProps(), nullptr);
     EXPECT_EQ(dialogs().size(), 1u);
 
     // Presses on the table through the dim layer do nothing there: the hint under the panel
     // leaves the dialog open, a card of the hand outside it closes the dialog.
     auto raised = [this] {
-        return std::any_of(std::begin(table().m_selectFlags), std::end(table().m_selectFlags), [](bool f) { return f; });
+        return std::any_of(std::begin(table().state().m_selectFlags), std::end(table().state().m_selectFlags),
+                           [](bool f) { return f; });
     };
     ASSERT_FALSE(raised());
     TableDriver::tap(node(10024));
@@ -266,7 +268,7 @@ TEST_F(Dialogs, OnlyOneDialogAtATimeAndNothingReachesTheTableThroughTheDim) {
     TableDriver::tap(card);
     EXPECT_TRUE(dialogs().empty());
     EXPECT_FALSE(raised());
-    EXPECT_EQ(table().m_nCurrentPerson, 0);
+    EXPECT_EQ(table().state().m_nCurrentPerson, 0);
     EXPECT_TRUE(TableDriver::shown(node(10025)));
 
     // The home button under an open dialog: the dialog closes, the table stays.
@@ -301,9 +303,9 @@ TEST_F(Dialogs, PropsBuyButtonsFollowTheGold) {
         DialogPoker* d = openProps();
         ASSERT_NE(d, nullptr);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(pressable(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0 + i)), c.enabled[i]) << i;
-            EXPECT_FALSE(TableDriver::shown(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + i)));
-            EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, DialogPoker::kTagCount0 + i)), "0");
+            EXPECT_EQ(pressable(d->getNodeByCSB(kPanel, kProps[i].buyTag)), c.enabled[i]) << i;
+            EXPECT_FALSE(TableDriver::shown(d->getNodeByCSB(kPanel, kProps[i].useTag)));
+            EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, kProps[i].countTag)), "0");
         }
         EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, DialogPoker::kTagGold)), c.gold >= 10000 ? "2" : std::to_string(c.gold));
         EXPECT_EQ(TableDriver::shown(d->getNodeByCSB(kPanel, DialogPoker::kTagGoldUnit)), c.gold >= 10000);
@@ -318,54 +320,54 @@ TEST_F(Dialogs, BuyingPaysAndCountsTogetherAndUsingActsAtTheTable) {
     DialogPoker* d = openProps();
     ASSERT_NE(d, nullptr);
     // The double score for 200 of the 450.
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0 + 0));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[0].buyTag));
     EXPECT_EQ(PlayerInfo::getGold(), 250);
     EXPECT_EQ(PlayerInfo::getDoubleProp(), 1);
-    EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, DialogPoker::kTagCount0)), "1");
-    EXPECT_FALSE(TableDriver::shown(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0)));
-    EXPECT_TRUE(pressable(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0)));
+    EXPECT_EQ(textOf(d->getNodeByCSB(kPanel, kProps[0].countTag)), "1");
+    EXPECT_FALSE(TableDriver::shown(d->getNodeByCSB(kPanel, kProps[0].buyTag)));
+    EXPECT_TRUE(pressable(d->getNodeByCSB(kPanel, kProps[0].useTag)));
     EXPECT_EQ(textOf(node(10000, 10028)), "250") << "the table's gold follows";
 
     // Use, buy again, use again: 96 hours ahead, and the badge shows.
     const int64_t t0 = TimeUtil::millisecondNow();
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[0].useTag));
     EXPECT_EQ(PlayerInfo::getDoubleProp(), 0);
-    EXPECT_TRUE(table().m_bDoubleScore);
+    EXPECT_TRUE(table().state().m_bDoubleScore);
     EXPECT_TRUE(node(10012, 10074)->isVisible());
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[0].buyTag));
     EXPECT_EQ(PlayerInfo::getGold(), 50);
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[0].useTag));
     EXPECT_EQ(PlayerInfo::getDoubleTime(), t0 + 2 * 172800);
 
     // The redeal with exactly 50 gold leaves 0 and a count of 1; no game runs, so its use waits.
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0 + 3));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[3].buyTag));
     EXPECT_EQ(PlayerInfo::getGold(), 0);
     EXPECT_EQ(PlayerInfo::getRedealProp(), 1);
-    EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 3)));
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 3));
+    EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, kProps[3].useTag)));
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[3].useTag));
     EXPECT_EQ(PlayerInfo::getRedealProp(), 1);
     // Nothing left to pay with: every buy button is off.
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, DialogPoker::kTagBuy0 + i))) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, kProps[i].buyTag))) << i;
 }
 
 TEST_F(Dialogs, LuckyCardThenRedealDuringTheBiddingDealsTheFourAtOnceAndCountsNoGame) {
     pressReady();
-    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
+    ASSERT_TRUE(runUntil([this] { return table().state().m_nGameState == GameState::Bidding; }));
     DialogPoker* d = openProps();
     ASSERT_NE(d, nullptr);
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 2));
-    EXPECT_TRUE(table().m_bLucky);
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[2].useTag));
+    EXPECT_TRUE(table().state().m_bLucky);
     EXPECT_TRUE(node(10012, 10076)->isVisible());
-    EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 2))) << "armed already";
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogPoker::kTagUse0 + 3));
+    EXPECT_FALSE(pressable(d->getNodeByCSB(kPanel, kProps[2].useTag))) << "armed already";
+    TableDriver::tap(d->getNodeByCSB(kPanel, kProps[3].useTag));
     EXPECT_EQ(PlayerInfo::getRedealProp(), 0);
-    EXPECT_EQ(table().m_nGameState, -2) << "a new shuffle at once";
+    EXPECT_EQ(table().state().m_nGameState, GameState::Dealing) << "a new shuffle at once";
     d->_closeLayer();
-    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }, 10));
+    ASSERT_TRUE(runUntil([this] { return table().state().m_nGameState == GameState::Bidding; }, 10));
     int ofValue[18] = {};
-    for (int code : table().m_vPersonPokes[0]) ++ofValue[code < 52 ? code / 4 + 3 : code - 36];
+    for (int code : table().state().m_vPersonPokes[0]) ++ofValue[code < 52 ? code / 4 + 3 : code - 36];
     EXPECT_TRUE(std::find(std::begin(ofValue), std::end(ofValue), 4) != std::end(ofValue));
-    EXPECT_FALSE(table().m_bLucky);
+    EXPECT_FALSE(table().state().m_bLucky);
     EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 0);
 }
 
@@ -395,7 +397,7 @@ TEST_F(Dialogs, PlayerInfoShowsTheHumansProfile) {
     const int64_t now = TimeUtil::millisecondNow();
     PlayerInfo::setJPQTime(now + 1);
     PlayerInfo::setDoubleTime(now + 86400);
-    table().m_bLucky = true;
+    ASSERT_TRUE(table().usePropsById(TableGame::kPropLuckyCard));  // armed for the next deal
     d = openInfo(0);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(label(DialogPerson::kTagScore), "/30");
@@ -551,7 +553,7 @@ TEST_F(Dialogs, VoiceSetReducedMotionAndLevelSwitchesAreStoredAndReachTheTable) 
     TableDriver::tap(d->getNodeByCSB(kPanel, DialogSetting::kTagVoiceSet));
     EXPECT_EQ(PlayerInfo::getVoiceSet(), 1);
     EXPECT_NE(title(DialogSetting::kTagVoiceSet), male);
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(table().m_person[s].voice, 1) << s;
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(table().state().m_person[s].voice, 1) << s;
     const std::string off = title(DialogSetting::kTagReducedMotion);
     TableDriver::tap(d->getNodeByCSB(kPanel, DialogSetting::kTagReducedMotion));
     EXPECT_TRUE(PlayerInfo::getReducedMotion());
@@ -576,12 +578,12 @@ TEST_F(Dialogs, VoiceSetReducedMotionAndLevelSwitchesAreStoredAndReachTheTable) 
     props->_closeLayer();
 
     // A bomb's picture is cut short with reduced motion.
-    table().showSpecialTypeAnimation(HandType::Bomb);
+    table().effects().showSpecialTypeAnimation(HandType::Bomb);
     ASSERT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr);
     advance(0.5);
     EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
     PlayerInfo::setReducedMotion(false);
-    table().showSpecialTypeAnimation(HandType::Bomb);
+    table().effects().showSpecialTypeAnimation(HandType::Bomb);
     advance(2.5);
     EXPECT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr) << "2.6 s in full";
 
@@ -610,7 +612,7 @@ TEST(DialogGames, ReducedMotionLeavesTheGamesAsTheyWere) {
         gamelog::GameLog log(sink);
         TableDriver driver(kStart);
         ASSERT_TRUE(driver.ok());
-        driver.setEvents(&log);
+        driver.table().addEvents(&log);
         ASSERT_TRUE(driver.play(kGames)) << driver.error();
         (motion ? reduced : plain) = sink.text();
     }
@@ -726,7 +728,7 @@ TEST_F(ResultDialog, EntranceAfterFourSecondsWithTheJingleAndTheMusicPaused) {
     backKey();  // shown: back is continue
     EXPECT_EQ(dialog->getParent(), nullptr);
     EXPECT_TRUE(sound.isBackgroundMusicPlaying());
-    EXPECT_TRUE(table().m_bReadyShown);
+    EXPECT_TRUE(table().state().m_bReadyShown);
 
     // Return continues too, once the dialog is shown.
     table().showReadyBtn(false);
@@ -736,7 +738,7 @@ TEST_F(ResultDialog, EntranceAfterFourSecondsWithTheJingleAndTheMusicPaused) {
     advance(4.0);
     input().keyReleased(engine::KeyCode::Enter);
     EXPECT_EQ(dialog->getParent(), nullptr);
-    EXPECT_TRUE(table().m_bReadyShown);
+    EXPECT_TRUE(table().state().m_bReadyShown);
 }
 
 TEST_F(Dialogs, EveryGameAsksForItsAdvertisementAndCreditsItsGoldOnce) {

@@ -200,10 +200,10 @@ TEST(HomeScreen, StartSlidesTheTableInAndHomeSlidesItOutKeepingTheGame) {
     // Play into the game: deal and wait for the bidding.
     engine::tapNode(*table->getNodeByCSB(T::Ready));
     app.advance(4.0);
-    ASSERT_NE(table->m_nGameState, -2);
-    const int state = table->m_nGameState;
-    const int person = table->m_nCurrentPerson;
-    const auto hand = table->m_vPersonPokes[0];
+    ASSERT_NE(table->state().m_nGameState, GameState::Dealing);
+    const GameState state = table->state().m_nGameState;
+    const int person = table->state().m_nCurrentPerson;
+    const auto hand = table->state().m_vPersonPokes[0];
 
     engine::tapNode(*table->getNodeByCSB(T::CounterGroup, T::Home));
     EXPECT_TRUE(table->isPaused());
@@ -214,17 +214,17 @@ TEST(HomeScreen, StartSlidesTheTableInAndHomeSlidesItOutKeepingTheGame) {
     EXPECT_NEAR(table->getPositionX(), 1.2f * table->bgWidth(), 0.01f);
     // Time at home does not move the game.
     app.advance(30);
-    EXPECT_EQ(table->m_nGameState, state);
-    EXPECT_EQ(table->m_nCurrentPerson, person);
+    EXPECT_EQ(table->state().m_nGameState, state);
+    EXPECT_EQ(table->state().m_nCurrentPerson, person);
 
     app.tap(H::Start);
     EXPECT_EQ(GameMain::getInstance(), table);  // the same table, never a second one
     app.advance(0.3);
     EXPECT_NEAR(table->getPositionX(), 0, 0.01f);
     EXPECT_FALSE(table->isPaused());
-    EXPECT_EQ(table->m_nGameState, state);
-    EXPECT_EQ(table->m_nCurrentPerson, person);
-    EXPECT_EQ(table->m_vPersonPokes[0], hand);
+    EXPECT_EQ(table->state().m_nGameState, state);
+    EXPECT_EQ(table->state().m_nCurrentPerson, person);
+    EXPECT_EQ(table->state().m_vPersonPokes[0], hand);
 }
 
 TEST(HomeScreen, BackKeyClosesOnlyFromHome) {

@@ -83,7 +83,7 @@ public:
     }
     ~Shot() override {
         if (m_pixels) SDL_FreeSurface(m_pixels);
-        if (GameMain* t = GameMain::getInstance()) t->setEvents(nullptr);
+        if (GameMain* t = GameMain::getInstance()) t->removeEvents(this);
         engine::Director& d = engine::Director::instance();
         d.setRenderer(nullptr);
         d.reset();
@@ -99,7 +99,7 @@ public:
     void startTable() {
         engine::tapNode(*home().getChildByTag(H::Start));
         advance(0.6);
-        table().setEvents(this);
+        table().addEvents(this);
         m_seat0 = std::make_unique<AutoPlayer>(table());
         m_seat0->setStartGames(false);
     }
@@ -108,7 +108,8 @@ public:
     bool playUntil(Done done, double limit = 600) {
         for (double t = 0; t < limit; t += 0.05) {
             if (done()) return true;
-            if (DialogSucceed* dialog = table().resultDialog(); dialog && dialog->isShown()) return false;
+            if (DialogSucceed* dialog = table().dialogs().resultDialog(); dialog && dialog->isShown())
+                return false;
             if (!m_seat0->act()) return false;
             advance(0.05);
         }
@@ -238,7 +239,7 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     const engine::Size win = engine::Director::instance().getWinSize();
     EXPECT_FALSE(felt(s.at({win.width / 2, 0.75f * win.height})));
     s.advance(1.5);
-    ASSERT_EQ(t.m_nGameState, -1) << "the bidding has started";
+    ASSERT_EQ(t.state().m_nGameState, GameState::Bidding) << "the bidding has started";
     for (int seat = 1; seat <= 2; ++seat) {
         auto* count = dynamic_cast<engine::TextAtlas*>(t.getNodeByCSB(T::head(seat), T::cardCountGroup(seat), T::cardCount(seat)));
         ASSERT_NE(count, nullptr);
@@ -262,8 +263,9 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
         EXPECT_LE(left.x + box.size.width, win.width + 0.5f);
     }
     EXPECT_EQ(cards, 17);
-    for (float x : {t.handAnchor(0).x + 10, 0.0f, t.handAnchor(1).x + 60})
-        EXPECT_FALSE(felt(s.at(hand->convertToWorldSpace({x, t.handAnchor(0).y})))) << "the hand's cards are drawn at " << x;
+    for (float x : {t.hands().handAnchor(0).x + 10, 0.0f, t.hands().handAnchor(1).x + 60})
+        EXPECT_FALSE(felt(s.at(hand->convertToWorldSpace({x, t.hands().handAnchor(0).y}))))
+            << "the hand's cards are drawn at " << x;
 
     // The first bid shows its bubble.
     ASSERT_TRUE(s.playUntil([&] {
@@ -281,10 +283,11 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     }
 
     // The first play of the landlord.
-    ASSERT_TRUE(s.playUntil([&] { return t.m_nGameState == 0 && s.lastPlaySeat >= 0; }));
+    ASSERT_TRUE(
+        s.playUntil([&] { return t.state().m_nGameState == GameState::Playing && s.lastPlaySeat >= 0; }));
     s.advance(0.3);
     s.shoot("play");
-    const int boss = t.m_nBoss;
+    const int boss = t.state().m_nBoss;
     engine::Node* played = t.getNodeByCSB(T::playArea(s.lastPlaySeat));
     ASSERT_FALSE(played->getChildren().empty());
     EXPECT_FALSE(felt(s.at(s.centre(played->getChildren().back().get())))) << "the play is drawn";
@@ -311,7 +314,8 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     // A straight played just before the human's turn: its animation runs under the human's
     // buttons, which look the same with and without it.
     ASSERT_TRUE(s.playUntil([&] {
-        return t.m_nGameState == 0 && t.m_nCurrentPerson == 0 && t.getNodeByCSB(T::Play)->isVisibleInTree();
+        return t.state().m_nGameState == GameState::Playing && t.state().m_nCurrentPerson == 0 &&
+               t.getNodeByCSB(T::Play)->isVisibleInTree();
     }));
     // Drawn twice: on a scaled screen the renderer draws a picture that keeps its scale from a
     // prescaled copy from its second frame on, which differs from the first in its last bits.
@@ -320,7 +324,7 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     const std::vector<int> buttons = {T::Pass, T::Reselect, T::Hint, T::Play, T::AutoPlay};
     std::vector<std::string> plain;
     for (int tag : buttons) plain.push_back(s.pixelsIn(t.getNodeByCSB(tag)));
-    t.showSpecialTypeAnimation(HandType::Straight);
+    t.effects().showSpecialTypeAnimation(HandType::Straight);
     s.advance(0.5 + 0.6);  // the human's turn starts it half a second late; its word is in by 0.6 s
     ASSERT_NE(t.getChildByTag(T::LayerSpecial), nullptr) << "the straight's animation runs";
     s.shoot("straight");
@@ -343,7 +347,7 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
             }
             bombShot = true;
         }
-        return t.m_nGameState == 1;
+        return t.state().m_nGameState == GameState::Over;
     };
     ASSERT_TRUE(s.playUntil(untilEnd));
     s.advance(1.5);
@@ -351,17 +355,17 @@ TEST_P(Screenshots, AGameShowsWhatItMust) {
     // The computer hands lie face up, each card drawn.
     for (int seat = 1; seat <= 2; ++seat) {
         engine::Node* area = t.getNodeByCSB(T::handArea(seat));
-        EXPECT_EQ(area->getChildren().size(), t.m_vPersonPokes[seat].size()) << "seat " << seat;
+        EXPECT_EQ(area->getChildren().size(), t.state().m_vPersonPokes[seat].size()) << "seat " << seat;
         for (const auto& card : area->getChildren()) EXPECT_FALSE(felt(s.at(s.centre(card.get()))));
     }
     s.advance(3.0);
     s.shoot("result");
-    ASSERT_NE(t.resultDialog(), nullptr);
-    EXPECT_TRUE(t.resultDialog()->isShown());
+    ASSERT_NE(t.dialogs().resultDialog(), nullptr);
+    EXPECT_TRUE(t.dialogs().resultDialog()->isShown());
 
     // Further games until one has had a bomb.
     for (int game = 1; game < 30 && !bombShot; ++game) {
-        engine::tapNode(*t.resultDialog()->continueButton());
+        engine::tapNode(*t.dialogs().resultDialog()->continueButton());
         engine::tapNode(*t.getNodeByCSB(T::Ready));
         ASSERT_TRUE(s.playUntil(untilEnd)) << "game " << game;
         s.advance(4.5);

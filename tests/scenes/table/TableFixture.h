@@ -60,7 +60,7 @@ inline std::string bareTableLog(int games) {
     gamelog::StringSink sink;
     gamelog::GameLog log(sink);
     selfplay::Runner runner(kStart);
-    runner.setEvents(&log);
+    runner.table().addEvents(&log);
     EXPECT_TRUE(runner.play(games)) << runner.error();
     return sink.text();
 }
@@ -89,25 +89,28 @@ protected:
     // Plays until seat 0 sees its play buttons, seat 0 passing on its bid.
     bool untilHumanPlays() {
         return runUntil([this] {
-            if (testkit::TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) testkit::TableDriver::tap(node(10018));
-            return testkit::TableDriver::shown(node(10025)) && table().m_nCurrentPerson == 0 && table().m_nGameState == 0;
+            if (testkit::TableDriver::shown(node(10018)) && table().state().m_nCurrentPerson == 0)
+                testkit::TableDriver::tap(node(10018));
+            return testkit::TableDriver::shown(node(10025)) && table().state().m_nCurrentPerson == 0 &&
+                   table().state().m_nGameState == GameState::Playing;
         });
     }
 
     // Seat 0's move when it has one: it passes on its bid and plays what the hint raises.
     void humanActs() {
         using testkit::TableDriver;
-        if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
-        if (TableDriver::shown(node(10025)) && table().m_nCurrentPerson == 0) {
+        if (TableDriver::shown(node(10018)) && table().state().m_nCurrentPerson == 0)
+            TableDriver::tap(node(10018));
+        if (TableDriver::shown(node(10025)) && table().state().m_nCurrentPerson == 0) {
             TableDriver::tap(node(10024));
-            if (table().m_nCurrentPerson == 0) TableDriver::tap(node(10025));
+            if (table().state().m_nCurrentPerson == 0) TableDriver::tap(node(10025));
         }
     }
     // Plays the game to its end, seat 0 acting as humanActs() does.
     bool untilGameOver() {
         return runUntil([this] {
             humanActs();
-            return table().m_nGameState == 1;
+            return table().state().m_nGameState == GameState::Over;
         }, 600);
     }
 

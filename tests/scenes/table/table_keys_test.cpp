@@ -30,34 +30,36 @@ void key(engine::KeyCode k) { engine::Director::instance().getEventDispatcher().
 
 int raised(const GameMain& t) {
     int n = 0;
-    for (bool f : t.m_selectFlags) n += f ? 1 : 0;
+    for (bool f : t.state().m_selectFlags) n += f ? 1 : 0;
     return n;
 }
 
 TEST_F(TableTest, KeysPressTheButtonsShown) {
-    EXPECT_NE(table().helpLine(), nullptr);
+    EXPECT_NE(table().desktop().helpLine(), nullptr);
     pressReady();
-    ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::bid(0))) && table().m_nCurrentPerson == 0; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return TableDriver::shown(node(T::bid(0))) && table().state().m_nCurrentPerson == 0; }));
     // Hidden play buttons: hint and play do nothing during the bidding.
     key(engine::KeyCode::H);
     EXPECT_EQ(raised(table()), 0);
     key(engine::KeyCode::Digit3);
-    EXPECT_EQ(table().m_nBoss, 0) << "a bid of 3 makes seat 0 the landlord";
+    EXPECT_EQ(table().state().m_nBoss, 0) << "a bid of 3 makes seat 0 the landlord";
 
-    ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::Play)) && table().m_nCurrentPerson == 0; }));
+    ASSERT_TRUE(
+        runUntil([&] { return TableDriver::shown(node(T::Play)) && table().state().m_nCurrentPerson == 0; }));
     // Seat 0 leads: the pass button is disabled, so P does nothing.
     key(engine::KeyCode::P);
-    EXPECT_EQ(table().m_nCurrentPerson, 0);
+    EXPECT_EQ(table().state().m_nCurrentPerson, 0);
     key(engine::KeyCode::H);
     ASSERT_GT(raised(table()), 0);
     key(engine::KeyCode::R);
     EXPECT_EQ(raised(table()), 0);
     key(engine::KeyCode::H);
-    const int before = table().m_vPersonPokes[0].size();
+    const int before = table().state().m_vPersonPokes[0].size();
     const int playing = raised(table());
     key(engine::KeyCode::Space);
-    EXPECT_EQ(table().m_vPersonPokes[0].size(), before - playing);
-    EXPECT_NE(table().m_nCurrentPerson, 0);
+    EXPECT_EQ(table().state().m_vPersonPokes[0].size(), before - playing);
+    EXPECT_NE(table().state().m_nCurrentPerson, 0);
 }
 
 // Space and Return start a game from the ready screen and close the result, one step a press:
@@ -65,26 +67,28 @@ TEST_F(TableTest, KeysPressTheButtonsShown) {
 TEST_F(TableTest, SpaceAndReturnPressReadyAndContinue) {
     for (const engine::KeyCode k : {engine::KeyCode::Space, engine::KeyCode::Enter}) {
         SCOPED_TRACE(static_cast<int>(k));
-        ASSERT_TRUE(table().m_bReadyShown);
+        ASSERT_TRUE(table().state().m_bReadyShown);
         key(k);
-        EXPECT_FALSE(table().m_bReadyShown);
+        EXPECT_FALSE(table().state().m_bReadyShown);
         ASSERT_TRUE(untilGameOver());
         DialogSucceed* dialog = nullptr;
-        ASSERT_TRUE(runUntil([&] { return (dialog = table().resultDialog()) && dialog->isShown(); }));
+        ASSERT_TRUE(
+            runUntil([&] { return (dialog = table().dialogs().resultDialog()) && dialog->isShown(); }));
         key(k);
         EXPECT_EQ(dialog->getParent(), nullptr);
-        EXPECT_TRUE(table().m_bReadyShown);
+        EXPECT_TRUE(table().state().m_bReadyShown);
         advance(5);
-        EXPECT_TRUE(table().m_bReadyShown) << "the next game waits for its own press";
+        EXPECT_TRUE(table().state().m_bReadyShown) << "the next game waits for its own press";
     }
 }
 
 TEST_F(TableTest, KeysAreSilentWhileTheTableIsNotShown) {
     pressReady();
-    ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::bid(0))) && table().m_nCurrentPerson == 0; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return TableDriver::shown(node(T::bid(0))) && table().state().m_nCurrentPerson == 0; }));
     table().setShowAll(false);
     key(engine::KeyCode::Digit3);
-    EXPECT_EQ(table().m_nGameState, -1);
+    EXPECT_EQ(table().state().m_nGameState, GameState::Bidding);
     EXPECT_TRUE(TableDriver::shown(node(T::bid(0))));
     table().setShowAll(true);
     key(engine::KeyCode::Digit0);
@@ -212,27 +216,27 @@ TEST(TableAutoPlay, TheSwitchPlaysAsTheHardPlayerDecidesForSeat0sOwnView) {
     ASSERT_TRUE(driver.ok());
     Decisions decisions;
     Seat0Check check(decisions);
-    driver.setEvents(&check);
+    driver.table().addEvents(&check);
     GameMain& t = driver.table();
-    EXPECT_FALSE(t.autoPlay());
+    EXPECT_FALSE(t.desktop().autoPlay());
     ASSERT_TRUE(TableDriver::tap(t.getNodeByCSB(T::AutoPlay)));
-    EXPECT_TRUE(t.autoPlay());
-    ASSERT_NE(t.autoPlayer(), nullptr);
-    EXPECT_EQ(t.autoPlayer()->policy(), AutoPlayer::Policy::Hard);
-    decisions.install(*t.autoPlayer());
+    EXPECT_TRUE(t.desktop().autoPlay());
+    ASSERT_NE(t.desktop().autoPlayer(), nullptr);
+    EXPECT_EQ(t.desktop().autoPlayer()->policy(), AutoPlayer::Policy::Hard);
+    decisions.install(*t.desktop().autoPlayer());
     int games = 0;
     for (int steps = 0; games < kGames && steps < 4000000; ++steps) {
         // The player only starts the games and closes the results.
-        if (DialogSucceed* d = t.resultDialog(); d && d->isShown()) {
+        if (DialogSucceed* d = t.dialogs().resultDialog(); d && d->isShown()) {
             TableDriver::tap(d->continueButton());
             ++games;
         }
-        if (t.m_bReadyShown && games < kGames) TableDriver::tap(t.getNodeByCSB(T::Ready));
+        if (t.state().m_bReadyShown && games < kGames) TableDriver::tap(t.getNodeByCSB(T::Ready));
         driver.step();
     }
-    driver.setEvents(nullptr);
+    t.removeEvents(&check);
     EXPECT_EQ(games, kGames);
-    EXPECT_TRUE(t.autoPlay()) << "the switch never stalled";
+    EXPECT_TRUE(t.desktop().autoPlay()) << "the switch never stalled";
     EXPECT_GT(check.moves, 5 * kGames);
     EXPECT_GT(check.bids, 0);
 }
@@ -242,9 +246,9 @@ TEST(TableAutoPlay, TheSwitchPlaysAsTheHardPlayerDecidesForSeat0sOwnView) {
 TEST_F(TableTest, TheSwitchsDecisionNeverHoldsUpTheFrames) {
     std::promise<void> gate;
     std::shared_future<void> open = gate.get_future().share();
-    table().setAutoPlay(true);
-    ASSERT_NE(table().autoPlayer(), nullptr);
-    table().autoPlayer()->setDeciders(
+    table().desktop().setAutoPlay(true);
+    ASSERT_NE(table().desktop().autoPlayer(), nullptr);
+    table().desktop().autoPlayer()->setDeciders(
         [open](const hard::SeatView& view, uint64_t seed) {
             // Held until the test lets it go (a table that waited for it would hold here too,
             // and find it ready only after the timeout).
@@ -254,20 +258,20 @@ TEST_F(TableTest, TheSwitchsDecisionNeverHoldsUpTheFrames) {
         [](const hard::BidView&, uint64_t) { return 3; });
     pressReady();
     // Seat 0 bids 3 and leads: its play buttons show, and the decision starts the frame after.
-    ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::Play)) && table().m_nCurrentPerson == 0; }));
-    const int held = table().m_vPersonPokes[0].size();
+    ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::Play)) && table().state().m_nCurrentPerson == 0; }));
+    const int held = table().state().m_vPersonPokes[0].size();
     const auto begun = std::chrono::steady_clock::now();
     for (int frame = 0; frame < 50; ++frame) engine::Director::instance().stepFrame(engine::Duration::micros(16667));
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(4)) << "the frames waited for it";
-    EXPECT_EQ(table().m_nCurrentPerson, 0);
-    EXPECT_EQ(table().m_vPersonPokes[0].size(), held);
-    EXPECT_TRUE(table().autoPlayer()->thinking());
+    EXPECT_EQ(table().state().m_nCurrentPerson, 0);
+    EXPECT_EQ(table().state().m_vPersonPokes[0].size(), held);
+    EXPECT_TRUE(table().desktop().autoPlayer()->thinking());
     gate.set_value();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (table().m_nCurrentPerson == 0 && std::chrono::steady_clock::now() < deadline)
+    while (table().state().m_nCurrentPerson == 0 && std::chrono::steady_clock::now() < deadline)
         engine::Director::instance().stepFrame(engine::Duration{});
-    EXPECT_NE(table().m_nCurrentPerson, 0) << "seat 0 played once the decision was ready";
-    EXPECT_LT(table().m_vPersonPokes[0].size(), held);
+    EXPECT_NE(table().state().m_nCurrentPerson, 0) << "seat 0 played once the decision was ready";
+    EXPECT_LT(table().state().m_vPersonPokes[0].size(), held);
 }
 
 TEST_F(TableTest, AutoPlaySwitchesOffAndOnMidGame) {
@@ -276,27 +280,30 @@ TEST_F(TableTest, AutoPlaySwitchesOffAndOnMidGame) {
         void onPlay(int seat, const Card&, const Card*, int, int64_t) override { moves += seat == 0; }
         void onPass(int seat, int64_t) override { moves += seat == 0; }
     } seat0;
-    driver->setEvents(&seat0);
-    table().setAutoPlay(true);
+    table().addEvents(&seat0);
+    table().desktop().setAutoPlay(true);
     pressReady();
     // Seat 0 gets its first turn in play and the switch plays it.
-    ASSERT_TRUE(runUntil([&] { return seat0.moves > 0 || table().m_nGameState == 1; }));
-    ASSERT_EQ(table().m_nGameState, 0);
+    ASSERT_TRUE(runUntil([&] { return seat0.moves > 0 || table().state().m_nGameState == GameState::Over; }));
+    ASSERT_EQ(table().state().m_nGameState, GameState::Playing);
     key(engine::KeyCode::A);
-    EXPECT_FALSE(table().autoPlay());
+    EXPECT_FALSE(table().desktop().autoPlay());
     // Off: the next turn of seat 0 waits for the player.
-    ASSERT_TRUE(runUntil([&] { return TableDriver::shown(node(T::Play)) && table().m_nCurrentPerson == 0; }) ||
-                table().m_nGameState == 1);
-    if (table().m_nGameState == 1) GTEST_SKIP() << "the game ended before seat 0's next turn";
-    const int left = table().m_vPersonPokes[0].size();
+    ASSERT_TRUE(runUntil([&] {
+                    return TableDriver::shown(node(T::Play)) && table().state().m_nCurrentPerson == 0;
+                }) ||
+                table().state().m_nGameState == GameState::Over);
+    if (table().state().m_nGameState == GameState::Over)
+        GTEST_SKIP() << "the game ended before seat 0's next turn";
+    const int left = table().state().m_vPersonPokes[0].size();
     advance(60);
-    EXPECT_EQ(table().m_nCurrentPerson, 0);
-    EXPECT_EQ(table().m_vPersonPokes[0].size(), left);
+    EXPECT_EQ(table().state().m_nCurrentPerson, 0);
+    EXPECT_EQ(table().state().m_vPersonPokes[0].size(), left);
     // On again at any moment: it plays on from here.
     key(engine::KeyCode::A);
-    EXPECT_TRUE(table().autoPlay());
-    ASSERT_TRUE(runUntil([&] { return table().m_nGameState == 1; }, 600));
-    driver->setEvents(nullptr);
+    EXPECT_TRUE(table().desktop().autoPlay());
+    ASSERT_TRUE(runUntil([&] { return table().state().m_nGameState == GameState::Over; }, 600));
+    table().removeEvents(&seat0);
 }
 
 }  // namespace

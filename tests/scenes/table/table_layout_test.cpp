@@ -13,6 +13,7 @@
 #include "profile/PlayerInfo.h"
 #include "rules/HandType.h"
 #include "scenes/GameMainSceneTags.h"
+#include "testkit/TableEditor.h"
 #include "tests/scenes/table/TableFixture.h"
 
 namespace scenetest {
@@ -74,9 +75,11 @@ TEST(TableLayout, NothingOverlapsOnAnyScreenShape) {
         play0 = {play0.origin.x - 4 * 35, play0.origin.y - 0.3f * 160, 9 * 35 + 0.6f * 120, 0.6f * 160};
         // The hand with a card raised, from the left end to the right end of a full hand.
         const Vec2 handOrigin = t.getNodeByCSB(T::handArea(0))->convertToWorldSpace({});
-        const float cardW = t.cardWidth();
-        items.push_back({"hand", {handOrigin.x + t.handAnchor(0).x, handOrigin.y + t.handAnchor(0).y - 80,
-                                  t.handAnchor(1).x - t.handAnchor(0).x + cardW, 160 + T::kRaisedBy}});
+        const float cardW = t.hands().cardWidth();
+        items.push_back(
+            {"hand",
+             {handOrigin.x + t.hands().handAnchor(0).x, handOrigin.y + t.hands().handAnchor(0).y - 80,
+              t.hands().handAnchor(1).x - t.hands().handAnchor(0).x + cardW, 160 + T::kRaisedBy}});
         // The top bar's backing spans the window exactly, and nothing else reaches into it.
         const Rect strip = worldBox(t.getNodeByCSB(T::TopBar, T::TopBarStrip));
         EXPECT_NEAR(strip.origin.x, 0, 0.01f);
@@ -92,7 +95,9 @@ TEST(TableLayout, NothingOverlapsOnAnyScreenShape) {
                 EXPECT_FALSE(overlap(a, items[j].box)) << items[i].name << " overlaps " << items[j].name;
         }
         // The prop badges sit on the human's head picture, clear of everything else.
-        for (int tag : {T::DoubleBadge, T::JpqBadge, T::LuckyBadge}) {
+        for (const PropInfo& prop : kProps) {
+            if (!prop.badgeTag) continue;
+            const int tag = prop.badgeTag;
             const Rect b = worldBox(t.getNodeByCSB(T::head(0), tag));
             for (const Item& other : items)
                 if (other.name != "seat 0 head") {
@@ -128,9 +133,9 @@ TEST(TableLayout, DealtCardsLandOnTheirSeatOnEveryShape) {
         ASSERT_TRUE(driver.ok());
         GameMain& t = driver.table();
         TableDriver::tap(t.getNodeByCSB(T::Ready));
-        for (int i = 0; i < 10000 && t.m_nGameState != -1; ++i) driver.step();
-        ASSERT_EQ(t.m_nGameState, -1) << "the deal has ended";
-        const Vec2 hand = t.getNodeByCSB(T::handArea(0))->convertToWorldSpace(t.handAnchor(0));
+        for (int i = 0; i < 10000 && t.state().m_nGameState != GameState::Bidding; ++i) driver.step();
+        ASSERT_EQ(t.state().m_nGameState, GameState::Bidding) << "the deal has ended";
+        const Vec2 hand = t.getNodeByCSB(T::handArea(0))->convertToWorldSpace(t.hands().handAnchor(0));
         // Flight k takes deck card 53 - k to seat k % 3; a landed card stays where it landed.
         // The first two rounds, and the last.
         for (int k : {0, 1, 2, 3, 4, 5, 48, 49, 50}) {
@@ -190,7 +195,7 @@ TEST(TableLayout, LongFiguresKeepToTheirRoomInTheTopBar) {
         TableDriver driver(kStart);
         ASSERT_TRUE(driver.ok());
         GameMain& t = driver.table();
-        t.m_nMultiple = c.multiple;
+        testkit::edit(t).m_nMultiple = c.multiple;
         t.updataMultiple(HandType::Spring);  // shows the multiple as it stands
         engine::Node* bar = t.getNodeByCSB(T::TopBar);
         ASSERT_EQ(dynamic_cast<engine::TextAtlas*>(t.getNodeByCSB(T::TopBar, T::Multiple))->getString(),
@@ -229,9 +234,9 @@ TEST_F(TableTest, ClockShowsTwoDigitHoursAndMinutes) {
     constexpr int64_t kMorning = 1699952700;
     constexpr int64_t kEvening = 1699997400;
     driver->clock().set(engine::TimePoint::fromSeconds(kMorning));
-    EXPECT_EQ(GameMain::getNowTime(), "09:05");
+    EXPECT_EQ(TableBoard::getNowTime(), "09:05");
     driver->clock().set(engine::TimePoint::fromSeconds(kEvening));
-    EXPECT_EQ(GameMain::getNowTime(), "21:30");
+    EXPECT_EQ(TableBoard::getNowTime(), "21:30");
     auto* clock = dynamic_cast<engine::Text*>(node(T::TopBar, T::Clock));
     ASSERT_NE(clock, nullptr);
     driver->clock().set(engine::TimePoint::fromSeconds(kEvening + 50));

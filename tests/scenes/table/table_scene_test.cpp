@@ -8,7 +8,6 @@
 #include <cstring>
 #include <set>
 
-#include "table/GameLog.h"
 #include "apps/ddz-selfplay/SelfPlay.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/layout/LayoutLoader.h"
@@ -19,6 +18,8 @@
 #include "rules/HandType.h"
 #include "scenes/CardSprite.h"
 #include "scenes/GameMainSceneTags.h"
+#include "table/GameLog.h"
+#include "testkit/TableEditor.h"
 #include "tests/scenes/table/TableFixture.h"
 
 namespace scenetest {
@@ -66,12 +67,12 @@ TEST_F(TableTest, NoBiggerBarPassesBehindTheHeads) {
 
 TEST_F(TableTest, HandAnchorsSpanTheWindow) {
     // A 120-wide template card on a 1125-wide window.
-    EXPECT_FLOAT_EQ(table().cardWidth(), 120);
-    EXPECT_FLOAT_EQ(table().handAnchor(0).x, -542.5f);
-    EXPECT_FLOAT_EQ(table().handAnchor(1).x, 422.5f);
+    EXPECT_FLOAT_EQ(table().hands().cardWidth(), 120);
+    EXPECT_FLOAT_EQ(table().hands().handAnchor(0).x, -542.5f);
+    EXPECT_FLOAT_EQ(table().hands().handAnchor(1).x, 422.5f);
     const float b = 965.0f * 0.5f / 11;
-    EXPECT_FLOAT_EQ(table().handAnchor(2).x, -b - 60);
-    EXPECT_FLOAT_EQ(table().handAnchor(3).x, b - 60);
+    EXPECT_FLOAT_EQ(table().hands().handAnchor(2).x, -b - 60);
+    EXPECT_FLOAT_EQ(table().hands().handAnchor(3).x, b - 60);
     EXPECT_FLOAT_EQ(table().uiScale(), 0.9f);  // 3:2 counts as wide
 }
 
@@ -106,8 +107,8 @@ TEST(TableScreens, WideAndNarrowScreensPinTheEdgeGroups) {
         EXPECT_NEAR(t.getNodeByCSB(handArea(0), TemplateCard)->getPositionY(), at(handArea(0), TemplateCard).y - oy, 1e-3);
         EXPECT_NEAR(t.getNodeByCSB(head(0))->getPositionY(), at(head(0)).y, 1e-3) << "the human's head stays";
         // The hand spans the window whatever its width.
-        EXPECT_NEAR(t.handAnchor(0).x, 20 - c.window.width / 2, 1e-3);
-        EXPECT_NEAR(t.handAnchor(1).x, c.window.width / 2 - 20 - 120, 1e-3);
+        EXPECT_NEAR(t.hands().handAnchor(0).x, 20 - c.window.width / 2, 1e-3);
+        EXPECT_NEAR(t.hands().handAnchor(1).x, c.window.width / 2 - 20 - 120, 1e-3);
         ASSERT_TRUE(driver.play(2)) << driver.error();
     }
 }
@@ -139,7 +140,7 @@ TEST(TableGames, RealTableLogEqualsTheBareTableLog) {
         gamelog::GameLog log(sink);
         TableDriver driver(kStart);
         ASSERT_TRUE(driver.ok());
-        driver.setEvents(&log);
+        driver.table().addEvents(&log);
         ASSERT_TRUE(driver.play(kGames)) << driver.error();
         EXPECT_EQ(driver.summary().games, kGames);
         real = sink.text();
@@ -154,9 +155,9 @@ TEST_F(TableTest, GamesFollowOneAnotherOnOneLayer) {
     EXPECT_EQ(&table(), layer);
     EXPECT_EQ(driver->summary().games, 5);
     EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 5);
-    EXPECT_TRUE(table().m_bReadyShown);
+    EXPECT_TRUE(table().state().m_bReadyShown);
     EXPECT_TRUE(node(10085)->isVisible());
-    EXPECT_EQ(table().resultDialog(), nullptr);
+    EXPECT_EQ(table().dialogs().resultDialog(), nullptr);
     // The areas show no card at the ready state.
     for (int tag : {10068, 10070, 10072, 10069, 10071, 10073})
         for (const auto& child : node(tag)->getChildren())
@@ -169,17 +170,17 @@ TEST_F(TableTest, GamesFollowOneAnotherOnOneLayer) {
 TEST_F(TableTest, PausingTheLayerPausesTheGame) {
     pressReady();
     advance(1.0);
-    const int dealt = table().m_vPersonPokes[0].size();
+    const int dealt = table().state().m_vPersonPokes[0].size();
     ASSERT_GT(dealt, 0);
     ASSERT_LT(dealt, 17);
     table().pause();
     advance(30.0);
-    EXPECT_EQ(table().m_vPersonPokes[0].size(), dealt);
-    EXPECT_EQ(table().m_nGameState, -2);
+    EXPECT_EQ(table().state().m_vPersonPokes[0].size(), dealt);
+    EXPECT_EQ(table().state().m_nGameState, GameState::Dealing);
     table().resume();
     advance(2.0);
-    EXPECT_EQ(table().m_vPersonPokes[0].size(), 17);
-    EXPECT_EQ(table().m_nGameState, -1);
+    EXPECT_EQ(table().state().m_vPersonPokes[0].size(), 17);
+    EXPECT_EQ(table().state().m_nGameState, GameState::Bidding);
 }
 
 // ---- Deal ----------------------------------------------------------------------------------------
@@ -187,24 +188,25 @@ TEST_F(TableTest, PausingTheLayerPausesTheGame) {
 TEST_F(TableTest, DealDeliversEachCardWhenItsFlightLands) {
     const double t0 = now();
     pressReady();
-    EXPECT_EQ(table().m_nGameState, -2);
+    EXPECT_EQ(table().state().m_nGameState, GameState::Dealing);
     for (int k = 0; k < 54; ++k) EXPECT_NE(table().getChildByTag(GameMain::kTagDeck + k), nullptr);
     int delivered = 0;
     while (delivered < 51) {
         driver->step();
         int held = 0;
-        for (const auto& hand : table().m_vPersonPokes) held += hand.size();
+        for (const auto& hand : table().state().m_vPersonPokes) held += hand.size();
         if (held != delivered) {
             ASSERT_EQ(held, delivered + 1) << "one card per landing";
             EXPECT_NEAR(now() - t0, 0.05 * delivered + 0.1, 1e-6) << "delivery " << delivered;
-            EXPECT_EQ(table().m_vPersonPokes[delivered % 3].size(), delivered / 3 + 1);
+            EXPECT_EQ(table().state().m_vPersonPokes[delivered % 3].size(), delivered / 3 + 1);
             delivered = held;
         }
     }
-    EXPECT_EQ(table().m_nGameState, -1) << "the bidding starts with the last card";
+    EXPECT_EQ(table().state().m_nGameState, GameState::Bidding) << "the bidding starts with the last card";
     for (int s = 0; s < 3; ++s) {
-        std::multiset<int> want, got(table().m_vPersonPokes[s].begin(), table().m_vPersonPokes[s].end());
-        for (int i = s; i < 51; i += 3) want.insert(table().m_nPokes[i]);
+        std::multiset<int> want,
+            got(table().state().m_vPersonPokes[s].begin(), table().state().m_vPersonPokes[s].end());
+        for (int i = s; i < 51; i += 3) want.insert(table().state().m_nPokes[i]);
         EXPECT_EQ(got, want) << "seat " << s;
     }
     // The bottom cards stay on the table; the landed ones are gone from it.
@@ -224,9 +226,9 @@ TEST_F(TableTest, HumanHandSpreadsAcrossTheWindowAndCompactsBelowTwelve) {
     // The resting y of the hand: the layout's template card.
     const float rest = node(10068, 10056)->getPositionY();
     pressReady();
-    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
+    ASSERT_TRUE(runUntil([this] { return table().state().m_nGameState == GameState::Bidding; }));
     engine::Node* area = node(10068);
-    const PokeList& hand = table().m_vPersonPokes[0];
+    const PokeList& hand = table().state().m_vPersonPokes[0];
     ASSERT_EQ(hand.size(), 17);
     for (int i = 0; i < 17; ++i) {
         auto* card = dynamic_cast<CardSprite*>(area->getChildByTag(GameMain::kTagHandCard + i));
@@ -245,9 +247,9 @@ TEST_F(TableTest, ComputerPlaysAndHandsLieInRowsOfEight) {
     // seat 2's start at its markers and grow right.
     PokeList twenty;
     for (int c = 53; twenty.size() < 20; --c) twenty.push_back(c);
-    table().m_person[1].card.pokes = twenty;
-    table().m_person[1].card.personID = 1;
-    table().displayPersonPokes(1);
+    testkit::edit(table()).m_person[1].card.pokes = twenty;
+    testkit::edit(table()).m_person[1].card.personID = 1;
+    table().hands().displayPersonPokes(1);
     advance(0.2);
     std::vector<engine::Vec2> at;
     for (const auto& child : node(10071)->getChildren())
@@ -262,9 +264,9 @@ TEST_F(TableTest, ComputerPlaysAndHandsLieInRowsOfEight) {
         EXPECT_EQ(at[static_cast<size_t>(i)], want) << i;
     }
     // At the end of a game the computer hands lie face up the same way, at scale 0.6.
-    table().m_nGameState = 1;
-    table().m_vPersonPokes[2] = PokeList{40, 30, 20, 10};
-    table().displayPersonPokes();
+    testkit::edit(table()).m_nGameState = GameState::Over;
+    testkit::edit(table()).m_vPersonPokes[2] = PokeList{40, 30, 20, 10};
+    table().hands().displayPersonPokes();
     std::vector<engine::Node*> shown;
     for (const auto& child : node(10072)->getChildren())
         if (dynamic_cast<CardSprite*>(child.get()) && child->isVisible()) shown.push_back(child.get());
@@ -273,7 +275,8 @@ TEST_F(TableTest, ComputerPlaysAndHandsLieInRowsOfEight) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(shown[static_cast<size_t>(i)]->getPosition(), engine::Vec2(b2.x + 35.0f * i, a2.y)) << i;
         EXPECT_FLOAT_EQ(shown[static_cast<size_t>(i)]->getScale(), 0.6f);
-        EXPECT_EQ(dynamic_cast<CardSprite*>(shown[static_cast<size_t>(i)])->code(), table().m_vPersonPokes[2][i]);
+        EXPECT_EQ(dynamic_cast<CardSprite*>(shown[static_cast<size_t>(i)])->code(),
+                  table().state().m_vPersonPokes[2][i]);
     }
 }
 
@@ -283,10 +286,10 @@ TEST_F(TableTest, RaisedCardsMoveFortyUnitsInATenthOfASecond) {
     pressReady();
     ASSERT_TRUE(untilHumanPlays());
     testkit::TableDriver::tap(node(10024));  // hint
-    ASSERT_EQ(table().m_nCurrentPerson, 0) << "the hint passed";
+    ASSERT_EQ(table().state().m_nCurrentPerson, 0) << "the hint passed";
     int raised = -1;
     for (int i = 0; i < 20; ++i)
-        if (table().m_selectFlags[i]) raised = raised < 0 ? i : raised;
+        if (table().state().m_selectFlags[i]) raised = raised < 0 ? i : raised;
     ASSERT_GE(raised, 0);
     engine::Node* card = node(10068)->getChildByTag(GameMain::kTagHandCard + raised);
     ASSERT_NE(card, nullptr);
@@ -298,7 +301,7 @@ TEST_F(TableTest, RaisedCardsMoveFortyUnitsInATenthOfASecond) {
     auto* reselect = dynamic_cast<engine::Widget*>(node(10023));
     ASSERT_TRUE(reselect->isEnabled());
     testkit::TableDriver::tap(reselect);
-    EXPECT_FALSE(table().m_selectFlags[raised]);
+    EXPECT_FALSE(table().state().m_selectFlags[raised]);
     advance(0.1);
     EXPECT_FLOAT_EQ(card->getPositionY(), rest);
     EXPECT_FALSE(reselect->isEnabled());
@@ -312,25 +315,24 @@ TEST_F(TableTest, TapTogglesACardAndMissesOutsideItsPicture) {
     pressReady();
     ASSERT_TRUE(untilHumanPlays());
     engine::Node* area = node(10068);
-    const int n = table().m_vPersonPokes[0].size();
+    const int n = table().state().m_vPersonPokes[0].size();
     engine::Node* first = area->getChildByTag(GameMain::kTagHandCard);
     // A point on the strip of card 0 that the next card does not cover.
     const engine::Vec2 onFirst = area->convertToWorldSpace(first->getPosition() + engine::Vec2{5, 0});
     engine::injectTap(onFirst);
-    EXPECT_TRUE(table().m_selectFlags[0]);
+    EXPECT_TRUE(table().state().m_selectFlags[0]);
     advance(0.1);
     EXPECT_FLOAT_EQ(first->getPositionY(), rest + 40);
-    std::memset(table().m_selectFlags + 1, 0, 19);  // what the tap's completion raised besides
+    for (int i = 1; i < 20; ++i) table().setSelected(i, false);  // what the tap's completion raised besides
     engine::injectTap(onFirst);
-    EXPECT_FALSE(table().m_selectFlags[0]);
+    EXPECT_FALSE(table().state().m_selectFlags[0]);
     advance(0.1);
     EXPECT_FLOAT_EQ(first->getPositionY(), rest);
     // Right of the last card's left edge, but above its picture: nothing.
     engine::Node* last = area->getChildByTag(GameMain::kTagHandCard + n - 1);
-    const bool before[20] = {};
-    std::memcpy(table().m_selectFlags, before, sizeof before);
+    for (int i = 0; i < 20; ++i) table().setSelected(i, false);
     engine::injectTap(area->convertToWorldSpace(last->getPosition() + engine::Vec2{10, 200}));
-    for (bool f : table().m_selectFlags) EXPECT_FALSE(f);
+    for (bool f : table().state().m_selectFlags) EXPECT_FALSE(f);
 }
 
 TEST_F(TableTest, SlideHighlightsTheRangeAndReleasesToTheHint) {
@@ -350,8 +352,8 @@ TEST_F(TableTest, SlideHighlightsTheRangeAndReleasesToTheHint) {
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(tinted(i)) << i;
     bool any = false;
     for (int i = 0; i < 20; ++i) {
-        any = any || table().m_selectFlags[i];
-        if (table().m_selectFlags[i]) {
+        any = any || table().state().m_selectFlags[i];
+        if (table().state().m_selectFlags[i]) {
             EXPECT_TRUE(i >= 3 && i <= 5) << "the slide raises among its cards";
         }
     }
@@ -361,11 +363,11 @@ TEST_F(TableTest, SlideHighlightsTheRangeAndReleasesToTheHint) {
 TEST_F(TableTest, NoTouchOnTheHandWhileTheLastHandPlaysItself) {
     pressReady();
     ASSERT_TRUE(untilHumanPlays());
-    table().m_bAutoSend = true;
+    testkit::edit(table()).m_bAutoSend = true;
     engine::Node* area = node(10068);
     engine::injectTap(area->convertToWorldSpace(area->getChildByTag(GameMain::kTagHandCard)->getPosition() + engine::Vec2{5, 0}));
-    for (bool f : table().m_selectFlags) EXPECT_FALSE(f);
-    table().m_bAutoSend = false;
+    for (bool f : table().state().m_selectFlags) EXPECT_FALSE(f);
+    testkit::edit(table()).m_bAutoSend = false;
 }
 
 // ---- Special plays ----------------------------------------------------------------------------------
@@ -382,15 +384,15 @@ TEST_F(TableTest, SpecialPlaysKeepTheirTimingWithoutArt) {
         {HandType::Straight, 1, 1.2},
     };
     for (const Case& c : cases) {
-        table().m_nCurrentPerson = c.human;
-        table().showSpecialTypeAnimation(c.type);
+        testkit::edit(table()).m_nCurrentPerson = c.human;
+        table().effects().showSpecialTypeAnimation(c.type);
         ASSERT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr) << c.type;
         advance(c.lasts - 0.001);
         EXPECT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr) << c.type;
         advance(0.002);
         EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr) << c.type;
     }
-    table().showSpecialTypeAnimation(HandType::Single);
+    table().effects().showSpecialTypeAnimation(HandType::Single);
     EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
 }
 
@@ -409,7 +411,7 @@ TEST_F(TableTest, PlayedCardsFlyOverTheSwitchAndTheStraightRunsUnderTheButtons) 
         humanActs();
         return humanPlayed();
     }, 600));
-    table().showSpecialTypeAnimation(HandType::Straight);
+    table().effects().showSpecialTypeAnimation(HandType::Straight);
     engine::Node* straight = table().getChildByTag(GameMain::kTagSpecial);
     ASSERT_NE(straight, nullptr);
     uint64_t counter = 0;
@@ -440,9 +442,9 @@ TEST_F(TableTest, PlayedCardsFlyOverTheSwitchAndTheStraightRunsUnderTheButtons) 
 }
 
 TEST_F(TableTest, SpringWaitsLongerBehindARunningAnimation) {
-    table().m_nCurrentPerson = 1;
-    table().showSpecialTypeAnimation(HandType::Bomb);  // 2.6 s
-    table().showSpecialTypeAnimation(HandType::Spring);  // 2.0 + 1.2 s
+    testkit::edit(table()).m_nCurrentPerson = 1;
+    table().effects().showSpecialTypeAnimation(HandType::Bomb);    // 2.6 s
+    table().effects().showSpecialTypeAnimation(HandType::Spring);  // 2.0 + 1.2 s
     advance(2.7);
     EXPECT_NE(table().getChildByTag(GameMain::kTagSpecial), nullptr);
     advance(0.6);
@@ -453,14 +455,17 @@ TEST_F(TableTest, SpringWaitsLongerBehindARunningAnimation) {
 
 TEST_F(TableTest, BidBubblesShowUntilTheLandlordIsSetAndASecondPasses) {
     pressReady();
-    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
-    const int opener = table().m_nCurrentPerson;
+    ASSERT_TRUE(runUntil([this] { return table().state().m_nGameState == GameState::Bidding; }));
+    const int opener = table().state().m_nCurrentPerson;
     auto bubble = [this](int seat) { return node(10012 + seat, 10062 + 2 * seat); };
-    ASSERT_TRUE(runUntil([&] {
-        if (TableDriver::shown(node(10018)) && table().m_nCurrentPerson == 0) TableDriver::tap(node(10018));
-        return bubble(opener)->isVisible();
-    }, 5));
-    ASSERT_TRUE(runUntil([this] { return table().m_bBossSelected; }, 20));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (TableDriver::shown(node(10018)) && table().state().m_nCurrentPerson == 0)
+                TableDriver::tap(node(10018));
+            return bubble(opener)->isVisible();
+        },
+        5));
+    ASSERT_TRUE(runUntil([this] { return table().state().m_bBossSelected; }, 20));
     advance(0.999);
     bool anyShown = false;
     for (int s = 0; s < 3; ++s) anyShown = anyShown || bubble(s)->isVisible();
@@ -508,16 +513,17 @@ TEST(TableScoreLabels, RiseClearOfTheHeadsAndTheCounts) {
         TableDriver driver(kStart, window);
         ASSERT_TRUE(driver.ok());
         GameMain& t = driver.table();
-        for (int i = 0; i < 20000 && t.m_nGameState != 1; ++i) {
+        for (int i = 0; i < 20000 && t.state().m_nGameState != GameState::Over; ++i) {
             if (TableDriver::shown(t.getNodeByCSB(10085))) TableDriver::tap(t.getNodeByCSB(10085));
-            if (TableDriver::shown(t.getNodeByCSB(10018)) && t.m_nCurrentPerson == 0) TableDriver::tap(t.getNodeByCSB(10018));
-            if (TableDriver::shown(t.getNodeByCSB(10025)) && t.m_nCurrentPerson == 0) {
+            if (TableDriver::shown(t.getNodeByCSB(10018)) && t.state().m_nCurrentPerson == 0)
+                TableDriver::tap(t.getNodeByCSB(10018));
+            if (TableDriver::shown(t.getNodeByCSB(10025)) && t.state().m_nCurrentPerson == 0) {
                 TableDriver::tap(t.getNodeByCSB(10024));
-                if (t.m_nCurrentPerson == 0) TableDriver::tap(t.getNodeByCSB(10025));
+                if (t.state().m_nCurrentPerson == 0) TableDriver::tap(t.getNodeByCSB(10025));
             }
             driver.step();
         }
-        ASSERT_EQ(t.m_nGameState, 1);
+        ASSERT_EQ(t.state().m_nGameState, GameState::Over);
         std::vector<engine::Rect> fixed;
         for (int seat = 0; seat < 3; ++seat) fixed.push_back(worldBox(t.getNodeByCSB(10012 + seat)));
         fixed.push_back(worldBox(t.getNodeByCSB(10013, 10008, 10009)));
@@ -568,15 +574,15 @@ TEST_F(TableTest, RatingRewardCreditsFiveHundredAndShowsIt) {
 TEST_F(TableTest, RedealDuringTheDealDropsTheFlyingCardsAndDealsAgain) {
     pressReady();
     advance(1.0);
-    ASSERT_EQ(table().m_nGameState, -2);
-    table().showSpecialTypeAnimation(HandType::Bomb);
+    ASSERT_EQ(table().state().m_nGameState, GameState::Dealing);
+    table().effects().showSpecialTypeAnimation(HandType::Bomb);
     ASSERT_TRUE(table().usePropsById(TableGame::kPropRedeal));
     EXPECT_EQ(table().getChildByTag(GameMain::kTagSpecial), nullptr);
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(table().m_vPersonPokes[s].size(), 0) << s;
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(table().state().m_vPersonPokes[s].size(), 0) << s;
     const double t0 = now();
-    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }, 10));
+    ASSERT_TRUE(runUntil([this] { return table().state().m_nGameState == GameState::Bidding; }, 10));
     EXPECT_NEAR(now() - t0, 2.6, 1e-6) << "the new deal runs its full course";
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(table().m_vPersonPokes[s].size(), 17) << s;
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(table().state().m_vPersonPokes[s].size(), 17) << s;
     EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 0) << "the abandoned game is not settled";
 }
 
@@ -588,31 +594,33 @@ TEST_F(TableTest, RedealOnAComputersTurnTakesItsMarkerAndCountAlong) {
     int seat = 0;
     ASSERT_TRUE(runUntil([&] {
         humanActs();
-        seat = table().m_nCurrentPerson;
-        return table().m_nGameState == 0 && seat != 0 && table().m_vPersonPokes[seat].size() < 17;
+        seat = table().state().m_nCurrentPerson;
+        return table().state().m_nGameState == GameState::Playing && seat != 0 &&
+               table().state().m_vPersonPokes[seat].size() < 17;
     }, 600));
     engine::Node* marker = node(T::head(seat), T::turnMarker(seat));
     auto* count = dynamic_cast<engine::TextAtlas*>(node(T::head(seat), T::cardCountGroup(seat), T::cardCount(seat)));
     ASSERT_NE(count, nullptr);
     ASSERT_TRUE(marker->isVisible());
-    ASSERT_EQ(count->getString(), std::to_string(table().m_vPersonPokes[seat].size()));
+    ASSERT_EQ(count->getString(), std::to_string(table().state().m_vPersonPokes[seat].size()));
 
     ASSERT_TRUE(table().usePropsById(TableGame::kPropRedeal));
     for (double t : {0.0, 0.5, 1.0, 1.5}) {
         advance(t == 0 ? 0 : 0.5);
         SCOPED_TRACE(testing::Message() << t << " s into the new deal");
-        ASSERT_EQ(table().m_nGameState, -2);
+        ASSERT_EQ(table().state().m_nGameState, GameState::Dealing);
         for (int s = 1; s <= 2; ++s) {
             EXPECT_FALSE(node(T::head(s), T::turnMarker(s))->isVisible()) << "seat " << s;
             auto* shown = dynamic_cast<engine::TextAtlas*>(node(T::head(s), T::cardCountGroup(s), T::cardCount(s)));
-            EXPECT_EQ(shown->getString(), std::to_string(table().m_vPersonPokes[s].size())) << "seat " << s;
+            EXPECT_EQ(shown->getString(), std::to_string(table().state().m_vPersonPokes[s].size()))
+                << "seat " << s;
         }
     }
 }
 
 TEST_F(TableTest, CardCounterPanelCountsTheUnseenCards) {
     pressReady();
-    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
+    ASSERT_TRUE(runUntil([this] { return table().state().m_nGameState == GameState::Bidding; }));
     ASSERT_TRUE(table().usePropsById(TableGame::kPropCardCounter));
     EXPECT_TRUE(node(10040)->isVisible());
     EXPECT_TRUE(node(10012, 10075)->isVisible());
@@ -644,8 +652,8 @@ TEST(TableCounterPanel, ClearOfTheBottomCardsAndTheHeadsWhileBidding) {
         ASSERT_TRUE(driver.ok());
         GameMain& t = driver.table();
         TableDriver::tap(t.getNodeByCSB(10085));
-        for (int i = 0; i < 10000 && t.m_nGameState != -1; ++i) driver.step();
-        ASSERT_EQ(t.m_nGameState, -1);
+        for (int i = 0; i < 10000 && t.state().m_nGameState != GameState::Bidding; ++i) driver.step();
+        ASSERT_EQ(t.state().m_nGameState, GameState::Bidding);
         engine::Director::instance().advance(engine::Duration::seconds(0.2));  // the spread has ended
         ASSERT_TRUE(t.usePropsById(TableGame::kPropCardCounter));
         engine::Node* panel = t.getNodeByCSB(10040);
@@ -681,9 +689,9 @@ TEST(TableCounterPanel, ClearOfTheBottomCardsAndTheHeadsWhileBidding) {
 TEST_F(TableTest, ResultDialogCreditsTheGoldOnceAndContinueReturnsToReady) {
     const int goldBefore = PlayerInfo::getGold();
     pressReady();
-    ASSERT_TRUE(runUntil([this] { return table().m_nGameState == 1; }, 600) ||
+    ASSERT_TRUE(runUntil([this] { return table().state().m_nGameState == GameState::Over; }, 600) ||
                 untilGameOver());
-    DialogSucceed* dialog = table().resultDialog();
+    DialogSucceed* dialog = table().dialogs().resultDialog();
     ASSERT_NE(dialog, nullptr);
     const int gold = table().lastResult().record[6];
     EXPECT_EQ(dialog->goldCredited(), gold);
@@ -696,10 +704,10 @@ TEST_F(TableTest, ResultDialogCreditsTheGoldOnceAndContinueReturnsToReady) {
     EXPECT_FALSE(dialog->isShown());
     advance(0.001);
     EXPECT_TRUE(dialog->isShown()) << "the dialog drops in 4.0 s after the game";
-    EXPECT_FALSE(table().m_bReadyShown);
+    EXPECT_FALSE(table().state().m_bReadyShown);
     TableDriver::tap(dialog->continueButton());
-    EXPECT_EQ(table().resultDialog(), nullptr);
-    EXPECT_TRUE(table().m_bReadyShown);
+    EXPECT_EQ(table().dialogs().resultDialog(), nullptr);
+    EXPECT_TRUE(table().state().m_bReadyShown);
     EXPECT_TRUE(node(10085)->isVisible());
     EXPECT_EQ(PlayerInfo::getGold(), goldBefore + gold);
 }
@@ -725,21 +733,26 @@ TEST_F(TableTest, TurnMarkersAndBottomCardsBelongToTheGameInProgress) {
     for (int game = 0; game < 4; ++game) {
         SCOPED_TRACE(game);
         pressReady();
-        ASSERT_EQ(table().m_nGameState, -2);
+        ASSERT_EQ(table().state().m_nGameState, GameState::Dealing);
         EXPECT_FALSE(marker(1)->isVisible());
         EXPECT_FALSE(marker(2)->isVisible());
         EXPECT_EQ(bottomShown(), 0) << "the last game's bottom cards go with the new deal";
-        ASSERT_TRUE(runUntil([this] { return table().m_nGameState == -1; }));
-        for (int s = 1; s < 3; ++s) EXPECT_EQ(marker(s)->isVisible(), table().m_nCurrentPerson == s) << s;
+        ASSERT_TRUE(runUntil([this] { return table().state().m_nGameState == GameState::Bidding; }));
+        for (int s = 1; s < 3; ++s)
+            EXPECT_EQ(marker(s)->isVisible(), table().state().m_nCurrentPerson == s) << s;
         EXPECT_EQ(bottomShown(), 0);
         ASSERT_TRUE(untilGameOver());
-        computerWon = computerWon || table().m_nCurrentPerson != 0;
+        computerWon = computerWon || table().state().m_nCurrentPerson != 0;
         EXPECT_FALSE(marker(1)->isVisible()) << "no seat has the turn once the game is over";
         EXPECT_FALSE(marker(2)->isVisible());
         EXPECT_EQ(bottomShown(), 3);
-        ASSERT_TRUE(runUntil([this] { return table().resultDialog() && table().resultDialog()->isShown(); }, 10));
-        TableDriver::tap(table().resultDialog()->continueButton());
-        ASSERT_TRUE(table().m_bReadyShown);
+        ASSERT_TRUE(runUntil(
+            [this] {
+                return table().dialogs().resultDialog() && table().dialogs().resultDialog()->isShown();
+            },
+            10));
+        TableDriver::tap(table().dialogs().resultDialog()->continueButton());
+        ASSERT_TRUE(table().state().m_bReadyShown);
         EXPECT_FALSE(marker(1)->isVisible());
         EXPECT_FALSE(marker(2)->isVisible());
     }

@@ -59,12 +59,12 @@ public:
         if (!table || !tap(table->getNodeByCSB(T::Ready))) return false;
         for (int i = 0; i < 200; ++i) {
             advance(0.1);
-            if (table->m_nGameState == 0 && table->m_nCurrentPerson == 0 && shown(table->getNodeByCSB(T::Play))) {
+            if (table->state().m_nGameState == GameState::Playing && table->state().m_nCurrentPerson == 0 && shown(table->getNodeByCSB(T::Play))) {
                 tap(table->getNodeByCSB(T::Hint));
                 advance(0.5);
                 return true;
             }
-            if (table->m_nCurrentPerson == 0 && shown(table->getNodeByCSB(T::bid(3)))) tap(table->getNodeByCSB(T::bid(3)));
+            if (table->state().m_nCurrentPerson == 0 && shown(table->getNodeByCSB(T::bid(3)))) tap(table->getNodeByCSB(T::bid(3)));
         }
         return false;
     }
@@ -212,14 +212,14 @@ TEST_P(Relayout, TheTableFollowsTheWindowsShapeInTheMiddleOfAGame) {
         ASSERT_TRUE(game.toSeat0sLead());
         GameMain& table = *GameMain::getInstance();
         int raised = 0;
-        for (bool f : table.m_selectFlags) raised += f ? 1 : 0;
+        for (bool f : table.state().m_selectFlags) raised += f ? 1 : 0;
         ASSERT_GT(raised, 0) << "the hint raised cards";
         between();
-        ASSERT_NE(table.openPlayerInfo(0), nullptr);
+        ASSERT_NE(table.dialogs().openPlayerInfo(0), nullptr);
         game.advance(1.0);
-        EXPECT_EQ(table.m_nCurrentPerson, 0);
+        EXPECT_EQ(table.state().m_nCurrentPerson, 0);
         int still = 0;
-        for (bool f : table.m_selectFlags) still += f ? 1 : 0;
+        for (bool f : table.state().m_selectFlags) still += f ? 1 : 0;
         EXPECT_EQ(still, raised) << "the raised cards stay raised";
     };
     {

@@ -78,7 +78,7 @@ TEST_F(TableScreenshot, MidGameShowsTheFeltTheHandAndThePlaysWhereTheTablePutThe
         TableRunner runner(1700000000);
         ASSERT_TRUE(runner.ok());
         PlayCounter count;
-        runner.setEvents(&count);
+        runner.table().addEvents(&count);
         AutoPlayer seat0(runner.table());
         Director& d = Director::instance();
         d.setFrameSize(platform->frameSize());
@@ -111,10 +111,10 @@ TEST_F(TableScreenshot, MidGameShowsTheFeltTheHandAndThePlaysWhereTheTablePutThe
             Rgb c = at(p);
             white += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
         });
-        const int inHand = runner.table().m_vPersonPokes[0].size();
+        const int inHand = runner.table().state().m_vPersonPokes[0].size();
         EXPECT_GE(faces, inHand + 1);  // the hand and at least one play on the table
         EXPECT_GE(white * 10, faces * 9) << white << " of " << faces;
-        runner.setEvents(nullptr);
+        runner.table().removeEvents(&count);
     }
 }
 
@@ -151,11 +151,12 @@ TEST_F(TableScreenshot, ADisabledPlayButtonIsGreyedBesideTheEnabledHint) {
         // Seat 0 bids and plays by itself until its turn shows the play buttons with nothing
         // selected: the play button is then disabled.
         auto waiting = [&] {
-            return AutoPlayer::shown(play) && table.m_nCurrentPerson == 0 && table.m_nGameState == 0 &&
-                   !play->isEnabled();
+            return AutoPlayer::shown(play) && table.state().m_nCurrentPerson == 0 &&
+                   table.state().m_nGameState == GameState::Playing && !play->isEnabled();
         };
         for (int steps = 0; !waiting() && steps < 100000; ++steps) {
-            if (table.m_bReadyShown || table.m_nGameState != 0 || table.m_nCurrentPerson != 0) {
+            if (table.state().m_bReadyShown || table.state().m_nGameState != GameState::Playing ||
+                table.state().m_nCurrentPerson != 0) {
                 ASSERT_TRUE(seat0.act()) << seat0.error();
             }
             runner.step();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "rules/AIUtil.h"
@@ -44,13 +45,14 @@ struct Table : ::testing::Test {
     testkit::RecordingTable t{rig};
     Events events;
 
-    Table() { t.setEvents(&events); }
+    Table() { t.addEvents(&events); }
 
     void dealAndWaitForBidding() {
         ASSERT_TRUE(rig.dealToBidding(t));
     }
     void select(const std::string& cards) {
-        for (int code : testkit::cards(cards)) t.m_selectFlags[t.m_person[0].cardIndexFromeValue(code)] = true;
+        for (int code : testkit::cards(cards))
+            t.setSelected(t.state().m_person[0].cardIndexFromeValue(code), true);
     }
 };
 
@@ -58,41 +60,43 @@ TEST_F(Table, DealGivesEachSeatItsEntriesAndBiddingStartsWithTheLastCard) {
     std::array<int, 54> deck;
     std::iota(deck.begin(), deck.end(), 0);
     std::reverse(deck.begin(), deck.end());
-    t.stackedDeck = deck;
+    t.setDealtDeck(deck.data());
     t._GameReady();
-    EXPECT_FALSE(t.m_bReadyShown);
+    EXPECT_FALSE(t.state().m_bReadyShown);
     rig.advance(2.55);
-    EXPECT_EQ(t.m_nGameState, -2);
-    EXPECT_EQ(t.m_vPersonPokes[2].size(), 16);
+    EXPECT_EQ(t.state().m_nGameState, GameState::Dealing);
+    EXPECT_EQ(t.state().m_vPersonPokes[2].size(), 16);
     rig.advance(0.05);  // 2.6 s: the 51st card arrives
-    ASSERT_EQ(t.m_nGameState, -1);
+    ASSERT_EQ(t.state().m_nGameState, GameState::Bidding);
     for (int s = 0; s < 3; ++s) {
         PokeList expected;
         for (int e = s; e < 51; e += 3) expected.push_back(deck[e]);
-        EXPECT_EQ(t.m_vPersonPokes[s], testkit::Deck::sorted(expected)) << "seat " << s;
+        EXPECT_EQ(t.state().m_vPersonPokes[s], testkit::Deck::sorted(expected)) << "seat " << s;
     }
-    EXPECT_EQ(std::vector<int>(t.m_nTopThreeCards, t.m_nTopThreeCards + 3), std::vector<int>({2, 1, 0}));
+    EXPECT_EQ(std::vector<int>(t.state().m_nTopThreeCards, t.state().m_nTopThreeCards + 3),
+              std::vector<int>({2, 1, 0}));
 }
 
 TEST_F(Table, TheReadyButtonOnlyStartsAGameWhileItIsShown) {
     t._GameReady();
     rig.advance(1.0);
-    const PokeList dealt = t.m_vPersonPokes[0];
+    const PokeList dealt = t.state().m_vPersonPokes[0];
     t._GameReady();  // hidden now: ignored
-    EXPECT_EQ(t.m_vPersonPokes[0], dealt);
+    EXPECT_EQ(t.state().m_vPersonPokes[0], dealt);
 }
 
 TEST_F(Table, LuckyCardGivesTheHumanAllFourOfOneValueOnce) {
     for (int64_t start = 1700000000; start < 1700000040; ++start) {
         testkit::TableRig r(start);
         testkit::RecordingTable table(r);
-        table.m_bLucky = true;
+        testkit::edit(table).m_bLucky = true;
         ASSERT_TRUE(r.dealToBidding(table));
-        EXPECT_FALSE(table.m_bLucky);
+        EXPECT_FALSE(table.state().m_bLucky);
         int perValue[18] = {};
-        for (int c : table.m_vPersonPokes[0]) ++perValue[AIUtil::getPokeValue(c)];
-        EXPECT_NE(std::find(perValue + 3, perValue + 16, 4), perValue + 16) << ranks(table.m_vPersonPokes[0]);
-        std::vector<int> deck(table.m_nPokes, table.m_nPokes + 54);
+        for (int c : table.state().m_vPersonPokes[0]) ++perValue[AIUtil::getPokeValue(c)];
+        EXPECT_NE(std::find(perValue + 3, perValue + 16, 4), perValue + 16)
+            << ranks(table.state().m_vPersonPokes[0]);
+        std::vector<int> deck(table.state().m_nPokes, table.state().m_nPokes + 54);
         std::sort(deck.begin(), deck.end());
         for (int i = 0; i < 54; ++i) ASSERT_EQ(deck[i], i);
     }
@@ -120,10 +124,10 @@ TEST_F(Table, BiddingOutcomes) {
         testkit::TableRig r;
         testkit::RecordingTable table(r);
         Events ev;
-        table.setEvents(&ev);
+        table.addEvents(&ev);
         ASSERT_TRUE(r.dealToBidding(table));
-        const int opener = table.m_nCurrentPerson;
-        for (int b : c.bids) table.showTalk(table.m_nCurrentPerson, b);
+        const int opener = table.state().m_nCurrentPerson;
+        for (int b : c.bids) table.showTalk(table.state().m_nCurrentPerson, b);
         ASSERT_EQ(ev.bids.size(), c.bids.size());
         // The seats asked: around the table from the opener, skipping the seats that dropped out.
         bool out[3] = {};
@@ -135,20 +139,20 @@ TEST_F(Table, BiddingOutcomes) {
             do asked = (asked + 1) % 3;
             while (out[asked]);
         }
-        EXPECT_TRUE(table.m_bBossSelected);
-        EXPECT_EQ(table.m_nBoss, (opener + c.bossAfterOpener) % 3);
-        EXPECT_EQ(table.m_nBaseScore, c.baseScore);
-        EXPECT_EQ(table.m_nGameState, 0);
-        EXPECT_EQ(table.m_vPersonPokes[table.m_nBoss].size(), 20);
-        EXPECT_EQ(table.m_nCurrentPerson, table.m_nBoss);
+        EXPECT_TRUE(table.state().m_bBossSelected);
+        EXPECT_EQ(table.state().m_nBoss, (opener + c.bossAfterOpener) % 3);
+        EXPECT_EQ(table.state().m_nBaseScore, c.baseScore);
+        EXPECT_EQ(table.state().m_nGameState, GameState::Playing);
+        EXPECT_EQ(table.state().m_vPersonPokes[table.state().m_nBoss].size(), 20);
+        EXPECT_EQ(table.state().m_nCurrentPerson, table.state().m_nBoss);
     }
 }
 
 TEST_F(Table, HumanBidButtonsFollowTheHighestBid) {
     dealAndWaitForBidding();
     t.stopGameTimers();
-    t.m_nBaseScore = 2;
-    t.m_nCurrentPerson = 0;
+    testkit::edit(t).m_nBaseScore = 2;
+    testkit::edit(t).m_nCurrentPerson = 0;
     t.changePlayPerson(0);
     ASSERT_TRUE(t.called("displayScoreBtn 2"));
     t._CallScore(1);
@@ -157,16 +161,16 @@ TEST_F(Table, HumanBidButtonsFollowTheHighestBid) {
     EXPECT_TRUE(t.scoreButtonsShown());
     t._CallScore(3);
     ASSERT_EQ(events.bids.size(), 1u);
-    EXPECT_EQ(t.m_nBoss, 0);
-    EXPECT_EQ(t.m_nBaseScore, 3);
+    EXPECT_EQ(t.state().m_nBoss, 0);
+    EXPECT_EQ(t.state().m_nBaseScore, 3);
     EXPECT_FALSE(t.scoreButtonsShown());
     EXPECT_TRUE(t.called("displayScoreBtn -1"));
 }
 
 TEST_F(Table, ComputerBidsTwoSecondsIntoItsTurnFromTheClock) {
     dealAndWaitForBidding();
-    if (t.m_nCurrentPerson == 0) t._CallScore(0);
-    const int seat = t.m_nCurrentPerson;
+    if (t.state().m_nCurrentPerson == 0) t._CallScore(0);
+    const int seat = t.state().m_nCurrentPerson;
     ASSERT_NE(seat, 0);
     rig.advance(1.99);
     EXPECT_TRUE(events.bids.empty() || events.bids.back().seat != seat);
@@ -184,23 +188,23 @@ TEST_F(Table, TwoPassesReturnTheTurnToTheLastPlayForAFreeLead) {
     EXPECT_FALSE(t.playButtonsShown());
     rig.advance(0.5);
     ASSERT_TRUE(t.playButtonsShown());
-    t._GiveUpNowTurn(TableGame::kTagPass);  // leading: the pass is refused
+    t._GiveUpNowTurn(TableGame::GiveUp::Pass);  // leading: the pass is refused
     EXPECT_TRUE(events.passes.empty());
     select("2");
     t._SendCard();
     ASSERT_EQ(events.plays, std::vector<int>({0}));
-    EXPECT_EQ(t.m_nCurrentCircle, 1);
+    EXPECT_EQ(t.state().m_nCurrentCircle, 1);
     rig.advance(2.0);
     EXPECT_EQ(events.passes, std::vector<int>({1}));
     EXPECT_TRUE(t.called("clearPlayedCards 1"));
     rig.advance(2.0);
     EXPECT_EQ(events.passes, std::vector<int>({1, 2}));
-    EXPECT_EQ(t.m_nCurrentPerson, 0);
-    EXPECT_EQ(t.m_nCurrentCircle, 0);
-    EXPECT_EQ(t.m_cCurrentCard, nullptr);
+    EXPECT_EQ(t.state().m_nCurrentPerson, 0);
+    EXPECT_EQ(t.state().m_nCurrentCircle, 0);
+    EXPECT_EQ(t.state().m_cCurrentCard, nullptr);
     EXPECT_TRUE(t.called("setPassBtnEnable 0"));
     rig.advance(0.5);
-    t._GiveUpNowTurn(TableGame::kTagPass);
+    t._GiveUpNowTurn(TableGame::GiveUp::Pass);
     EXPECT_EQ(events.passes.size(), 2u);
     select("3");  // lower than the 2 that won the circle: a free lead
     t._SendCard();
@@ -214,9 +218,9 @@ TEST_F(Table, AnIllegalPlayIsRefusedAndTheSelectionStays) {
     select("3 9");
     t._SendCard();
     EXPECT_TRUE(events.plays.empty());
-    EXPECT_TRUE(t.m_selectFlags[t.m_person[0].cardIndexFromeValue(testkit::cards("3")[0])]);
-    t._GiveUpNowTurn(TableGame::kTagReselect);
-    for (bool f : t.m_selectFlags) EXPECT_FALSE(f);
+    EXPECT_TRUE(t.state().m_selectFlags[t.state().m_person[0].cardIndexFromeValue(testkit::cards("3")[0])]);
+    t._GiveUpNowTurn(TableGame::GiveUp::Reselect);
+    for (bool f : t.state().m_selectFlags) EXPECT_FALSE(f);
 }
 
 struct OnePlayCase {
@@ -241,17 +245,17 @@ TEST_F(Table, OnePlayHands) {
         testkit::TableRig r;
         testkit::RecordingTable table(r);
         Events ev;
-        table.setEvents(&ev);
+        table.addEvents(&ev);
         ASSERT_TRUE(r.dealToBidding(table));
         table.arrange(c.boss, hand(c.human), hand("4 5 6 8 10"), hand("4 5 6 8 J"));
-        EXPECT_EQ(table.m_bAutoSend, c.autoSent);
+        EXPECT_EQ(table.state().m_bAutoSend, c.autoSent);
         EXPECT_EQ(table.playButtonsShown(), c.buttonsAtOnce);
         r.advance(0.29);
         EXPECT_TRUE(ev.plays.empty());
         r.advance(0.01);
         if (c.autoSent) {
             ASSERT_EQ(ev.plays, std::vector<int>({0}));
-            EXPECT_EQ(table.m_nGameState, 1);
+            EXPECT_EQ(table.state().m_nGameState, GameState::Over);
             EXPECT_EQ(ev.ends, 1);
             EXPECT_TRUE(table.lastResult().landlordWon);
         } else {
@@ -297,7 +301,7 @@ TEST_F(Table, AOnePlayHandThatCannotBeatPassesByItself) {
     t.arrange(1, hand("3 3"), hand("K K 9 9 4"), hand("7 8 9 10 J"));
     ASSERT_TRUE(rig.runUntil([&] { return !events.passes.empty() && events.passes.back() == 0; }));
     EXPECT_FALSE(t.called("displayPlayBtn 1"));
-    EXPECT_EQ(t.m_vPersonPokes[0].size(), 2);
+    EXPECT_EQ(t.state().m_vPersonPokes[0].size(), 2);
 }
 
 TEST_F(Table, RocketAnswersAsAOnePlayHandAndWinsAsFarmer) {
@@ -306,7 +310,7 @@ TEST_F(Table, RocketAnswersAsAOnePlayHandAndWinsAsFarmer) {
     ASSERT_TRUE(rig.runUntil([&] { return events.ends == 1; }));
     EXPECT_EQ(events.plays.back(), 0);
     EXPECT_FALSE(t.lastResult().landlordWon);
-    EXPECT_EQ(t.m_nBombCount, 1);
+    EXPECT_EQ(t.state().m_nBombCount, 1);
     EXPECT_TRUE(t.called("showSpecialTypeAnimation 11"));
 }
 
@@ -317,13 +321,13 @@ TEST_F(Table, LastCardsAreVoicedAfterPointEightSecondsAndVibrateAtOnce) {
     select("3 5");  // not a play
     t._SendCard();
     EXPECT_TRUE(events.plays.empty());
-    t._GiveUpNowTurn(TableGame::kTagReselect);
+    t._GiveUpNowTurn(TableGame::GiveUp::Reselect);
     select("3");
     t._SendCard();
     ASSERT_EQ(events.plays.size(), 1u);
-    EXPECT_FALSE(t.m_bCanTouch);  // until the hand is redrawn
+    EXPECT_FALSE(t.state().m_bCanTouch);  // until the hand is redrawn
     rig.advance(0.05);
-    EXPECT_TRUE(t.m_bCanTouch);
+    EXPECT_TRUE(t.state().m_bCanTouch);
     EXPECT_TRUE(t.called("displayPersonPokes 0"));
     EXPECT_FALSE(t.called("goShockPhone"));  // three cards left: no warning
     t.stopGameTimers();
@@ -342,7 +346,7 @@ TEST_F(Table, TheTableWaitsForTheHumanWithoutLimit) {
     dealAndWaitForBidding();
     t.arrange(0, hand("3 5 9 J"), hand("4 6 8 10 Q"), hand("4 6 8 10 K"));
     rig.advance(600);
-    EXPECT_EQ(t.m_nCurrentPerson, 0);
+    EXPECT_EQ(t.state().m_nCurrentPerson, 0);
     EXPECT_TRUE(events.plays.empty() && events.passes.empty());
     t._PromptSendCard();  // still the human's move
     t._SendCard();
@@ -350,3 +354,40 @@ TEST_F(Table, TheTableWaitsForTheHumanWithoutLimit) {
 }
 
 }  // namespace
+
+// Several observers hear every event, in the order they were added; one added twice hears it
+// once, and one that leaves while it is being told misses nothing of the others.
+TEST(TableObservers, EachHearsEveryEventInTheOrderAdded) {
+    testkit::TableRig rig;
+    testkit::RecordingTable t(rig);
+    std::vector<std::string> heard;
+    struct Observer : TableEvents {
+        std::vector<std::string>* heard = nullptr;
+        std::string name;
+        TableGame* leaveOnDeck = nullptr;
+        void onGame(int64_t) override { heard->push_back(name + " game"); }
+        void onDeck(const int*) override {
+            heard->push_back(name + " deck");
+            if (leaveOnDeck) leaveOnDeck->removeEvents(this);
+        }
+        void onBidStart(int, int64_t) override { heard->push_back(name + " bidStart"); }
+    } a, b, c;
+    a.heard = b.heard = c.heard = &heard;
+    a.name = "a";
+    b.name = "b";
+    c.name = "c";
+    b.leaveOnDeck = &t;
+    t.addEvents(&a);
+    t.addEvents(&b);
+    t.addEvents(&a);
+    t.addEvents(&c);
+    ASSERT_TRUE(rig.dealToBidding(t));
+    EXPECT_EQ(heard, (std::vector<std::string>{"a game", "b game", "c game", "a deck", "b deck", "c deck",
+                                               "a bidStart", "c bidStart"}));
+    t.removeEvents(&a);
+    heard.clear();
+    t.stopGameTimers();
+    t.showReadyBtn(true);
+    t._GameReady();
+    EXPECT_EQ(heard, (std::vector<std::string>{"c game", "c deck"}));
+}

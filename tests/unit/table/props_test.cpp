@@ -56,9 +56,9 @@ protected:
     void setBtnSendCardEnable(const bool*) override { put("setBtnSendCardEnable"); }
     void setReselectEnable(const bool*) override { put("setReselectEnable"); }
     void updataGold() override { put("updataGold"); }
-    void showDoubleState() override { put("showDoubleState"); }
-    void showJPQState() override { put("showJPQState"); }
-    void showLuckyState(bool shown) override { put("showLuckyState", shown); }
+    void showPropBadge(int prop, bool shown) override {
+        put("showPropBadge " + std::to_string(prop) + " " + std::to_string(shown));
+    }
     void showJPQPanel(bool shown) override { put("showJPQPanel", shown); }
     void drawJPQCount(int row, int count) override { jpq[row] = count; }
     void clearAbandonedGame() override { put("clearAbandonedGame"); }
@@ -120,14 +120,15 @@ TEST(LuckyCard, EveryPlacementOfTheFourCardsEndsInTheHumanHand) {
 // What the table shows of a game: enough to tell two games apart.
 std::string snapshot(const TableGame& t) {
     std::ostringstream s;
-    s << "state " << t.m_nGameState << " person " << t.m_nCurrentPerson << " boss " << t.m_nBoss << " base "
-      << t.m_nBaseScore << " multiple " << t.m_nMultiple << " circle " << t.m_nCurrentCircle << " touch "
-      << t.m_bCanTouch << " auto " << t.m_bAutoSend << " buttons " << t.playButtonsShown() << " "
-      << t.scoreButtonsHighest() << " flags ";
-    for (bool f : t.m_selectFlags) s << f;
-    for (int seat = 0; seat < 3; ++seat) s << " | " << ranks(t.m_vPersonPokes[seat]);
+    s << "state " << static_cast<int>(t.state().m_nGameState) << " person " << t.state().m_nCurrentPerson
+      << " boss " << t.state().m_nBoss << " base " << t.state().m_nBaseScore << " multiple "
+      << t.state().m_nMultiple << " circle " << t.state().m_nCurrentCircle << " touch "
+      << t.state().m_bCanTouch << " auto " << t.state().m_bAutoSend << " buttons " << t.playButtonsShown()
+      << " " << t.scoreButtonsHighest() << " flags ";
+    for (bool f : t.state().m_selectFlags) s << f;
+    for (int seat = 0; seat < 3; ++seat) s << " | " << ranks(t.state().m_vPersonPokes[seat]);
     s << " | deck";
-    for (int c : t.m_nPokes) s << " " << c;
+    for (int c : t.state().m_nPokes) s << " " << c;
     s << " | win " << PlayerInfo::getWinCount() << " lose " << PlayerInfo::getLoseCount() << " score "
       << PlayerInfo::getScore() << " gold " << PlayerInfo::getGold();
     return s.str();
@@ -156,9 +157,9 @@ void playOn(PropsTable& t, testkit::TableRig& rig, GameRun& run) {
         mark += std::to_string(step);
         t.calls.push_back(std::move(mark));
         if (t.scoreButtonsShown()) t._CallScore(0);
-        if (t.playButtonsShown() && t.m_nCurrentPerson == 0) {
+        if (t.playButtonsShown() && t.state().m_nCurrentPerson == 0) {
             t._PromptSendCard();
-            if (t.playButtonsShown() && t.m_nCurrentPerson == 0) t._SendCard();
+            if (t.playButtonsShown() && t.state().m_nCurrentPerson == 0) t._SendCard();
         }
     }
     run.calls = t.calls;
@@ -210,7 +211,7 @@ const RedealCase kRedealCases[] = {
          dealt(t, rig);
          t.arrange(0, hand("3 5 9 J"), hand("4 6 8 10 Q"), hand("4 6 8 10 K"));
          rig.advance(0.5);
-         t.m_selectFlags[t.m_person[0].cardIndexFromeValue(testkit::cards("3")[0])] = true;
+         t.setSelected(t.state().m_person[0].cardIndexFromeValue(testkit::cards("3")[0]), true);
          t._SendCard();
      }},
     {&table_timers::kDelayHideTalk, [](PropsTable& t, testkit::TableRig& rig) {
@@ -222,7 +223,7 @@ const RedealCase kRedealCases[] = {
          dealt(t, rig);
          t.arrange(0, hand("3 5 9"), hand("4 6 8 10 Q"), hand("4 6 8 10 K"));
          rig.advance(0.5);
-         t.m_selectFlags[t.m_person[0].cardIndexFromeValue(testkit::cards("9")[0])] = true;
+         t.setSelected(t.state().m_person[0].cardIndexFromeValue(testkit::cards("9")[0]), true);
          t._SendCard();  // two cards left
          rig.advance(0.3);
      }},
@@ -262,7 +263,7 @@ TEST(Redeal, NoPendingCallbackOfTheAbandonedGameActsOnTheNewOne) {
             EXPECT_TRUE(t.called("clearAbandonedGame"));
             EXPECT_TRUE(t.called("showNoBigger 0"));
             EXPECT_FALSE(t.called("showResultDialog"));
-            EXPECT_EQ(t.m_nGameState, -2);
+            EXPECT_EQ(t.state().m_nGameState, GameState::Dealing);
             playOn(t, rig, redealt);
         }
         GameRun fresh;
@@ -294,18 +295,18 @@ TEST(Redeal, CardsStillFlyingFromTheAbandonedDealAreIgnored) {
     t.stopGameTimers();  // the screen's flights deliver instead of the deal timer
     const int oldDeal = t.dealNumber();
     for (int k = 0; k < 7; ++k) t.deliverCard(k % 3, oldDeal);
-    ASSERT_EQ(t.m_vPersonPokes[0].size(), 3);
+    ASSERT_EQ(t.state().m_vPersonPokes[0].size(), 3);
     ASSERT_TRUE(t.usePropsById(TableGame::kPropRedeal));
     t.stopGameTimers();
     EXPECT_NE(t.dealNumber(), oldDeal);
     for (int k = 7; k < 51; ++k) t.deliverCard(k % 3, oldDeal);
-    for (const PokeList& h : t.m_vPersonPokes) EXPECT_TRUE(h.empty());
+    for (const PokeList& h : t.state().m_vPersonPokes) EXPECT_TRUE(h.empty());
     for (int k = 0; k < 51; ++k) t.deliverCard(k % 3, t.dealNumber());
-    EXPECT_EQ(t.m_nGameState, -1);
+    EXPECT_EQ(t.state().m_nGameState, GameState::Bidding);
     for (int s = 0; s < 3; ++s) {
         PokeList expected;
-        for (int e = s; e < 51; e += 3) expected.push_back(t.m_nPokes[e]);
-        EXPECT_EQ(t.m_vPersonPokes[s], testkit::Deck::sorted(expected));
+        for (int e = s; e < 51; e += 3) expected.push_back(t.state().m_nPokes[e]);
+        EXPECT_EQ(t.state().m_vPersonPokes[s], testkit::Deck::sorted(expected));
     }
 }
 
@@ -322,7 +323,7 @@ TEST(Redeal, IsNotOfferedWithoutAGameInProgress) {
     dealt(t, rig);
     t.arrange(0, hand("7 7"), hand("4 6 8 10 Q"), hand("4 6 8 10 K"));
     rig.advance(0.3);
-    ASSERT_EQ(t.m_nGameState, 1);
+    ASSERT_EQ(t.state().m_nGameState, GameState::Over);
     ASSERT_TRUE(rig.timers.isScheduled(table_timers::kDelayShowAd));
     const std::string before = snapshot(t);
     t.calls.clear();
@@ -347,7 +348,7 @@ TEST(Redeal, DuringBiddingShufflesAtOnceAndCountsNothing) {
     PlayerInfo::setGold(300);
     dealt(t, rig);
     rig.advance(3.0);  // a bid or two
-    const PokeList oldHand = t.m_vPersonPokes[0];
+    const PokeList oldHand = t.state().m_vPersonPokes[0];
     rig.advance(1.0);  // a new second: a new shuffle
     t.calls.clear();
     ASSERT_TRUE(t.usePropsById(TableGame::kPropRedeal));
@@ -355,11 +356,11 @@ TEST(Redeal, DuringBiddingShufflesAtOnceAndCountsNothing) {
     EXPECT_TRUE(t.called("displayPlayBtn 0"));
     EXPECT_TRUE(t.called("displayScoreBtn -1"));
     EXPECT_FALSE(t.scoreButtonsShown());
-    EXPECT_EQ(t.m_nGameState, -2);
-    EXPECT_EQ(t.m_nBaseScore, 0);
-    for (const PokeList& h : t.m_vPersonPokes) EXPECT_TRUE(h.empty());
-    ASSERT_TRUE(rig.runUntil([&] { return t.m_nGameState == -1; }));
-    EXPECT_NE(t.m_vPersonPokes[0], oldHand);
+    EXPECT_EQ(t.state().m_nGameState, GameState::Dealing);
+    EXPECT_EQ(t.state().m_nBaseScore, 0);
+    for (const PokeList& h : t.state().m_vPersonPokes) EXPECT_TRUE(h.empty());
+    ASSERT_TRUE(rig.runUntil([&] { return t.state().m_nGameState == GameState::Bidding; }));
+    EXPECT_NE(t.state().m_vPersonPokes[0], oldHand);
     EXPECT_EQ(PlayerInfo::getWinCount(), 0);
     EXPECT_EQ(PlayerInfo::getLoseCount(), 0);
     EXPECT_EQ(PlayerInfo::getScore(), 40);
@@ -378,11 +379,12 @@ TEST(Redeal, AfterTheLandlordWasSetNoHeadShowsALandlordUntilTheNextOne) {
     ASSERT_TRUE(t.usePropsById(TableGame::kPropRedeal));
     EXPECT_EQ(t.headsBoss, -1);
     ASSERT_TRUE(rig.runUntil([&] {
-        EXPECT_TRUE(t.m_bBossSelected || t.headsBoss == -1) << "state " << t.m_nGameState;
+        EXPECT_TRUE(t.state().m_bBossSelected || t.headsBoss == -1)
+            << "state " << static_cast<int>(t.state().m_nGameState);
         if (t.scoreButtonsShown()) t._CallScore(0);
-        return t.m_bBossSelected;
+        return t.state().m_bBossSelected;
     }));
-    EXPECT_EQ(t.headsBoss, t.m_nBoss);
+    EXPECT_EQ(t.headsBoss, t.state().m_nBoss);
 }
 
 TEST(Redeal, ALuckyCardArmedBeforeItGivesTheNewDealTheFourCards) {
@@ -391,15 +393,16 @@ TEST(Redeal, ALuckyCardArmedBeforeItGivesTheNewDealTheFourCards) {
         PropsTable t(rig);
         dealt(t, rig);
         ASSERT_TRUE(t.usePropsById(TableGame::kPropLuckyCard));
-        EXPECT_TRUE(t.m_bLucky);
-        EXPECT_TRUE(t.called("showLuckyState 1"));
+        EXPECT_TRUE(t.state().m_bLucky);
+        EXPECT_TRUE(t.called("showPropBadge 7 1"));
         ASSERT_TRUE(t.usePropsById(TableGame::kPropRedeal));
-        EXPECT_FALSE(t.m_bLucky);
-        EXPECT_TRUE(t.called("showLuckyState 0"));
-        ASSERT_TRUE(rig.runUntil([&] { return t.m_nGameState == -1; }));
+        EXPECT_FALSE(t.state().m_bLucky);
+        EXPECT_TRUE(t.called("showPropBadge 7 0"));
+        ASSERT_TRUE(rig.runUntil([&] { return t.state().m_nGameState == GameState::Bidding; }));
         int perValue[18] = {};
-        for (int c : t.m_vPersonPokes[0]) ++perValue[AIUtil::getPokeValue(c)];
-        EXPECT_NE(std::find(perValue + 3, perValue + 16, 4), perValue + 16) << ranks(t.m_vPersonPokes[0]);
+        for (int c : t.state().m_vPersonPokes[0]) ++perValue[AIUtil::getPokeValue(c)];
+        EXPECT_NE(std::find(perValue + 3, perValue + 16, 4), perValue + 16)
+            << ranks(t.state().m_vPersonPokes[0]);
     }
 }
 
@@ -428,8 +431,8 @@ TEST(TimedProps, DoubleScoreUsedBoughtAndUsedAgainRunsNinetySixHours) {
     ASSERT_TRUE(shop.use(TableGame::kPropDoubleScore));
     EXPECT_EQ(PlayerInfo::getDoubleTime(), kStart + k48h);
     EXPECT_EQ(PlayerInfo::getDoubleProp(), 0);
-    EXPECT_TRUE(t.m_bDoubleScore);
-    EXPECT_TRUE(t.called("showDoubleState"));
+    EXPECT_TRUE(t.state().m_bDoubleScore);
+    EXPECT_TRUE(t.called("showPropBadge 6 1"));
     rig.advance(60);
     ASSERT_TRUE(shop.buy(TableGame::kPropDoubleScore));
     EXPECT_EQ(PlayerInfo::getGold(), 50);
@@ -444,14 +447,14 @@ TEST(TimedProps, CardCounterStoresItsExpiryAndShowsThePanel) {
     testkit::TableRig rig(kStart);
     PropsTable t(rig);
     PlayerInfo::setJPQTime(kStart - 5);
-    ASSERT_FALSE(t.m_bJPQ);
+    ASSERT_FALSE(t.state().m_bJPQ);
     EXPECT_FALSE(t.toggleJPQPanel());  // inactive: the button opens the dialog instead
     ASSERT_TRUE(t.usePropsById(TableGame::kPropCardCounter));
     EXPECT_EQ(PlayerInfo::getJPQTime(), kStart + k48h);
-    EXPECT_TRUE(t.m_bJPQ);
+    EXPECT_TRUE(t.state().m_bJPQ);
     EXPECT_TRUE(t.jpqPanelShown());
     EXPECT_TRUE(t.called("showJPQPanel 1"));
-    EXPECT_TRUE(t.called("showJPQState"));
+    EXPECT_TRUE(t.called("showPropBadge 5 1"));
     EXPECT_EQ(t.jpqTotal(), 0);  // no game: nothing unseen
 }
 
@@ -480,7 +483,7 @@ void expectComplementOfHumanHand(const PropsTable& t, int total) {
     for (int row = 0; row < 15; ++row) {
         const int value = 17 - row;
         int held = 0;
-        for (int c : t.m_vPersonPokes[0]) held += AIUtil::getPokeValue(c) == value;
+        for (int c : t.state().m_vPersonPokes[0]) held += AIUtil::getPokeValue(c) == value;
         EXPECT_EQ(t.jpq[row], (value >= 16 ? 1 : 4) - held) << "row " << row;
     }
 }
@@ -490,14 +493,14 @@ TEST(CardCounter, CountsTheUnseenCards) {
         SCOPED_TRACE(boss);
         testkit::TableRig rig(kStart);
         PropsTable t(rig);
-        t.m_bJPQ = true;
+        testkit::edit(t).m_bJPQ = true;
         dealt(t, rig);  // the deal's end counts already
         expectComplementOfHumanHand(t, 37);
         if (boss < 0) continue;
         t.stopGameTimers();
-        t.m_nCurrentPerson = boss;
+        testkit::edit(t).m_nCurrentPerson = boss;
         t.showTalk(boss, 3);
-        ASSERT_EQ(t.m_nGameState, 0);
+        ASSERT_EQ(t.state().m_nGameState, GameState::Playing);
         t.updataJPQ(true);
         expectComplementOfHumanHand(t, boss == 0 ? 34 : 37);
     }
@@ -506,12 +509,12 @@ TEST(CardCounter, CountsTheUnseenCards) {
 TEST(CardCounter, FollowsThePlaysAndThePlayersChoiceToHideIt) {
     testkit::TableRig rig(kStart);
     PropsTable t(rig);
-    t.m_bJPQ = true;
+    testkit::edit(t).m_bJPQ = true;
     dealt(t, rig);
     ASSERT_TRUE(t.jpqPanelShown());
     t.arrange(1, hand("3 5 9 J"), hand("4 6 8 10 bj"), hand("4 6 8 10 K"));
     rig.advance(2.0);  // seat 1 leads one card
-    ASSERT_EQ(t.m_vPersonPokes[1].size(), 4);
+    ASSERT_EQ(t.state().m_vPersonPokes[1].size(), 4);
     EXPECT_EQ(t.jpqTotal(), 9);
     EXPECT_EQ(t.jpq[17 - 13], 1);  // seat 2's king, not played yet
     EXPECT_EQ(t.jpq[17 - 3], 0);   // the human's own three
@@ -533,14 +536,14 @@ TEST(CardCounter, FollowsThePlaysAndThePlayersChoiceToHideIt) {
 TEST(CardCounter, ANewDealStartsFromNoCounts) {
     testkit::TableRig rig(kStart);
     PropsTable t(rig);
-    t.m_bJPQ = true;
+    testkit::edit(t).m_bJPQ = true;
     dealt(t, rig);
     ASSERT_EQ(t.jpqTotal(), 37);
     ASSERT_TRUE(t.usePropsById(TableGame::kPropRedeal));
     EXPECT_EQ(t.jpqTotal(), 0);
     rig.advance(1.0);  // halfway through the deal
     EXPECT_EQ(t.jpqTotal(), 0);
-    ASSERT_TRUE(rig.runUntil([&] { return t.m_nGameState == -1; }));
+    ASSERT_TRUE(rig.runUntil([&] { return t.state().m_nGameState == GameState::Bidding; }));
     EXPECT_EQ(t.jpqTotal(), 37);
 }
 
@@ -554,6 +557,29 @@ TEST(CardCounter, GetCardCountTakesTheValueOfTheRow) {
 }
 
 // ---- The props dialog's rules --------------------------------------------------------------------
+
+// Each row of the props table is found by its id, and the dialog's tags cannot collide: a fifth
+// row numbered on in blocks of four (buy 10005, use 10009, count 10014) would take the first
+// use button's, the close button's and the gold's tags, and is refused.
+TEST(PropTable, RowsByIdAndTagsOfTheirOwn) {
+    for (const PropInfo& prop : kProps) EXPECT_EQ(findProp(prop.id), &prop) << prop.name;
+    EXPECT_EQ(findProp(1), nullptr);
+    EXPECT_EQ(findProp(-1), nullptr);
+    const int own[] = {90001, 10009, 10014, 10019};
+    EXPECT_TRUE(propTagsDistinct(kProps, own));
+    PropInfo five[5] = {kProps[0], kProps[1], kProps[2], kProps[3], kProps[3]};
+    five[4].buyTag = 10005;
+    five[4].useTag = 10009;
+    five[4].countTag = 10014;
+    EXPECT_FALSE(propTagsDistinct(five, own));
+    five[4].useTag = 10021;
+    five[4].countTag = 10022;
+    EXPECT_FALSE(propTagsDistinct(five, own)) << "the buy button on the first use button";
+    five[4].buyTag = 10020;
+    EXPECT_TRUE(propTagsDistinct(five, own));
+    five[4].countTag = 10019;
+    EXPECT_FALSE(propTagsDistinct(five, own)) << "a count on the gold's unit";
+}
 
 TEST(PropsShop, BuyButtonsFollowTheGold) {
     // Enabled buys in the dialog's order: double score, card counter, lucky card, redeal.
@@ -577,9 +603,9 @@ TEST(PropsShop, BuyButtonsFollowTheGold) {
     for (const auto& c : cases) {
         PlayerInfo::setGold(c.gold);
         for (int i = 0; i < 4; ++i) {
-            const PropsShop::Buttons b = shop.buttons(PropsShop::kProps[i]);
+            const PropsShop::Buttons b = shop.buttons(kProps[i].id);
             EXPECT_TRUE(b.buyShown && !b.useShown);
-            EXPECT_EQ(b.buyEnabled, c.enabled[i]) << c.gold << " gold, prop " << PropsShop::kProps[i];
+            EXPECT_EQ(b.buyEnabled, c.enabled[i]) << c.gold << " gold, prop " << kProps[i].id;
         }
     }
 }
@@ -633,7 +659,7 @@ TEST(PropsShop, UseButtonsFollowTheTable) {
     EXPECT_TRUE(shop.buttons(TableGame::kPropRedeal).useEnabled);
     ASSERT_TRUE(shop.use(TableGame::kPropRedeal));
     EXPECT_EQ(PlayerInfo::getRedealProp(), 1);
-    EXPECT_EQ(t.m_nGameState, -2);
+    EXPECT_EQ(t.state().m_nGameState, GameState::Dealing);
     EXPECT_TRUE(shop.buttons(TableGame::kPropLuckyCard).useEnabled);  // spent by that deal
 }
 
@@ -654,7 +680,7 @@ TEST(PropsShop, AUseTheFileRefusesSpendsThePropOnce) {
     EXPECT_TRUE(shop.buttons(TableGame::kPropRedeal).buyShown);
 
     ASSERT_TRUE(shop.use(TableGame::kPropCardCounter));
-    EXPECT_TRUE(t.m_bJPQ);
+    EXPECT_TRUE(t.state().m_bJPQ);
     EXPECT_EQ(PlayerInfo::getJPQTime(), rig.clock.now().wholeSeconds() + k48h);
     EXPECT_EQ(file.inFile("key_card5"), -1);
 

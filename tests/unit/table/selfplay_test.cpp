@@ -75,7 +75,7 @@ public:
         check(baseScore == m_highest, "the base score is not the highest bid");
         m_boss = seat;
         m_base = baseScore;
-        for (int s = 0; s < 3; ++s) m_hands[s] = m_table.m_vPersonPokes[s];
+        for (int s = 0; s < 3; ++s) m_hands[s] = m_table.state().m_vPersonPokes[s];
         check(m_hands[seat].size() == 20, "the landlord did not take the bottom cards");
         m_next = seat;
         accounted();
@@ -94,7 +94,8 @@ public:
             check(code >= 0 && code < 54 && !m_played[code], "a card played twice");
             if (code >= 0 && code < 54) m_played.set(code);
         }
-        check(left == m_hands[seat].size() && m_table.m_vPersonPokes[seat] == m_hands[seat], "the hand is wrong after a play");
+        check(left == m_hands[seat].size() && m_table.state().m_vPersonPokes[seat] == m_hands[seat],
+              "the hand is wrong after a play");
         const int type = card.getPokeType();
         if (type == HandType::Bomb || type == HandType::Rocket) ++m_bombs;
         if (seat == m_boss) ++m_bossPlays; else m_farmersPlayed = true;
@@ -180,7 +181,7 @@ TEST(SelfPlay, SoakOf2000GamesKeepsEveryInvariant) {
     Profile profile;
     selfplay::Runner runner(1690000000);
     Checker checker(runner.table());
-    runner.setEvents(&checker);
+    runner.table().addEvents(&checker);
     ASSERT_TRUE(runner.play(2000)) << runner.error();
     EXPECT_EQ(checker.failures(), 0);
     EXPECT_EQ(runner.summary().games, 2000);
@@ -197,7 +198,7 @@ TEST(SelfPlay, HardSeatsKeepEveryInvariant) {
     selfplay::Runner runner(1690000000);
     ASSERT_EQ(runner.table().computerLevel(), TableGame::kLevelHard);
     Checker checker(runner.table(), true);
-    runner.setEvents(&checker);
+    runner.table().addEvents(&checker);
     ASSERT_TRUE(runner.play(30)) << runner.error();
     EXPECT_EQ(checker.failures(), 0);
     EXPECT_GT(checker.plays(), 30 * 10);
@@ -226,7 +227,7 @@ TEST(SelfPlay, HardSeatsKeepTheTurnTiming) {
     selfplay::Runner runner(1690000000);
     runner.table().setComputerLevel(TableGame::kLevelHard);
     TurnTimes times;
-    runner.setEvents(&times);
+    runner.table().addEvents(&times);
     ASSERT_TRUE(runner.play(8)) << runner.error();
     EXPECT_GT(times.turns, 8 * 10);
     EXPECT_EQ(times.late, 0);
@@ -238,7 +239,7 @@ std::string logOf(int64_t start, int games,
     gamelog::StringSink sink;
     gamelog::GameLog log(sink);
     selfplay::Runner runner(start, timers);
-    runner.setEvents(&log);
+    runner.table().addEvents(&log);
     EXPECT_TRUE(runner.play(games)) << runner.error();
     return sink.text();
 }
@@ -265,7 +266,7 @@ TEST(SelfPlay, BehaviourSignature) {
     gamelog::HashSink sink;
     gamelog::GameLog log(sink);
     selfplay::Runner runner(1700000000);
-    runner.setEvents(&log);
+    runner.table().addEvents(&log);
     ASSERT_TRUE(runner.play(200)) << runner.error();
     char actual[32];
     std::snprintf(actual, sizeof actual, "0x%016" PRIx64 "ULL", sink.value());

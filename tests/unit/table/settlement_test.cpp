@@ -23,16 +23,18 @@ namespace {
 // untouched, else 5.
 void endGameAt(testkit::RecordingTable& t, int boss, int winner, int base, int multiple, int bossOut,
                bool farmersUntouched) {
+    TableState& state = testkit::edit(t);
     for (int s = 0; s < 3; ++s) {
-        t.m_vPersonPokes[s] = s == winner ? PokeList{} : testkit::filler(farmersUntouched && s != boss ? 17 : 5);
-        t.m_person[s].setPokes(&t.m_vPersonPokes[s]);
+        state.m_vPersonPokes[s] =
+            s == winner ? PokeList{} : testkit::filler(farmersUntouched && s != boss ? 17 : 5);
+        state.m_person[s].setPokes(&state.m_vPersonPokes[s]);
     }
-    t.m_nGameState = 0;
-    t.m_nBoss = boss;
-    t.m_nCurrentPerson = winner;
-    t.m_nBaseScore = base;
-    t.m_nMultiple = multiple;
-    t.m_nBossOutCount = bossOut;
+    state.m_nGameState = GameState::Playing;
+    state.m_nBoss = boss;
+    state.m_nCurrentPerson = winner;
+    state.m_nBaseScore = base;
+    state.m_nMultiple = multiple;
+    state.m_nBossOutCount = bossOut;
     t.gameOver();
 }
 
@@ -88,15 +90,15 @@ TEST_F(Settled, ResultRecordsAndProfile) {
         PlayerInfo::setGold(1000);
         PlayerInfo::setWinCount(5);
         PlayerInfo::setLoseCount(7);
-        table.m_bDoubleScore = c.doubleScore;
+        testkit::edit(table).m_bDoubleScore = c.doubleScore;
         endGameAt(table, c.boss, c.winner, c.base, c.multiple, c.bossOut, c.farmersUntouched);
 
         const GameResult& res = table.lastResult();
         EXPECT_EQ(std::vector<int>(res.record, res.record + 7), c.record);
         EXPECT_EQ(res.spring, c.spring);
-        EXPECT_EQ(table.m_bSpring, c.spring);
+        EXPECT_EQ(table.state().m_bSpring, c.spring);
         EXPECT_EQ(table.called("showSpecialTypeAnimation 15"), c.spring);
-        EXPECT_EQ(table.m_nGameState, 1);
+        EXPECT_EQ(table.state().m_nGameState, GameState::Over);
         EXPECT_EQ(PlayerInfo::getScore(), c.record[5]);
         EXPECT_EQ(PlayerInfo::getGold(), 1000 + c.record[6]);
         EXPECT_EQ(PlayerInfo::getWinCount(), 5 + c.winDelta);
@@ -117,7 +119,7 @@ TEST_F(Settled, GoldIsCreditedOncePerGame) {
 
 TEST_F(Settled, ProfileArithmeticSaturates) {
     profile(INT_MAX - 5, INT_MAX - 3, INT_MAX, 0);
-    t.m_bDoubleScore = true;
+    testkit::edit(t).m_bDoubleScore = true;
     endGame(0, 0, 3, INT_MAX / 2, 2, false);
     EXPECT_EQ(PlayerInfo::getScore(), INT_MAX);
     EXPECT_EQ(PlayerInfo::getGold(), INT_MAX);

@@ -4,19 +4,25 @@
 // repaint costs no allocation: an area shows the first `n` sprites of its pool, each reset to
 // a fresh card's state.
 
+#include "scenes/TableHands.h"
+
 #include <algorithm>
-#include <cstring>
 
 #include "engine/actions/BasicActions.h"
 #include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/input/Events.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Timeline.h"
 #include "rules/AIUtil.h"
 #include "scenes/CardSprite.h"
 #include "scenes/GameMain.h"
+#include "scenes/GameMainSceneTags.h"
 
 using engine::Node;
 using engine::Vec2;
+namespace T = tags::table;
 
 namespace {
 
@@ -48,20 +54,88 @@ Vec2 seatRowPosition(int seat, int i, int n, const Vec2* m) {
 
 }  // namespace
 
+// ---- The areas and the layout ------------------------------------------------------------------
+
+TableHands::TableHands(GameMain& table) : TablePart(table) {}
+
+TableHands::~TableHands() = default;
+
+void TableHands::bind() {
+    for (int s = 0; s < 3; ++s) {
+        m_handArea[s] = node(T::handArea(s));
+        m_playArea[s] = node(T::playArea(s));
+        m_heads[s] = node(T::head(s));
+        m_roleTimelines[s] = engine::Timeline::of(node(T::character(s)));
+    }
+}
+
+void TableHands::listen() {
+    auto listener = std::make_unique<engine::TouchListener>();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch& t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](engine::Touch& t) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](engine::Touch& t) { onTouchEnded(t); };
+    engine::Director::instance().getEventDispatcher().addTouchListener(std::move(listener), &table());
+}
+
+void TableHands::measure() {
+    if (Node* card = node(T::handArea(0), T::TemplateCard)) {
+        m_cardSize = card->getContentSize();
+        const float y = card->getPositionY();
+        const float W = table().winSize().width;
+        const float w = m_cardSize.width;
+        const float a0 = 20 - W / 2;
+        const float a1 = W / 2 - 20 - w;
+        const float b = (a1 - a0) * 0.5f / 11;
+        m_handAnchors = {Vec2{a0, y}, Vec2{a1, y}, Vec2{-b - w / 2, y}, Vec2{b - w / 2, y}};
+    }
+    auto pos = [this](int a, int b, int c = -1) {
+        Node* n = node(a, b, c);
+        return n ? n->getPosition() : Vec2{};
+    };
+    m_humanMarkers[0] = pos(T::playArea(0), T::HumanPlayLeft);
+    m_humanMarkers[1] = pos(T::playArea(0), T::HumanPlayRight);
+    for (int i = 0; i < 3; ++i) {
+        m_seat1Markers[i] = pos(T::playArea(1), T::Seat1Row0 + i);
+        m_seat2Markers[i] = pos(T::playArea(2), T::Seat2Row0 + i);
+    }
+    m_extraMarker = pos(T::handArea(0), T::MarkGroup, T::MarkPlace);
+}
+
+void TableHands::relayout() {
+    paintHuman();
+    const int n = state().m_vPersonPokes[0].size();
+    for (int i = 0; i < n && i < 20; ++i)
+        if (state().m_selectFlags[i]) raiseCard(i, false);
+}
+
+void TableHands::lookUpFaces() {
+    for (int code = 0; code < 54; ++code)
+        m_faceFrames[code] =
+            engine::SpriteFrameCache::instance().getSpriteFrameByName(CardSprite::faceFrame(code));
+}
+
+void TableHands::clearAll() {
+    for (int s = 0; s < 3; ++s) {
+        clearArea(m_handArea[s]);
+        clearArea(m_playArea[s]);
+    }
+}
+
 // ---- Sprites and areas -----------------------------------------------------------------------
 
 // Makes `area` show the first `n` sprites of `pool` in order, with tags `tag0` + i: the ones it
 // holds already stay where they are (reset to a fresh card), the others are added. The human
 // hand lets its further sprites go; the play areas and the computer hands keep them, hidden,
 // so that a play moves no node in or out of the scene graph.
-void GameMain::showCards(Node* area, std::vector<engine::Ptr<CardSprite>>& pool, int n, int tag0, Vec2 anchor) {
+void TableHands::showCards(Node* area, Pool& pool, int n, int tag0, Vec2 anchor) {
     while (pool.size() < static_cast<size_t>(n)) pool.push_back(CardSprite::create());
     const bool keep = keepsSprites(area);
     for (size_t i = 0; i < pool.size(); ++i) {
         CardSprite* card = pool[i].get();
         const bool here = card->getParent() == area;
         if (static_cast<int>(i) >= n) {
-            if (!here) break;  // the area holds a prefix of its pool
+            if (!here) break;                  // the area holds a prefix of its pool
             if (!card->isVisible()) continue;  // hidden, and reset when it was hidden
             card->reset();
             if (keep)
@@ -80,9 +154,9 @@ void GameMain::showCards(Node* area, std::vector<engine::Ptr<CardSprite>>& pool,
     }
 }
 
-bool GameMain::keepsSprites(const Node* area) const { return area && area != m_handArea[0]; }
+bool TableHands::keepsSprites(const Node* area) const { return area && area != m_handArea[0]; }
 
-std::vector<engine::Ptr<CardSprite>>* GameMain::poolOf(const Node* area) {
+TableHands::Pool* TableHands::poolOf(const Node* area) {
     if (!area) return nullptr;
     if (area == m_handArea[0]) return &m_handPool;
     for (int s = 0; s < 3; ++s) {
@@ -94,8 +168,8 @@ std::vector<engine::Ptr<CardSprite>>* GameMain::poolOf(const Node* area) {
 
 // Empties an area of the cards the table put there: the human hand lets them go, the other
 // areas hide them.
-void GameMain::clearArea(Node* area) {
-    std::vector<engine::Ptr<CardSprite>>* pool = poolOf(area);
+void TableHands::clearArea(Node* area) {
+    Pool* pool = poolOf(area);
     if (!pool) return;
     const bool keep = keepsSprites(area);
     for (size_t i = pool->size(); i-- > 0;) {
@@ -109,7 +183,7 @@ void GameMain::clearArea(Node* area) {
     }
 }
 
-void GameMain::addBossMark(Node* card, engine::Ptr<engine::Sprite>& mark) {
+void TableHands::addBossMark(Node* card, engine::Ptr<engine::Sprite>& mark) {
     if (!mark) mark = engine::Sprite::createWithSpriteFrameName(kBossMark);
     if (Node* parent = mark->getParent()) parent->removeChild(mark.get(), false);
     mark->setPosition(m_extraMarker);
@@ -118,12 +192,12 @@ void GameMain::addBossMark(Node* card, engine::Ptr<engine::Sprite>& mark) {
 
 // ---- The human hand --------------------------------------------------------------------------
 
-void GameMain::paintHuman() {
+void TableHands::paintHuman() {
     Node* area = m_handArea[0];
     if (!area) return;
-    const PokeList& hand = m_vPersonPokes[0];
+    const PokeList& hand = state().m_vPersonPokes[0];
     const int n = hand.size();
-    showCards(area, m_handPool, n, kTagHandCard, {0, 0.5f});
+    showCards(area, m_handPool, n, GameMain::kTagHandCard, {0, 0.5f});
     const bool compact = n < 12;
     const Vec2 A0 = m_handAnchors[0], A1 = m_handAnchors[1], A2 = m_handAnchors[2], A3 = m_handAnchors[3];
     const Vec2 a = compact ? Vec2{(A2.x + A3.x) / 2, A2.y} : A0;
@@ -145,15 +219,15 @@ void GameMain::paintHuman() {
         CardSprite* card = m_handPool[static_cast<size_t>(i)].get();
         card->setCard(hand[i], faceOf(hand[i]), m_cardSize);
         card->setPosition(whole(x), y);
-        if (m_nBoss == 0 && i == n - 1) addBossMark(card, m_handMark);
+        if (state().m_nBoss == 0 && i == n - 1) addBossMark(card, m_handMark);
     }
 }
 
-void GameMain::paintComputer(int seat) {
+void TableHands::paintComputer(int seat) {
     Node* area = m_handArea[seat];
-    const int n = m_vPersonPokes[seat].size();
-    if (m_nGameState < 1) {
-        updataPlayerCardCount(seat, n);
+    const int n = state().m_vPersonPokes[seat].size();
+    if (state().m_nGameState != GameState::Over) {
+        table().board().updataPlayerCardCount(seat, n);
         return;
     }
     if (!area) return;
@@ -161,7 +235,7 @@ void GameMain::paintComputer(int seat) {
     showCards(area, m_seatPool[seat], n, 0);
     for (int i = 0; i < n; ++i) {
         CardSprite* card = m_seatPool[seat][static_cast<size_t>(i)].get();
-        card->setCard(m_vPersonPokes[seat][i], faceOf(m_vPersonPokes[seat][i]), m_cardSize);
+        card->setCard(state().m_vPersonPokes[seat][i], faceOf(state().m_vPersonPokes[seat][i]), m_cardSize);
         const Vec2 p = seatRowPosition(seat, i, n, markers);
         card->setPosition(whole(p.x), whole(p.y));
         card->setScale(kSmall);
@@ -170,10 +244,10 @@ void GameMain::paintComputer(int seat) {
 
 // The seat's last play, flying in from where its cards were (the human) or from the seat's
 // head (the computers, growing from nothing).
-void GameMain::paintPlay(int seat) {
+void TableHands::paintPlay(int seat) {
     Node* area = m_playArea[seat];
     if (!area) return;
-    PokeList cards = m_person[seat].card.pokes;
+    PokeList cards = state().m_person[seat].card.pokes;
     AIUtil::sort(cards.begin(), cards.end());
     const int n = cards.size();
     showCards(area, m_playPool[seat], n, 0);
@@ -188,10 +262,14 @@ void GameMain::paintPlay(int seat) {
             const Vec2 a{0, m_humanMarkers[0].y}, b = m_humanMarkers[0], c = m_humanMarkers[1];
             if (n % 2 == 1) {
                 const int h = (n - 1) / 2;
-                target = {i < h ? a.x - static_cast<float>(h - i) * kRowStep : a.x + static_cast<float>(i - h) * kRowStep, a.y};
+                target = {i < h ? a.x - static_cast<float>(h - i) * kRowStep
+                                : a.x + static_cast<float>(i - h) * kRowStep,
+                          a.y};
             } else {
                 const int h = n / 2;
-                target = {i < h ? b.x - static_cast<float>(h - i - 1) * kRowStep : c.x + static_cast<float>(i - h) * kRowStep, a.y};
+                target = {i < h ? b.x - static_cast<float>(h - i - 1) * kRowStep
+                                : c.x + static_cast<float>(i - h) * kRowStep,
+                          a.y};
             }
             if (i < count)
                 start = m_playedFrom[static_cast<size_t>(i)];
@@ -207,13 +285,12 @@ void GameMain::paintPlay(int seat) {
         card->setPosition(start);
         if (seat != 0) card->setScale(0);
         card->fly(0.2f, {whole(target.x), whole(target.y)}, kSmall);
-        if (seat == m_nBoss && i == n - 1) addBossMark(card, m_playMark[seat]);
+        if (seat == state().m_nBoss && i == n - 1) addBossMark(card, m_playMark[seat]);
     }
 }
 
-void GameMain::displayPersonPokes(int seat) {
+void TableHands::displayPersonPokes(int seat) {
     if (seat < 0 || seat > 2) return;
-    if (seat == 0) std::memset(m_selectFlags, 0, sizeof m_selectFlags);
     if (seat != 0) clearArea(m_handArea[seat]);
     paintPlay(seat);
     if (m_roleTimelines[seat]) m_roleTimelines[seat]->play(kPlayAnimation, false);
@@ -223,38 +300,38 @@ void GameMain::displayPersonPokes(int seat) {
         paintComputer(seat);
 }
 
-void GameMain::displayPersonPokes() {
+void TableHands::displayPersonPokes() {
     for (int s = 0; s < 3; ++s) {
         if (s != 0) clearArea(m_handArea[s]);
-        if (m_nGameState != 1 || s != m_nCurrentPerson) clearArea(m_playArea[s]);
+        if (state().m_nGameState != GameState::Over || s != state().m_nCurrentPerson)
+            clearArea(m_playArea[s]);
     }
     paintHuman();
     paintComputer(1);
     paintComputer(2);
-    std::memset(m_selectFlags, 0, sizeof m_selectFlags);
 }
 
-void GameMain::paintDealtHand(int seat) {
+void TableHands::paintDealtHand(int seat) {
     if (seat == 0)
         paintHuman();
     else
         paintComputer(seat);
 }
 
-void GameMain::clearPlayedCards(int seat) {
+void TableHands::clearPlayedCards(int seat) {
     if (seat >= 0 && seat < 3) clearArea(m_playArea[seat]);
 }
 
 // ---- Raising and lowering (the seat operations' HandView) --------------------------------------
 
 // Card `pos` of the human hand as shown: the hand area shows its pool in order.
-CardSprite* GameMain::handCard(int pos) const {
+CardSprite* TableHands::handCard(int pos) const {
     if (pos < 0 || static_cast<size_t>(pos) >= m_handPool.size()) return nullptr;
     CardSprite* card = m_handPool[static_cast<size_t>(pos)].get();
     return card->getParent() == m_handArea[0] && m_handArea[0] ? card : nullptr;
 }
 
-void GameMain::moveCardTo(int pos, float y, bool animated) {
+void TableHands::moveCardTo(int pos, float y, bool animated) {
     CardSprite* card = handCard(pos);
     if (!card) return;
     card->stopActionByTag(kCardMoveTag);
@@ -265,16 +342,18 @@ void GameMain::moveCardTo(int pos, float y, bool animated) {
     if (engine::Action* move = card->fly(0.1f, {card->getPositionX(), y})) move->setTag(kCardMoveTag);
 }
 
-void GameMain::raiseCard(int pos, bool animated) { moveCardTo(pos, whole(m_handAnchors[0].y) + kRaise, animated); }
+void TableHands::raiseCard(int pos, bool animated) {
+    moveCardTo(pos, whole(m_handAnchors[0].y) + kRaise, animated);
+}
 
-void GameMain::lowerCard(int pos, bool animated) { moveCardTo(pos, whole(m_handAnchors[0].y), animated); }
+void TableHands::lowerCard(int pos, bool animated) { moveCardTo(pos, whole(m_handAnchors[0].y), animated); }
 
-void GameMain::painChuPai(const bool*) {}
+void TableHands::painChuPai(const bool*) {}
 
-void GameMain::recordPlayedFrom(const bool* selected) {
+void TableHands::recordPlayedFrom(const bool* selected) {
     m_playedFrom.clear();
     if (!m_handArea[0]) return;
-    const int n = m_vPersonPokes[0].size();
+    const int n = state().m_vPersonPokes[0].size();
     for (int i = 0; i < n && i < 20; ++i) {
         if (!selected[i]) continue;
         if (Node* card = handCard(i)) m_playedFrom.push_back(card->getPosition());
@@ -284,10 +363,10 @@ void GameMain::recordPlayedFrom(const bool* selected) {
 // ---- Touch selection ----------------------------------------------------------------------------
 
 // The card whose uncovered strip holds the point (in the hand area's space), or -1.
-int GameMain::cardAt(Vec2 p) const {
+int TableHands::cardAt(Vec2 p) const {
     Node* area = m_handArea[0];
     if (!area) return -1;
-    const int n = m_vPersonPokes[0].size();
+    const int n = state().m_vPersonPokes[0].size();
     for (int i = 0; i < n && i < 20; ++i) {
         Node* card = handCard(i);
         if (!card) continue;
@@ -304,17 +383,18 @@ int GameMain::cardAt(Vec2 p) const {
     return -1;
 }
 
-void GameMain::tintCard(int pos, bool highlighted) {
-    if (Node* card = handCard(pos)) card->setColor(highlighted ? engine::Color3B(100, 100, 100) : engine::Color3B(255, 255, 255));
+void TableHands::tintCard(int pos, bool highlighted) {
+    if (Node* card = handCard(pos))
+        card->setColor(highlighted ? engine::Color3B(100, 100, 100) : engine::Color3B(255, 255, 255));
 }
 
-bool GameMain::onTouchBegan(engine::Touch& touch) {
+bool TableHands::onTouchBegan(engine::Touch& touch) {
     engine::log("touch is go");
-    if (m_bAutoSend) return false;
-    if (m_nGameState == 0 && m_bCanTouch && m_handArea[0]) {
+    if (state().m_bAutoSend) return false;
+    if (state().m_nGameState == GameState::Playing && state().m_bCanTouch && m_handArea[0]) {
         const int i = cardAt(m_handArea[0]->convertToNodeSpace(touch.getLocation()));
         if (i >= 0) {
-            soundControl(0);
+            table().calls().soundControl(0);
             tintCard(i, true);
             m_touchStartIndex = i;
             return true;
@@ -324,8 +404,8 @@ bool GameMain::onTouchBegan(engine::Touch& touch) {
     return false;
 }
 
-void GameMain::onTouchMoved(engine::Touch& touch) {
-    if (m_nGameState != 0 || !m_bCanTouch || !m_handArea[0]) return;
+void TableHands::onTouchMoved(engine::Touch& touch) {
+    if (state().m_nGameState != GameState::Playing || !state().m_bCanTouch || !m_handArea[0]) return;
     for (int i : m_slideIndices) tintCard(i, false);
     m_slideIndices.clear();
     const int i = cardAt(m_handArea[0]->convertToNodeSpace(touch.getLocation()));
@@ -336,34 +416,18 @@ void GameMain::onTouchMoved(engine::Touch& touch) {
     }
 }
 
-void GameMain::refreshButtonsAfterTouch() {
-    setReselectEnable(m_selectFlags);
-    setBtnSendCardEnable(m_selectFlags);
-}
-
-void GameMain::onTouchEnded(engine::Touch& touch) {
-    if (m_nGameState != 0 || !m_bCanTouch || !m_handArea[0]) return;
+void TableHands::onTouchEnded(engine::Touch& touch) {
+    if (state().m_nGameState != GameState::Playing || !state().m_bCanTouch || !m_handArea[0]) return;
     if (m_slideIndices.size() < 2) {
         const int i = cardAt(m_handArea[0]->convertToNodeSpace(touch.getLocation()));
-        if (i >= 0 && i < 20) {
-            if (m_selectFlags[i]) {
-                m_selectFlags[i] = false;
-                lowerCard(i, true);
-            } else {
-                m_selectFlags[i] = true;
-                raiseCard(i, true);
-                m_person[0].tiShiPoker(this, m_selectFlags, m_cCurrentCard);
-            }
-            if (m_nCurrentPerson == 0) refreshButtonsAfterTouch();
-        }
+        if (i >= 0 && i < 20) table().touchCard(i);
     } else {
         PokeList codes;
         for (int i : m_slideIndices)
-            if (i < m_vPersonPokes[0].size()) codes.push_back(m_vPersonPokes[0][i]);
-        if (m_person[0].tiShiAI2(this, m_selectFlags, m_cCurrentCard, m_nBoss, codes.begin(), codes.end()))
-            refreshButtonsAfterTouch();
+            if (i < state().m_vPersonPokes[0].size()) codes.push_back(state().m_vPersonPokes[0][i]);
+        table().slideOverCards(codes.begin(), codes.end());
     }
-    const int n = m_vPersonPokes[0].size();
+    const int n = state().m_vPersonPokes[0].size();
     for (int i = 0; i < n && i < 20; ++i) tintCard(i, false);
     m_slideIndices.clear();
 }

@@ -1,12 +1,9 @@
 // The timed pictures of a game: the deal, the bottom cards, the talk bubbles, the special
-// plays, the floating score labels, the rating reward and the reset for the next game.
-//
-// The deal drives the game: each flying card hands itself to its seat when it lands, at
-// exactly the moments the table's own deal timer would (delivery k lands 0.05 × k + 0.1 s
-// after the deal starts), so that a game plays the same with and without the screen.
+// plays, the floating score labels and the rating reward.
+
+#include "scenes/TableEffects.h"
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,17 +13,21 @@
 #include "engine/actions/Animate.h"
 #include "engine/actions/BasicActions.h"
 #include "engine/core/Log.h"
+#include "engine/scene/BitmapFont.h"
+#include "engine/scene/Skeleton.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextWidgets.h"
 #include "engine/scene/Timeline.h"
+#include "profile/PlayerInfo.h"
 #include "rules/HandType.h"
 #include "scenes/CardSprite.h"
-#include "scenes/DialogSucceed.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMainSceneTags.h"
 
 using engine::Node;
 using engine::Vec2;
+namespace T = tags::table;
 
 namespace {
 
@@ -142,8 +143,8 @@ private:
 };
 
 const std::string& talkFrame(int picture) {
-    static const std::string names[5] = {"ttf_call_score_0.png", "ttf_call_score_1.png", "ttf_call_score_2.png",
-                                         "ttf_call_score_3.png", "ttf_pass_card.png"};
+    static const std::string names[5] = {"ttf_call_score_0.png", "ttf_call_score_1.png",
+                                         "ttf_call_score_2.png", "ttf_call_score_3.png", "ttf_pass_card.png"};
     return names[picture < 0 || picture > 4 ? 0 : picture];
 }
 
@@ -153,36 +154,54 @@ void setFrame(Node* node, const std::string& frame) {
 
 }  // namespace
 
+TableEffects::TableEffects(GameMain& table) : TablePart(table) {}
+
+TableEffects::~TableEffects() = default;
+
+void TableEffects::bind() {
+    m_topBar = node(T::TopBar);
+    for (int i = 0; i < 3; ++i) {
+        m_heads[i] = node(T::head(i));
+        m_bottomSlots[i] = node(T::TopBar, T::BottomSmall0 + i);
+        m_bubbles[i] = node(T::head(i), T::bubble(i));
+        m_bubblePictures[i] =
+            dynamic_cast<engine::Sprite*>(node(T::head(i), T::bubble(i), T::bubblePicture(i)));
+    }
+}
+
+void TableEffects::makeSprites() {
+    m_scoreFontFound = static_cast<bool>(engine::loadBitmapFont(kScoreFont));
+    for (int k = 0; k < 54; ++k) m_deck[k] = engine::Sprite::createWithSpriteFrameName(kBack);
+}
+
+std::unique_ptr<engine::Action> TableEffects::decorative(std::unique_ptr<engine::Action> action) const {
+    if (!action || !PlayerInfo::getReducedMotion()) return action;
+    // A glimpse of the picture instead of the whole show.
+    constexpr float kGlimpse = 0.5f;
+    const float seconds = std::min(kGlimpse, static_cast<float>(action->duration().toSeconds()));
+    return engine::DelayTime::create(seconds);
+}
+
 // ---- Deal ------------------------------------------------------------------------------------
 
-void GameMain::clearTableForDeal() {
-    for (int s = 0; s < 3; ++s) {
-        clearArea(m_handArea[s]);
-        clearArea(m_playArea[s]);
-    }
-    std::memset(m_selectFlags, 0, sizeof m_selectFlags);
+void TableEffects::clearTableForDeal() {
+    table().hands().clearAll();
     // A deal starts with nobody's turn and empty hands, also after a redeal that abandoned a
     // game on a computer's turn: its marker and its count go with that game.
-    showTurnMarker(-1);
-    updataPlayerCardCount(1, 0);
-    updataPlayerCardCount(2, 0);
+    table().board().showTurnMarker(-1);
+    table().board().updataPlayerCardCount(1, 0);
+    table().board().updataPlayerCardCount(2, 0);
     // The flights of an unfinished deal, and the bottom cards' reveal.
-    stopActionByTag(kDealTag);
+    table().stopActionByTag(kDealTag);
     for (auto& card : m_deck) card->stopAllActions();
 }
 
-// The 54 card backs stay children of the table from the first deal on; a card that has landed
-// (or a bottom card that has reached the top bar) is hidden until the next deal lays the fan.
-void GameMain::lookUpFaces() {
-    for (int code = 0; code < 54; ++code)
-        m_faceFrames[code] = engine::SpriteFrameCache::instance().getSpriteFrameByName(CardSprite::faceFrame(code));
-}
-
-void GameMain::sendCardAction() {
+bool TableEffects::sendCardAction() {
+    GameMain& t = table();
     clearTableForDeal();
-    lookUpFaces();
-    const float W = m_win.width;
-    const float H = m_win.height;
+    t.hands().lookUpFaces();
+    const float W = t.winSize().width;
+    const float H = t.winSize().height;
     const engine::SpriteFrame* back = engine::SpriteFrameCache::instance().getSpriteFrameByName(kBack);
     for (int k = 0; k < 54; ++k) {
         engine::Sprite* card = m_deck[k].get();
@@ -190,118 +209,123 @@ void GameMain::sendCardAction() {
         card->setScale(1);
         card->setVisible(true);
         card->setPosition(W / 2 - static_cast<float>(27 - k) * 3, 0.75f * H);
-        if (card->getParent() != this) addChild(card, 2, kTagDeck + k);
+        if (card->getParent() != &t) t.addChild(card, 2, GameMain::kTagDeck + k);
     }
     // The cards are children of the table, the heads of the layout, which sits at the layout
     // offset on a screen that is not 3:2.
-    auto headOf = [this](int seat) {
+    auto headOf = [this, &t](int seat) {
         Node* head = m_heads[seat];
-        return head ? convertToNodeSpace(head->getParent()->convertToWorldSpace(head->getPosition())) : Vec2{};
+        return head ? t.convertToNodeSpace(head->getParent()->convertToWorldSpace(head->getPosition()))
+                    : Vec2{};
     };
-    const Vec2 targets[3] = {{W / 2, m_handAnchors[0].y + m_layoutOffset.y}, headOf(1), headOf(2)};
+    const Vec2 targets[3] = {{W / 2, t.hands().handAnchor(0).y + t.layoutOffset().y}, headOf(1), headOf(2)};
     DealFlights::Flight flights[DealFlights::kFlights];
     for (int k = 0; k < DealFlights::kFlights; ++k) {
         Node* card = m_deck[53 - k].get();
         flights[k] = {card, card->getPosition(), targets[k % 3], k % 3};
     }
-    const int dealt = dealNumber();
-    auto deal = DealFlights::create(flights, [this, dealt](int seat, Node* card) { cardArrived(seat, card, dealt); });
+    const int dealt = t.dealNumber();
+    auto deal =
+        DealFlights::create(flights, [this, dealt](int seat, Node* card) { cardArrived(seat, card, dealt); });
     deal->setTag(kDealTag);
-    runAction(std::move(deal));
+    t.runAction(std::move(deal));
+    return true;
 }
 
-void GameMain::cardArrived(int seat, Node* sprite, int deal) {
+void TableEffects::cardArrived(int seat, Node* sprite, int deal) {
     if (sprite) sprite->setVisible(false);
-    deliverCard(seat, deal);
-    if (seat == 1 && m_vPersonPokes[1].size() == 17) {
-        const float W = m_win.width;
+    table().deliverCard(seat, deal);
+    if (seat == 1 && state().m_vPersonPokes[1].size() == 17) {
+        const engine::Size win = table().winSize();
+        const float W = win.width;
         for (int j = 0; j < 3; ++j) {
             engine::Sprite* bottom = m_deck[j].get();
             const float w = bottom->getContentSize().width;
-            bottom->runAction(engine::MoveTo::create(0.1f, {W / 2 - static_cast<float>(1 - j) * 1.1f * w, 0.75f * m_win.height}));
+            bottom->runAction(engine::MoveTo::create(
+                0.1f, {W / 2 - static_cast<float>(1 - j) * 1.1f * w, 0.75f * win.height}));
         }
     }
 }
 
 // A redeal: the abandoned game's flights, cards and animations leave the table at once.
-void GameMain::clearAbandonedGame() {
+void TableEffects::clearAbandonedGame() {
     clearTableForDeal();
     for (auto& card : m_deck) card->setVisible(false);
-    while (Node* special = getChildByTag(kTagSpecial)) removeChild(special, true);
+    while (Node* special = table().getChildByTag(GameMain::kTagSpecial)) table().removeChild(special, true);
     for (int s = 0; s < 3; ++s) hideTalk(s);
 }
 
 // ---- Bottom cards ------------------------------------------------------------------------------
 
-void GameMain::showTopThreeCard(bool shown) {
+void TableEffects::showTopThreeCard(bool shown) {
     for (Node* slot : m_bottomSlots)
         if (slot) slot->setVisible(shown);
 }
 
-void GameMain::displayTopThreeCards() {
-    if (m_nBoss >= 0 && m_nBoss < 3 && m_heads[m_nBoss])
-        m_heads[m_nBoss]->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.5f),
-                                                              engine::ScaleTo::create(0.5f, 1.0f)));
+void TableEffects::displayTopThreeCards() {
+    if (state().m_nBoss >= 0 && state().m_nBoss < 3 && m_heads[state().m_nBoss])
+        m_heads[state().m_nBoss]->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.5f),
+                                                                     engine::ScaleTo::create(0.5f, 1.0f)));
     for (int j = 0; j < 3; ++j) {
         Node* slot = m_bottomSlots[j];
-        const Vec2 target = (m_topBar ? m_topBar->getPosition() : Vec2{}) + (slot ? slot->getPosition() : Vec2{}) +
-                            m_layoutOffset;
+        const Vec2 target = (m_topBar ? m_topBar->getPosition() : Vec2{}) +
+                            (slot ? slot->getPosition() : Vec2{}) + table().layoutOffset();
         engine::Sprite* card = m_deck[j].get();
+        card->runAction(
+            engine::Sequence::create(engine::ScaleTo::create(0.5f, 0, 1), engine::ScaleTo::create(0.5f, 1, 1),
+                                     engine::ScaleTo::create(0.5f, 0.3f),
+                                     engine::CallFunc::create([this](Node*) { showBottomSmall(); })));
         card->runAction(engine::Sequence::create(
-            engine::ScaleTo::create(0.5f, 0, 1), engine::ScaleTo::create(0.5f, 1, 1), engine::ScaleTo::create(0.5f, 0.3f),
-            engine::CallFunc::create([this](Node* n) { delayShowThreeSmall(n); })));
-        card->runAction(engine::Sequence::create(
-            engine::DelayTime::create(0.5f), engine::CallFunc::create([this](Node* n) { delayShowThreeCard(n); }),
+            engine::DelayTime::create(0.5f), engine::CallFunc::create([this](Node*) { showBottomFaces(); }),
             engine::DelayTime::create(0.5f), engine::MoveTo::create(0.5f, target),
             engine::CallFunc::create([](Node* n) { n->setVisible(false); })));
     }
-    if (m_nBoss == 0) updataJPQ(m_bJPQ);
+    if (state().m_nBoss == 0) table().updataJPQ(state().m_bJPQ);
 }
 
-void GameMain::delayShowThreeCard(Node*) {
-    for (int j = 0; j < 3; ++j) (void)m_deck[j]->setSpriteFrame(CardSprite::faceFrame(m_nTopThreeCards[j]));
+void TableEffects::showBottomFaces() {
+    for (int j = 0; j < 3; ++j)
+        (void)m_deck[j]->setSpriteFrame(CardSprite::faceFrame(state().m_nTopThreeCards[j]));
 }
 
-void GameMain::delayShowThreeSmall(Node*) {
+void TableEffects::showBottomSmall() {
     for (int j = 0; j < 3; ++j) {
         Node* slot = m_bottomSlots[j];
         if (!slot) continue;
-        setFrame(slot, smallCardFrame(m_nTopThreeCards[j]));
+        setFrame(slot, smallCardFrame(state().m_nTopThreeCards[j]));
         slot->setVisible(true);
     }
 }
 
-void GameMain::delayRemoveAnimationSpr(Node* node) {
-    if (node && node->getParent()) node->getParent()->removeChild(node, true);
-}
-
 // ---- Talk bubbles ------------------------------------------------------------------------------
 
-Node* GameMain::talkBubble(int seat) const { return seat < 0 || seat > 2 ? nullptr : m_bubbles[seat]; }
+Node* TableEffects::talkBubble(int seat) const { return seat < 0 || seat > 2 ? nullptr : m_bubbles[seat]; }
 
-void GameMain::drawTalk(int seat, int picture) {
+void TableEffects::drawTalk(int seat, int picture) {
     Node* bubble = talkBubble(seat);
     if (!bubble) return;
     bubble->setVisible(true);
     if (m_bubblePictures[seat]) (void)m_bubblePictures[seat]->setSpriteFrame(talkFrame(picture));
 }
 
-void GameMain::hideTalk(int seat) {
+void TableEffects::hideTalk(int seat) {
     if (Node* bubble = talkBubble(seat)) bubble->setVisible(false);
 }
 
 // ---- Special plays ------------------------------------------------------------------------------
 
-void GameMain::runSpecial(engine::Ptr<Node> node, engine::ActionPtr action, int z) {
-    addChild(node, z, kTagSpecial);
-    node->runAction(engine::Sequence::create(
-        decorative(std::move(action)), engine::CallFunc::create([this](Node* n) { delayRemoveAnimationSpr(n); })));
+void TableEffects::runSpecial(engine::Ptr<Node> node, engine::ActionPtr action, int z) {
+    table().addChild(node, z, GameMain::kTagSpecial);
+    node->runAction(
+        engine::Sequence::create(decorative(std::move(action)), engine::CallFunc::create([](Node* n) {
+                                     if (n && n->getParent()) n->getParent()->removeChild(n, true);
+                                 })));
 }
 
-void GameMain::showSpecialTypeAnimation(int handType) {
-    const float W = m_win.width;
-    const float H = m_win.height;
-    const float d = m_nCurrentPerson == 0 ? 0.5f : 0.0f;
+void TableEffects::showSpecialTypeAnimation(int handType) {
+    const float W = table().winSize().width;
+    const float H = table().winSize().height;
+    const float d = state().m_nCurrentPerson == 0 ? 0.5f : 0.0f;
     using engine::DelayTime;
     using engine::Sequence;
     switch (handType) {
@@ -318,9 +342,8 @@ void GameMain::showSpecialTypeAnimation(int handType) {
         // and the no-bigger-card notice for its 1.2 s: it is drawn over the felt and under the
         // whole layout (the layout is the layer's child at z 1, the felt's picture at z 0).
         runSpecial(straight,
-                   Sequence::create(DelayTime::create(d), engine::CallFunc::create([this, raw] {
+                   Sequence::create(DelayTime::create(d), engine::CallFunc::create([raw] {
                                         (void)raw->setAnimation(0, "animation", false);
-                                        delayToShowAction();
                                     }),
                                     DelayTime::create(1.2f)),
                    0);
@@ -329,7 +352,8 @@ void GameMain::showSpecialTypeAnimation(int handType) {
     case HandType::PairStraight: {
         engine::Ptr<engine::Sprite> s = engine::Sprite::createWithSpriteFrameName("spr_action_dbLine_0.png");
         s->setPosition(W / 2, H / 2);
-        runSpecial(s, Sequence::create(DelayTime::create(d), framesOnce("spr_action_dbLine_%i.png", 13, 0.1f)));
+        runSpecial(s,
+                   Sequence::create(DelayTime::create(d), framesOnce("spr_action_dbLine_%i.png", 13, 0.1f)));
         break;
     }
     case HandType::TripleStraight:
@@ -359,47 +383,31 @@ void GameMain::showSpecialTypeAnimation(int handType) {
         break;
     }
     case HandType::Spring: {
-        const float wait = getChildByTag(kTagSpecial) ? 2.0f : 0.5f;
+        const float wait = table().getChildByTag(GameMain::kTagSpecial) ? 2.0f : 0.5f;
         engine::Ptr<engine::Sprite> s = engine::Sprite::createWithSpriteFrameName("spr_action_spring_0.png");
         s->setPosition(W / 2, H / 2);
-        runSpecial(s, Sequence::create(DelayTime::create(wait), framesOnce("spr_action_spring_%i.png", 12, 0.1f)));
+        runSpecial(
+            s, Sequence::create(DelayTime::create(wait), framesOnce("spr_action_spring_%i.png", 12, 0.1f)));
         break;
     }
-    default:
-        break;
+    default: break;
     }
-}
-
-void GameMain::delayToShowAction() {}
-
-// ---- Ready for the next game ----------------------------------------------------------------------
-
-void GameMain::drawReadyBtn(bool shown) {
-    if (m_readyBtn) m_readyBtn->setVisible(shown);
-    if (!shown) return;
-    if (m_nBoss >= 0 && m_nBoss < 3)
-        if (auto* head = dynamic_cast<engine::Sprite*>(m_heads[m_nBoss]))
-            changeSpriteImg(*head, m_nBoss == 1 ? "spr_head_FR_1.png" : "spr_head_FR.png");
-    for (int s = 0; s < 3; ++s) {
-        clearArea(m_handArea[s]);
-        clearArea(m_playArea[s]);
-    }
-    updataPlayerCardCount(1, 0);
-    updataPlayerCardCount(2, 0);
 }
 
 // ---- Settlement pictures --------------------------------------------------------------------------
 
-void GameMain::showScoreLabel(int seat, int amount) {
+void TableEffects::showScoreLabel(int seat, int amount) {
     if (seat < 0 || seat > 2 || !m_heads[seat]) return;
     char text[24];
     std::snprintf(text, sizeof text, "%s%d", amount > 0 ? "+" : "", amount);
     // One label per seat, reused from game to game.
     engine::Ptr<engine::TextBMFont>& label = m_scoreLabels[seat];
-    if (!label) label = m_scoreFontFound ? engine::TextBMFont::create(text, kScoreFont) : engine::TextBMFont::create();
+    if (!label)
+        label =
+            m_scoreFontFound ? engine::TextBMFont::create(text, kScoreFont) : engine::TextBMFont::create();
     if (label->getParent()) label->getParent()->removeChild(label.get(), true);
     label->setString(text);
-    const Vec2 head = m_heads[seat]->getPosition() + m_layoutOffset;
+    const Vec2 head = m_heads[seat]->getPosition() + table().layoutOffset();
     const engine::Size size = m_heads[seat]->getContentSize();
     // Each label rises through open table: the human's right of its head, below the play
     // area; the right seat's under its card count; the left seat's over its head (under its
@@ -409,53 +417,26 @@ void GameMain::showScoreLabel(int seat, int amount) {
                                 : Vec2{head.x, head.y + 0.8f * size.height};
     label->setPosition(at);
     label->setScale(0);
-    addChild(label, 20);
-    label->runAction(engine::Sequence::create(engine::DelayTime::create(1.5f), engine::ScaleTo::create(0.01f, 1),
-                                              engine::MoveBy::create(2.0f, {0, 50}), engine::RemoveSelf::create()));
+    table().addChild(label, 20);
+    label->runAction(
+        engine::Sequence::create(engine::DelayTime::create(1.5f), engine::ScaleTo::create(0.01f, 1),
+                                 engine::MoveBy::create(2.0f, {0, 50}), engine::RemoveSelf::create()));
 }
 
-void GameMain::showRewardGold(int amount) {
+void TableEffects::showRewardGold(int amount) {
     char text[24];
     std::snprintf(text, sizeof text, "+%d", amount);
-    engine::Ptr<engine::TextBMFont> label = m_scoreFontFound ? engine::TextBMFont::create(text, kScoreFont)
-                                                             : engine::TextBMFont::create();
+    engine::Ptr<engine::TextBMFont> label =
+        m_scoreFontFound ? engine::TextBMFont::create(text, kScoreFont) : engine::TextBMFont::create();
     if (!m_scoreFontFound) label->setString(text);
     label->setAnchorPoint({0, 0.5f});
-    Vec2 at = m_layoutOffset;
-    if (Node* gold = getNodeByCSB(tags::table::TopBar, tags::table::Gold)) at = convertToNodeSpace(gold->convertToWorldSpaceAR({}));
+    GameMain& t = table();
+    Vec2 at = t.layoutOffset();
+    if (Node* gold = node(T::TopBar, T::Gold)) at = t.convertToNodeSpace(gold->convertToWorldSpaceAR({}));
     at.y -= 1.2f * label->getContentSize().height;
     label->setPosition(at);
-    addChild(label, 20);
+    t.addChild(label, 20);
     label->runAction(engine::Sequence::create(engine::Blink::create(1.2f, 4),
-                                              engine::CallFunc::create([this] { updataGold(); }),
+                                              engine::CallFunc::create([&t] { t.board().updataGold(); }),
                                               engine::RemoveSelf::create()));
-}
-
-void GameMain::showResultDialog(const GameResult& result) {
-    if (m_dialog) {
-        DialogSucceed* old = m_dialog;
-        m_dialog = nullptr;
-        old->removeFromParent(false);
-    }
-    // One dialog serves every game; it is built the first time.
-    if (!m_dialogKept) m_dialogKept = DialogSucceed::create(*this);
-    if (!m_dialogKept) {
-        // The game is settled all the same: its gold is credited as the dialog would have, so
-        // that the profile keeps the whole result. The layout loader has named the file; the
-        // table stays at the result, with no way on without the dialog.
-        engine::log("result dialog: its layout could not be loaded (%s)", DialogSucceed::kLayoutFile);
-        (void)creditResultGold();
-        return;
-    }
-    m_dialog = m_dialogKept.get();
-    addChild(m_dialogKept, 99);
-    const int spring = result.spring ? 1 : 0;
-    int record[7];
-    for (int i = 0; i < 7; ++i) record[i] = result.record[i];
-    m_dialog->show(result.landlordWon, record, result.boss, result.bombs, spring, m_person[0].name.c_str(),
-                   m_person[1].name.c_str(), m_person[2].name.c_str());
-}
-
-void GameMain::dialogClosed(DialogSucceed* dialog) {
-    if (m_dialog == dialog) m_dialog = nullptr;
 }
