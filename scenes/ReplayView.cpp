@@ -23,6 +23,7 @@
 #include "scenes/GameIndex.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMainSceneTags.h"
+#include "table/Props.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -189,7 +190,8 @@ void ReplayView::hideTableControls() {
                           T::NoBiggerBar,  T::NoBigger,      T::playerInfo(0), T::playerInfo(1), T::playerInfo(2)};
     for (int tag : hidden) setShown(getNodeByCSB(tag), false);
     for (int b = 0; b < 4; ++b) setShown(getNodeByCSB(T::bid(b)), false);
-    for (int i = 0; i < 3; ++i) setShown(getNodeByCSB(T::head(0), T::DoubleBadge + i), false);
+    for (const PropInfo& prop : kProps)
+        if (prop.badgeTag) setShown(getNodeByCSB(T::head(0), prop.badgeTag), false);
     setShown(getNodeByCSB(T::TopBar, T::GoldButton), false);
     setShown(getNodeByCSB(T::TopBar, T::ClockDot), false);
     setShown(getNodeByCSB(T::TopBar, T::Signal), false);

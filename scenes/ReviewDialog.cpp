@@ -53,7 +53,7 @@ ReviewDialog* ReviewDialog::open(int page) {
     int z = 0;
     engine::Node* screen = screenForReview(z);
     if (!screen || current()) return nullptr;
-    if (auto* table = dynamic_cast<GameMain*>(screen); table && table->dialogOpen()) return nullptr;
+    if (auto* table = dynamic_cast<GameMain*>(screen); table && table->dialogs().dialogOpen()) return nullptr;
     engine::Ptr<ReviewDialog> dialog = create();
     if (!dialog) {
         engine::log("review dialog: its layout could not be loaded (%s)", kLayoutFile);

@@ -45,7 +45,7 @@ inline void playGames(review::ReviewKeeper& keeper, int games, int64_t start = k
     both.a = &keeper;
     both.b = also;
     selfplay::Runner runner(start);
-    runner.setEvents(&both);
+    runner.table().addEvents(&both);
     ASSERT_TRUE(runner.play(games)) << runner.error();
 }
 

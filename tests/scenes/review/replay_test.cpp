@@ -82,7 +82,7 @@ public:
 private:
     Moment snapshot() const {
         Moment m;
-        for (int s = 0; s < 3; ++s) m.hands[s].assign(m_table.m_vPersonPokes[s].begin(), m_table.m_vPersonPokes[s].end());
+        for (int s = 0; s < 3; ++s) m.hands[s].assign(m_table.state().m_vPersonPokes[s].begin(), m_table.state().m_vPersonPokes[s].end());
         return m;
     }
     // A step happens: the last one's plays as they lie now, and this one's hands and voice.
@@ -106,9 +106,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(driver->ok());
         review::ReviewKeeper::setCurrent(&watcher.keeper);
-        driver->setEvents(&watcher);
+        driver->table().addEvents(&watcher);
         ASSERT_TRUE(driver->play(kGames)) << driver->error();
-        driver->setEvents(nullptr);
+        driver->table().removeEvents(&watcher);
         ASSERT_EQ(watcher.games.size(), static_cast<size_t>(kGames));
     }
     void TearDown() override { review::ReviewKeeper::setCurrent(nullptr); }

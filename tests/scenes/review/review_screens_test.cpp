@@ -100,7 +100,7 @@ TEST_P(ReviewScreens, ListAndStatistics) {
     p.game.advance(0.8);
     GameMain* table = GameMain::getInstance();
     ASSERT_NE(table, nullptr);
-    ASSERT_NE(table->openPlayerInfo(0), nullptr);
+    ASSERT_NE(table->dialogs().openPlayerInfo(0), nullptr);
     p.game.advance(0.5);
     p.shoot("player-info");
 }
