@@ -53,6 +53,10 @@ GameIndex* GameIndex::getInstance() { return g_home; }
 
 GameIndex::~GameIndex() {
     if (g_home == this) g_home = nullptr;
+    if (review::ReviewKeeper::current() == &m_games) {
+        if (GameMain* table = GameMain::getInstance()) table->removeEvents(&m_games);
+        review::ReviewKeeper::setCurrent(nullptr);
+    }
 }
 
 Node* GameIndex::getNodeByCSB(int a, int b, int c) const {
@@ -65,6 +69,7 @@ engine::Widget* GameIndex::button(int tag) const { return dynamic_cast<engine::W
 bool GameIndex::init() {
     if (!Layer::init()) return false;
     g_home = this;
+    if (!review::ReviewKeeper::current()) review::ReviewKeeper::setCurrent(&m_games);
     auto& frames = engine::SpriteFrameCache::instance();
     (void)frames.addSpriteFramesWithFile(kButtonAtlas);
     (void)frames.addSpriteFramesWithFile(kSpriteAtlas);
@@ -301,6 +306,7 @@ void GameIndex::_GameStart() {
             setBtnEnable(true);
             return;
         }
+        if (review::ReviewKeeper* games = review::ReviewKeeper::current()) made->addEvents(games);
         made->setPosition(1.2f * win.width, 0);
         addChild(made, 2);
         table = made.get();

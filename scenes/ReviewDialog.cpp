@@ -162,24 +162,26 @@ void ReviewDialog::drawRow(engine::Node* row, const review::Game* game) {
     setShown(child(kRowReplayed), game->header.replay);
 }
 
-bool ReviewDialog::replay(int index, std::string* why) {
-    if (index < 0 || index >= count()) {
-        if (why) *why = "there is no game " + std::to_string(index + 1) + " in the list";
+bool ReviewDialog::keptGame(int index, review::Game& out, std::string* why) {
+    review::Loaded loaded = review::loadGames();
+    const int n = static_cast<int>(loaded.games.size());
+    if (index < 0 || index >= n) {
+        if (why) *why = "there is no game " + std::to_string(index + 1) + " among the " + std::to_string(n) + " kept";
         return false;
     }
-    const review::Game game = gameAt(index);
-    const int page = m_page;
+    out = std::move(loaded.games[static_cast<size_t>(n - 1 - index)]);
+    return true;
+}
+
+bool ReviewDialog::replayGame(const review::Game& game, int page, std::string* why) {
     std::string reason;
-    engine::Ptr<ReviewDialog> keep(this);
-    close();  // the screen below goes on until the replay pauses it
     ReplayView* view = ReplayView::open(game, &reason);
     if (!view) {
         engine::log("review: game %lld cannot be replayed: %s", static_cast<long long>(game.number), reason.c_str());
         if (why) *why = reason;
-        (void)open(page);
         return false;
     }
-    view->setOnLeave([page] { (void)ReviewDialog::open(page); });
+    if (page >= 0) view->setOnLeave([page] { (void)ReviewDialog::open(page); });
     view->setOnPlayAgain([](const review::ReplayGame& replay) {
         std::string refused;
         if (!review::dealAgain(replay.deck(), replay.firstBidder(), &refused)) engine::log("review: %s", refused.c_str());
@@ -187,25 +189,40 @@ bool ReviewDialog::replay(int index, std::string* why) {
     return true;
 }
 
+bool ReviewDialog::dealGame(const review::Game& game, std::string* why) {
+    review::ReplayGame replay;
+    std::string reason;
+    if (!replay.load(game, &reason) || !review::dealAgain(replay.deck(), replay.firstBidder(), &reason)) {
+        engine::log("review: game %lld cannot be dealt again: %s", static_cast<long long>(game.number), reason.c_str());
+        if (why) *why = reason;
+        return false;
+    }
+    return true;
+}
+
+bool ReviewDialog::replay(int index, std::string* why) {
+    if (index < 0 || index >= count()) {
+        if (why) *why = "there is no game " + std::to_string(index + 1) + " in the list";
+        return false;
+    }
+    const review::Game game = gameAt(index);
+    const int page = m_page;
+    engine::Ptr<ReviewDialog> keep(this);
+    close();  // the screen below goes on until the replay pauses it
+    if (replayGame(game, page, why)) return true;
+    (void)open(page);
+    return false;
+}
+
 bool ReviewDialog::playAgain(int index, std::string* why) {
     if (index < 0 || index >= count()) {
         if (why) *why = "there is no game " + std::to_string(index + 1) + " in the list";
         return false;
     }
-    review::ReplayGame game;
-    std::string reason;
-    if (!game.load(gameAt(index), &reason)) {
-        if (why) *why = reason;
-        return false;
-    }
+    const review::Game game = gameAt(index);
     engine::Ptr<ReviewDialog> keep(this);
     close();
-    if (!review::dealAgain(game.deck(), game.firstBidder(), &reason)) {
-        engine::log("review: %s", reason.c_str());
-        if (why) *why = reason;
-        return false;
-    }
-    return true;
+    return dealGame(game, why);
 }
 
 std::string ReviewDialog::dateText(int64_t seconds) {

@@ -61,10 +61,17 @@ public:
     const review::Game& gameAt(int index) const { return m_games[static_cast<size_t>(m_games.size()) - 1 - static_cast<size_t>(index)]; }
     const review::Statistics& stats() const { return m_stats; }
 
-    // The game at `index` (0 the newest): replayed, or its deal dealt again. False, with the
-    // reason, when there is no such game or it cannot be replayed or dealt.
+    // The game at `index` of the list (0 the newest): replayed (the dialog closes, and comes
+    // back at this page when the replay leaves), or its deal dealt again (the dialog closes).
+    // False, with the reason, when there is no such game or it cannot be replayed or dealt.
     bool replay(int index, std::string* why = nullptr);
     bool playAgain(int index, std::string* why = nullptr);
+
+    // The same without the dialog: the kept game at `index` (0 the newest), its replay (the
+    // dialog opened again at `page` when it leaves, unless `page` is -1) and its deal again.
+    static bool keptGame(int index, review::Game& out, std::string* why);
+    static bool replayGame(const review::Game& game, int page, std::string* why);
+    static bool dealGame(const review::Game& game, std::string* why);
 
     void onEnter() override;
     void onExit() override;
