@@ -237,6 +237,7 @@ void ReplayView::fitToWindow() {
         const int up[] = {T::TopBar, T::head(1), T::head(2), T::handArea(1), T::handArea(2),
                           T::playArea(1), T::playArea(2), T::character(1), T::character(2)};
         for (int tag : up) move(getNodeByCSB(tag), {0, m_offset.y});
+        move(getNodeByCSB(kTagControls, kTagResult), {0, m_offset.y});  // under the top bar
         move(getNodeByCSB(T::handArea(0)), {0, -m_offset.y});
     }
     // A seat's bubble (a bid, a pass) lies where its play would: the computers' hands are

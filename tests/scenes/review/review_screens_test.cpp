@@ -16,9 +16,12 @@
 #include "scenes/DialogPerson.h"
 #include "scenes/GameIndexTags.h"
 #include "scenes/GameMain.h"
+#include "scenes/CardSprite.h"
+#include "scenes/GameMainSceneTags.h"
 #include "scenes/ReplayView.h"
 #include "scenes/ReviewDialog.h"
 #include "tests/scenes/review/ReviewFixture.h"
+#include "tests/scenes/table/TableFixture.h"
 
 namespace reviewtest {
 namespace {
@@ -42,44 +45,85 @@ public:
         const char* src = std::getenv("DDZ_SOURCE_DIR");
         return src ? src : ".";
     }
+    // The felt's greens, at a point of the design after the last shoot().
+    bool felt(engine::Vec2 at) const {
+        const engine::Size win = engine::Director::instance().getWinSize();
+        const int x = static_cast<int>(at.x * static_cast<float>(pixels->w) / win.width);
+        const int y = pixels->h - 1 - static_cast<int>(at.y * static_cast<float>(pixels->h) / win.height);
+        if (x < 0 || y < 0 || x >= pixels->w || y >= pixels->h) return false;
+        const auto* q = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch + x * 3;
+        return q[1] > q[0] + 25 && q[1] > q[2] + 10;
+    }
     void shoot(const std::string& what) {
         engine::Director& d = engine::Director::instance();
         d.setRenderer(&platform->renderer());
         d.drawScene();
         d.drawScene();
         d.setRenderer(nullptr);
+        pixels.reset(platform->sdlRenderer().readPixels());
         std::string why;
         EXPECT_TRUE(platform->screenshot(folder + "/" + what + "-" + name + ".png", &why)) << why;
     }
 
     Game game;
     std::unique_ptr<engine::SdlPlatform> platform;
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> pixels{nullptr, &SDL_FreeSurface};
     std::string folder, name, error;
 };
 
 class ReviewScreens : public testing::TestWithParam<engine::Size> {};
 
-TEST_P(ReviewScreens, ReplayMidGame) {
+// The boxes, in window coordinates, of the cards a replay shows in its hands and plays.
+std::vector<engine::Rect> cardBoxes(ReplayView& view) {
+    std::vector<engine::Rect> out;
+    for (int s = 0; s < 3; ++s)
+        for (int area : {tags::table::handArea(s), tags::table::playArea(s)})
+            if (engine::Node* a = view.getNodeByCSB(area))
+                for (const auto& child : a->getChildren())
+                    if (dynamic_cast<CardSprite*>(child.get()) && child->isVisible()) out.push_back(scenetest::worldBox(child.get()));
+    return out;
+}
+
+TEST_P(ReviewScreens, AReplayKeepsItsCardsClearOfItsControlsAndDrawsThem) {
     Pictures p(GetParam());
     ASSERT_TRUE(p.error.empty()) << p.error;
     playGames(p.game.keeper, 4);
     ASSERT_TRUE(p.game.launch(p.platform->frameSize()));
     p.game.advance(1);
-    review::Loaded loaded = review::loadGames();
+    const review::Loaded loaded = review::loadGames();
     ASSERT_EQ(loaded.games.size(), 4u);
-    std::string why;
-    ReplayView* view = ReplayView::open(loaded.games[1], &why);
-    ASSERT_NE(view, nullptr) << why;
-    for (int k = 0; k < 5; ++k) {
-        view->goTo(k);
-        p.shoot("step" + std::to_string(k));
+    for (const review::Game& game : loaded.games) {
+        std::string why;
+        ReplayView* view = ReplayView::open(game, &why);
+        ASSERT_NE(view, nullptr) << why;
+        for (int k = 0; k <= view->replay().last(); ++k) {
+            view->goTo(k);
+            const std::vector<engine::Rect> cards = cardBoxes(*view);
+            for (int tag = ReplayView::kTagBack; tag <= ReplayView::kTagLeave; ++tag) {
+                engine::Node* control = view->getNodeByCSB(ReplayView::kTagControls, tag);
+                if (!control->isVisible()) continue;
+                for (const engine::Rect& card : cards)
+                    EXPECT_FALSE(scenetest::overlap(scenetest::worldBox(control), card))
+                        << "game " << game.number << " step " << k << ": control " << tag << " under a card";
+            }
+        }
+        view->leave();
     }
+    // One game in the middle of its play, and at its end, drawn.
+    ReplayView* view = ReplayView::open(loaded.games[1], nullptr);
+    ASSERT_NE(view, nullptr);
     view->goTo(view->replay().last() / 2);
     p.game.advance(0.3);
     p.shoot("replay");
+    for (const engine::Rect& card : cardBoxes(*view))
+        EXPECT_FALSE(p.felt(card.origin + engine::Vec2{card.size.width * 0.8f, card.size.height * 0.5f})) << "a card is drawn";
     view->toEnd();
     p.game.advance(0.3);
     p.shoot("replay-end");
+    engine::Node* result = view->getNodeByCSB(ReplayView::kTagControls, ReplayView::kTagResult);
+    ASSERT_TRUE(result->isVisible());
+    for (const engine::Rect& card : cardBoxes(*view))
+        EXPECT_FALSE(scenetest::overlap(scenetest::worldBox(result->getChildren().front().get()), card)) << "the result over a card";
 }
 
 TEST_P(ReviewScreens, ListAndStatistics) {
