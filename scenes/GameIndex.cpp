@@ -157,6 +157,14 @@ void GameIndex::relayout() {
 }
 
 void GameIndex::drawButton() {
+    // The recent games first, so that start is in front should a missing picture leave the
+    // two on one spot.
+    engine::Ptr<engine::Button> review = frameButton("btn_review.png");
+    review->addClickEventListener([this](engine::Widget*) {
+        if (m_btnEnable) (void)ReviewDialog::open();
+    });
+    addChild(review, 1, T::Review);
+
     engine::Ptr<engine::Button> start = frameButton("btn_start_game.png");
     start->addClickEventListener([this](engine::Widget*) { _GameStart(); });
     addChild(start, 1, T::Start);
@@ -165,12 +173,6 @@ void GameIndex::drawButton() {
     more->setVisible(false);
     more->setEnabled(false);
     addChild(more, 1, T::MoreGames);
-
-    engine::Ptr<engine::Button> review = frameButton("btn_review.png");
-    review->addClickEventListener([this](engine::Widget*) {
-        if (m_btnEnable) (void)ReviewDialog::open();
-    });
-    addChild(review, 1, T::Review);
 
     engine::Ptr<engine::Button> on = frameButton("btn_open_sound.png");
     on->addClickEventListener([this](engine::Widget*) { _SoundSet(); });

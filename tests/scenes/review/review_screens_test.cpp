@@ -54,6 +54,13 @@ public:
         const auto* q = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch + x * 3;
         return q[1] > q[0] + 25 && q[1] > q[2] + 10;
     }
+    bool blue(engine::Vec2 at) const {
+        const engine::Size win = engine::Director::instance().getWinSize();
+        const int x = static_cast<int>(at.x * static_cast<float>(pixels->w) / win.width);
+        const int y = pixels->h - 1 - static_cast<int>(at.y * static_cast<float>(pixels->h) / win.height);
+        const auto* q = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch + x * 3;
+        return q[2] > q[0] + 40;
+    }
     void shoot(const std::string& what) {
         engine::Director& d = engine::Director::instance();
         d.setRenderer(&platform->renderer());
@@ -133,6 +140,12 @@ TEST_P(ReviewScreens, ListAndStatistics) {
     ASSERT_TRUE(p.game.launch(p.platform->frameSize()));
     p.game.advance(1.2);
     p.shoot("home");
+    engine::Node* button = p.game.home().getChildByTag(tags::home::Review);
+    ASSERT_NE(button, nullptr);
+    const engine::Rect box = scenetest::worldBox(button);
+    EXPECT_GT(box.size.width, 100) << "the recent games button has its picture";
+    const engine::Vec2 middle{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+    EXPECT_TRUE(p.blue(middle)) << "the recent games button is drawn";
     ReviewDialog* dialog = ReviewDialog::open();
     ASSERT_NE(dialog, nullptr);
     p.game.advance(0.5);
