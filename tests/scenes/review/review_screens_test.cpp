@@ -16,6 +16,7 @@
 #include "scenes/DialogPerson.h"
 #include "scenes/GameIndexTags.h"
 #include "scenes/GameMain.h"
+#include "rules/HandType.h"
 #include "scenes/CardSprite.h"
 #include "scenes/GameMainSceneTags.h"
 #include "scenes/ReplayView.h"
@@ -53,6 +54,14 @@ public:
         if (x < 0 || y < 0 || x >= pixels->w || y >= pixels->h) return false;
         const auto* q = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch + x * 3;
         return q[1] > q[0] + 25 && q[1] > q[2] + 10;
+    }
+    bool fiery(engine::Vec2 at) const {
+        const engine::Size win = engine::Director::instance().getWinSize();
+        const int x = static_cast<int>(at.x * static_cast<float>(pixels->w) / win.width);
+        const int y = pixels->h - 1 - static_cast<int>(at.y * static_cast<float>(pixels->h) / win.height);
+        if (x < 0 || y < 0 || x >= pixels->w || y >= pixels->h) return false;
+        const auto* q = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch + x * 3;
+        return q[0] > 200 && q[1] > 120 && q[2] < 120;
     }
     bool blue(engine::Vec2 at) const {
         const engine::Size win = engine::Director::instance().getWinSize();
@@ -116,6 +125,33 @@ TEST_P(ReviewScreens, AReplayKeepsItsCardsClearOfItsControlsAndDrawsThem) {
         }
         view->leave();
     }
+    // A step onto a bomb shows the bomb's picture as the table does.
+    bool bombShown = false;
+    for (size_t g = 0; g < loaded.games.size() && !bombShown; ++g) {
+        ReplayView* view = ReplayView::open(loaded.games[g], nullptr);
+        ASSERT_NE(view, nullptr);
+        for (int k = 1; k <= view->replay().last() && !bombShown; ++k) {
+            const review::Event* e = view->replay().eventOf(k);
+            if (!e || e->kind != review::Kind::Play || e->type != HandType::Bomb) continue;
+            view->goTo(k - 1);
+            view->next();
+            p.game.advance(0.9);
+            engine::Node* picture = view->getChildByTag(8);
+            ASSERT_NE(picture, nullptr) << "the bomb's picture runs";
+            p.shoot("replay-bomb");
+            const engine::Rect box = scenetest::worldBox(picture);
+            int fire = 0;
+            for (int i = 1; i < 10; ++i)
+                for (int j = 1; j < 10; ++j)
+                    fire += p.fiery({box.origin.x + box.size.width * static_cast<float>(i) / 10,
+                                     box.origin.y + box.size.height * static_cast<float>(j) / 10});
+            EXPECT_GT(fire, 0) << "the bomb's fire is drawn";
+            bombShown = true;
+        }
+        view->leave();
+    }
+    EXPECT_TRUE(bombShown) << "these games have a bomb";
+
     // One game in the middle of its play, and at its end, drawn.
     ReplayView* view = ReplayView::open(loaded.games[1], nullptr);
     ASSERT_NE(view, nullptr);
