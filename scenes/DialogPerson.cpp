@@ -12,6 +12,8 @@
 #include "profile/StringUtil.h"
 #include "profile/TimeUtil.h"
 #include "scenes/GameMain.h"
+#include "scenes/ReviewDialog.h"
+#include "scenes/ReviewRecords.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ bool DialogPerson::init() {
     engine::Node* closeBtn = getNodeByCSB(kTagPanel, kTagClose);
     wire(closeBtn, [this] { _closeSetUp(); });
     moveBy(closeBtn, {60, 0});
+    wire(getNodeByCSB(kTagPanel, kTagRecords), [this] { _openRecords(); });
     return true;
 }
 
@@ -60,6 +63,19 @@ std::string DialogPerson::nextLevelText(int score) {
         if (score < t) return StringUtil::replaceNumber(StringUtil::getString(keyOf("score_level_info", i)), t - score);
     }
     return text;
+}
+
+std::string DialogPerson::recordsLine(int landlordGames, double landlordRate, int farmerGames, double farmerRate,
+                                      int longestStreak) {
+    auto rate = [](int games, double r) { return games ? ReviewDialog::percentText(r) : std::string("-"); };
+    return "地主胜率 " + rate(landlordGames, landlordRate) + "   农民胜率 " + rate(farmerGames, farmerRate) + "   最长连胜 " +
+           std::to_string(longestStreak);
+}
+
+void DialogPerson::_openRecords() {
+    engine::Ptr<DialogPerson> keep(this);
+    close();
+    (void)ReviewDialog::open();
 }
 
 void DialogPerson::show(int persona) {
@@ -98,6 +114,10 @@ void DialogPerson::showHuman() {
     setText(getNodeByCSB(kTagPanel, kTagRate), std::to_string(winRate(wins, losses)) + ".");
     setText(getNodeByCSB(kTagPanel, kTagWinLose), std::to_string(wins) + "/" + std::to_string(losses));
     setText(getNodeByCSB(kTagPanel, kTagInfo), nextLevelText(score));
+    const review::Statistics stats = review::statistics(review::loadGames().games);
+    setText(getNodeByCSB(kTagPanel, kTagRecordsLine),
+            recordsLine(stats.landlordGames, stats.landlordWinRate(), stats.farmerGames, stats.farmerWinRate(),
+                        stats.longestStreak));
 }
 
 void DialogPerson::fitFigures() {
@@ -132,7 +152,8 @@ void DialogPerson::fitFigures() {
 
 void DialogPerson::showPersona(int persona) {
     // The prop rows are the human's: a computer persona owns no props.
-    for (int tag : {kTagJPQDays, kTagDoubleDays, kTagLucky}) setShown(getNodeByCSB(kTagPanel, tag), false);
+    for (int tag : {kTagJPQDays, kTagDoubleDays, kTagLucky, kTagRecords, kTagRecordsLine})
+        setShown(getNodeByCSB(kTagPanel, tag), false);
     setText(getNodeByCSB(kTagPanel, kTagInfo), StringUtil::getString(keyOf("introduce_", persona)));
     setText(getNodeByCSB(kTagPanel, kTagScore), StringUtil::getString(keyOf("score_", persona)));
     // The rate's atlas draws its percent sign for ".".

@@ -1,7 +1,9 @@
 #pragma once
 // DialogPerson: the player info dialog. For the human (persona 0) it shows the profile: score,
 // gold, win rate, wins and losses, the days left on the timed props, whether the lucky card is
-// armed and the way to the next score level. For a computer seat it shows one of the eight
+// armed and the way to the next score level, and a line of its records over the games kept (the
+// win rates as landlord and as farmer, the longest winning streak) beside the button to the
+// recent games, which closes this dialog and opens that one. For a computer seat it shows one of the eight
 // personas of the text table ("introduce_%d", "score_%d", "win_%d", "content_%d"). The figures
 // are read once, when show() runs. The table is paused while the dialog is open; the close
 // button, a touch that ends outside the panel and the back key close it.
@@ -27,6 +29,8 @@ public:
     static constexpr int kTagWinLose = 10009;
     static constexpr int kTagGoldUnit = 10010;
     static constexpr int kTagPortrait = 10011;
+    static constexpr int kTagRecords = 10012;  // to the recent games (scenes/ReviewDialog.h)
+    static constexpr int kTagRecordsLine = 10013;
     static constexpr int kPersonas = 8;
 
     static engine::Ptr<DialogPerson> create(GameMain& table);
@@ -44,6 +48,10 @@ public:
     static int winRate(int wins, int losses);
     // The text of the next score level with the points still missing, or the top level's text.
     static std::string nextLevelText(int score);
+    // The records line: "地主胜率 60%  农民胜率 57%  最长连胜 4", a "-" for a role never played.
+    static std::string recordsLine(int landlordGames, double landlordRate, int farmerGames, double farmerRate,
+                                   int longestStreak);
+    void _openRecords();
 
     explicit DialogPerson(GameMain& table) : m_table(table) {}
 

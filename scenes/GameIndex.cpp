@@ -21,6 +21,8 @@
 #include "scenes/GameIndexTags.h"
 #include "scenes/GameMain.h"
 #include "scenes/PuzzleList.h"
+#include "scenes/ReplayView.h"
+#include "scenes/ReviewDialog.h"
 #include "scenes/StoreNotice.h"
 
 using engine::Node;
@@ -53,6 +55,10 @@ GameIndex* GameIndex::getInstance() { return g_home; }
 
 GameIndex::~GameIndex() {
     if (g_home == this) g_home = nullptr;
+    if (review::ReviewKeeper::current() == &m_games) {
+        if (GameMain* table = GameMain::getInstance()) table->removeEvents(&m_games);
+        review::ReviewKeeper::setCurrent(nullptr);
+    }
 }
 
 Node* GameIndex::getNodeByCSB(int a, int b, int c) const {
@@ -65,6 +71,7 @@ engine::Widget* GameIndex::button(int tag) const { return dynamic_cast<engine::W
 bool GameIndex::init() {
     if (!Layer::init()) return false;
     g_home = this;
+    if (!review::ReviewKeeper::current()) review::ReviewKeeper::setCurrent(&m_games);
     auto& frames = engine::SpriteFrameCache::instance();
     (void)frames.addSpriteFramesWithFile(kButtonAtlas);
     (void)frames.addSpriteFramesWithFile(kSpriteAtlas);
@@ -112,12 +119,14 @@ void GameIndex::placeButtons() {
         start->setPosition(0.75f * win.width, 0.35f * win.height);
         if (Node* more = getChildByTag(T::MoreGames))
             more->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * start->getContentSize().height);
-        // The puzzles take the place of the more-games button, which stays hidden; a button
-        // height below the start button even without its picture, so that neither covers the other.
-        if (Node* puzzles = getChildByTag(T::Puzzles)) {
-            const float below = std::max(start->getContentSize().height, 104.0f);
+        // The puzzles take the place of the more-games button, which stays hidden, and the recent
+        // games go under them; a button height apart even without their pictures, so that none
+        // covers another.
+        const float below = std::max(start->getContentSize().height, 104.0f);
+        if (Node* puzzles = getChildByTag(T::Puzzles))
             puzzles->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * below);
-        }
+        if (Node* review = getChildByTag(T::Review))
+            review->setPosition(0.75f * win.width, start->getPositionY() - 2.1f * below);
     }
     if (Node* on = getChildByTag(T::SoundOn)) {
         const engine::Size size = on->getContentSize();
@@ -149,9 +158,21 @@ void GameIndex::relayout() {
     if (auto* notice = dynamic_cast<StoreNotice*>(getChildByTag(StoreNotice::kTag))) notice->relayout();
     if (GameMain* table = GameMain::getInstance()) table->relayout();
     PuzzleList::relayoutAll();
+    for (const auto& child : getChildren()) {
+        if (auto* dialog = dynamic_cast<DialogLayer*>(child.get())) dialog->relayout();
+        if (auto* replay = dynamic_cast<ReplayView*>(child.get())) replay->relayout();
+    }
 }
 
 void GameIndex::drawButton() {
+    // The recent games first, so that start is in front should a missing picture leave the
+    // two on one spot.
+    engine::Ptr<engine::Button> review = frameButton("btn_review.png");
+    review->addClickEventListener([this](engine::Widget*) {
+        if (m_btnEnable) (void)ReviewDialog::open();
+    });
+    addChild(review, 1, T::Review);
+
     engine::Ptr<engine::Button> start = frameButton("btn_start_game.png");
     start->addClickEventListener([this](engine::Widget*) { _GameStart(); });
     addChild(start, 1, T::Start);
@@ -201,7 +222,7 @@ void GameIndex::_SoundSet() {
 }
 
 void GameIndex::setBtnEnable(bool enable) {
-    for (int tag : {T::Start, T::MoreGames, T::Puzzles})
+    for (int tag : {T::Start, T::MoreGames, T::Puzzles, T::Review})
         if (engine::Widget* w = button(tag)) w->setEnabled(enable);
     m_btnEnable = enable;
     // The table is leaving: the home screen shows under it as it slides out.
@@ -212,7 +233,7 @@ void GameIndex::setCovered(bool covered) {
     if (covered == m_covered) return;
     m_covered = covered;
     for (const auto& child : getChildren()) {
-        // The screens over the home screen (the table, the puzzles) show themselves.
+        // The screens over the home screen (the table, the puzzles, a replay) show themselves.
         if (dynamic_cast<engine::Layer*>(child.get())) continue;
         // The more-games button stays hidden for good.
         if (child->getTag() == T::MoreGames) continue;
@@ -302,6 +323,7 @@ void GameIndex::_GameStart() {
             setBtnEnable(true);
             return;
         }
+        if (review::ReviewKeeper* games = review::ReviewKeeper::current()) made->addEvents(games);
         made->setPosition(1.2f * win.width, 0);
         addChild(made, 2);
         table = made.get();

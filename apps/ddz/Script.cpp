@@ -63,6 +63,9 @@ bool tagPath(std::string_view w, std::vector<int>& out) {
     return out.size() <= 3;
 }
 
+// A whole number from 1.
+bool positive(std::string_view w, int& out) { return tag(w, out) && out >= 1; }
+
 bool keyName(std::string_view w) {
     if (w.size() == 1) return std::isalpha(static_cast<unsigned char>(w[0])) != 0;
     for (const char* k : {"back", "backspace", "space", "return", "f11", "f12"})
@@ -153,12 +156,34 @@ std::string parseLine(std::string_view text, Line& line) {
         line.puzzle = n;
         return {};
     }
+    if (op == "review") {
+        line.op = Op::Review;
+        if (args == 0) return {};
+        const std::string expected = "review, or review page N, review open N or review again N with N from 1";
+        if (args != 2 || (w[1] != "page" && w[1] != "open" && w[1] != "again") || !positive(w[2], line.count))
+            return expected;
+        line.word = std::string(w[1]);
+        return {};
+    }
+    if (op == "replay") {
+        line.op = Op::Replay;
+        const std::string expected = "replay next, back, play, pause, end, leave or again, or replay goto K";
+        if (args < 1) return expected;
+        line.word = std::string(w[1]);
+        if (line.word == "goto") {
+            if (args != 2 || !tag(w[2], line.count)) return expected;
+            return {};
+        }
+        for (const char* word : {"next", "back", "play", "pause", "end", "leave", "again"})
+            if (args == 1 && line.word == word) return {};
+        return expected;
+    }
     if (op == "quit") {
         line.op = Op::Quit;
         if (args != 0) return "quit, alone on its line";
         return {};
     }
-    return "one of wait, until, click, press, move, release, tap, key, screenshot, autoplay, puzzles, puzzle, quit";
+    return "one of wait, until, click, press, move, release, tap, key, screenshot, autoplay, puzzles, puzzle, review, replay, quit";
 }
 
 }  // namespace

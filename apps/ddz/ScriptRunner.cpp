@@ -16,6 +16,8 @@
 #include "scenes/PuzzleCatalogue.h"
 #include "scenes/PuzzleList.h"
 #include "scenes/PuzzlePlay.h"
+#include "scenes/ReplayView.h"
+#include "scenes/ReviewDialog.h"
 #include "scenes/TableRunner.h"
 
 namespace {
@@ -43,6 +45,61 @@ void collectLayers(engine::Node* node, std::vector<engine::Node*>& out) {
 void pressKey(engine::KeyCode k) {
     director().getEventDispatcher().keyPressed(k);
     director().getEventDispatcher().keyReleased(k);
+}
+
+// `review ...`: the recent games dialog, and a kept game replayed or dealt again. Empty when
+// done, else why not.
+std::string reviewLine(const script::Line& line) {
+    ReviewDialog* dialog = ReviewDialog::current();
+    const int index = line.count - 1;  // 0 the newest
+    std::string why;
+    if (line.word.empty()) {
+        if (dialog) return "the recent games are open already";
+        return ReviewDialog::open() ? std::string() : "the recent games cannot be opened now (another dialog is open)";
+    }
+    if (line.word == "page") {
+        if (!dialog) return "the recent games are not open";
+        if (line.count > dialog->pages()) return "there are " + std::to_string(dialog->pages()) + " pages";
+        dialog->showPage(index);
+        return {};
+    }
+    if (line.word == "open") {
+        if (dialog) return dialog->replay(index, &why) ? std::string() : why;
+        review::Game game;
+        return ReviewDialog::keptGame(index, game, &why) && ReviewDialog::replayGame(game, -1, &why) ? std::string() : why;
+    }
+    if (dialog) return dialog->playAgain(index, &why) ? std::string() : why;
+    review::Game game;
+    return ReviewDialog::keptGame(index, game, &why) && ReviewDialog::dealGame(game, &why) ? std::string() : why;
+}
+
+// `replay ...`: the controls of the replay on the screen.
+std::string replayLine(const script::Line& line) {
+    ReplayView* view = ReplayView::current();
+    if (!view) return "no replay is shown";
+    const std::string& w = line.word;
+    const int last = view->replay().last();
+    if (w == "next") {
+        if (view->step() >= last) return "the replay is at its end";
+        view->next();
+    } else if (w == "back") {
+        if (view->step() <= 0) return "the replay is at its start";
+        view->back();
+    } else if (w == "goto") {
+        if (line.count > last) return "the replay has steps 0 to " + std::to_string(last);
+        view->goTo(line.count);
+    } else if (w == "play") {
+        view->play();
+    } else if (w == "pause") {
+        view->pause();
+    } else if (w == "end") {
+        view->toEnd();
+    } else if (w == "leave") {
+        view->leave();
+    } else {
+        view->playAgain();
+    }
+    return {};
 }
 
 }  // namespace
@@ -140,6 +197,12 @@ bool ScriptRunner::perform(const script::Line& line) {
         case Op::Quit:
             m_quit = true;
             director().end();
+            return true;
+        case Op::Review:
+            if (std::string why = reviewLine(line); !why.empty()) return fail(line, why);
+            return true;
+        case Op::Replay:
+            if (std::string why = replayLine(line); !why.empty()) return fail(line, why);
             return true;
         case Op::Wait:
         case Op::Until: return true;  // timed: the runners handle them

@@ -94,3 +94,32 @@ TEST(Script, AnEmptyScriptIsFine) {
 }
 
 }  // namespace
+
+TEST(Script, ReviewAndReplayLines) {
+    script::ParseResult r = script::parse(
+        "review\nreview page 2\nreview open 1\nreview again 12\n"
+        "replay next\nreplay back\nreplay goto 0\nreplay goto 31\nreplay play\nreplay pause\n"
+        "replay end\nreplay again\nreplay leave\n");
+    ASSERT_TRUE(r.ok()) << r.errorLine << ": " << r.expected;
+    ASSERT_EQ(r.lines.size(), 13u);
+    EXPECT_EQ(r.lines[0].op, Op::Review);
+    EXPECT_EQ(r.lines[0].word, "");
+    EXPECT_EQ(r.lines[1].word, "page");
+    EXPECT_EQ(r.lines[1].count, 2);
+    EXPECT_EQ(r.lines[3].word, "again");
+    EXPECT_EQ(r.lines[3].count, 12);
+    EXPECT_EQ(r.lines[4].op, Op::Replay);
+    EXPECT_EQ(r.lines[6].word, "goto");
+    EXPECT_EQ(r.lines[6].count, 0);
+    EXPECT_EQ(r.lines[7].count, 31);
+    EXPECT_EQ(r.lines[12].word, "leave");
+
+    for (const char* bad : {"review open", "review open 0", "review open -1", "review open x", "review page 1 2",
+                            "review close 1", "review 3", "replay", "replay forward", "replay next 2", "replay goto",
+                            "replay goto -1", "replay goto 1.5"}) {
+        script::ParseResult b = script::parse(std::string("wait 1\n") + bad + "\n");
+        EXPECT_FALSE(b.ok()) << bad;
+        EXPECT_EQ(b.errorLine, 2) << bad;
+        EXPECT_NE(b.expected.find(std::string(bad).substr(0, 6)), std::string::npos) << bad << " -> " << b.expected;
+    }
+}

@@ -1,0 +1,61 @@
+// The review through the game command, as a script drives it: games played, the list opened, a
+// game replayed step by step and left, and the lines that cannot be carried out failing with
+// their reason.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/tools/Run.h"
+
+namespace {
+
+const std::string kDdz = DDZ_PATH;
+
+e2e::Result runScript(const e2e::TempDir& dir, const std::string& lines) {
+    const std::string script = dir + "/script.txt";
+    std::ofstream(script) << lines;
+    return e2e::run("cd " + dir + " && SDL_AUDIODRIVER=dummy " + kDdz + " --headless --start 1700000000 --profile " +
+                    dir + "/profile --script " + script);
+}
+
+TEST(ReviewCli, AScriptReplaysAGameItPlayed) {
+    const e2e::TempDir dir("review-cli");
+    ASSERT_FALSE(dir.empty());
+    const e2e::Result run = runScript(dir,
+                                      "tap 1\nwait 1\nautoplay on\nuntil end 600\nuntil end 600\nautoplay off\n"
+                                      "tap 10003\n"  // the result's continue
+                                      "wait 1\nreview\nwait 0.5\nscreenshot list.png\n"
+                                      "review open 2\nreplay next\nreplay next\nreplay goto 9\nreplay back\n"
+                                      "replay play\nwait 3.5\nreplay pause\nreplay end\nscreenshot end.png\n"
+                                      "replay leave\nwait 0.5\nreview page 1\nkey back\nquit\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::file_size(dir + "/list.png") > 0);
+    EXPECT_TRUE(std::filesystem::file_size(dir + "/end.png") > 0);
+}
+
+TEST(ReviewCli, LinesThatCannotBeCarriedOutFailWithTheirReason) {
+    const struct {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"wait 1\nreplay next\n", "no replay is shown"},
+        {"wait 1\nreview open 3\n", "no game 3"},
+        {"wait 1\nreview page 2\n", "not open"},
+        {"wait 1\nreview\nreview page 2\n", "there are 1 pages"},
+        {"wait 1\nreview\nreview\n", "open already"},
+        {"wait 1\nreview again 1\n", "no game 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const e2e::TempDir dir("review-cli-bad");
+        ASSERT_FALSE(dir.empty());
+        const e2e::Result run = runScript(dir, c.script);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
