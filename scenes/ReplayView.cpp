@@ -23,6 +23,7 @@
 #include "scenes/GameIndex.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMainSceneTags.h"
+#include "scenes/ReplayAnalysis.h"
 #include "table/Props.h"
 
 using engine::Node;
@@ -40,6 +41,8 @@ const char* const kAtlases[] = {
 };
 const std::string kPlayKey = "replayPlay";
 const std::string kLastKey = "replayLast";
+// The analysis graph's lower left corner in the table layout (scenes/ReplayAnalysis.h).
+constexpr Vec2 kGraphAt{330, 592};
 constexpr int kTagSpecial = 8;  // the special plays' pictures, children of the view
 
 // Card rows. The computer seats show their hands in two rows of ten beside their heads and
@@ -156,6 +159,12 @@ bool ReplayView::build(const review::Game& game, std::string* why) {
     for (int s = 0; s < 3; ++s)
         if (Node* head = getNodeByCSB(T::head(s))) head->setLocalZOrder(5);
     hideTableControls();
+    if (engine::Ptr<ReplayAnalysis> graph = ReplayAnalysis::create(m_replay)) {
+        // Between the top bar and the left computer's hand, right of its head.
+        graph->setPosition(kGraphAt);
+        m_analysis = graph.get();
+        table.node->addChild(graph, 40, ReplayAnalysis::kTag);
+    }
     fitToWindow();
     wireControls();
     listen();
@@ -229,13 +238,14 @@ void ReplayView::fitToWindow() {
     if (m_offset.y == 0) {
         // A wide window: each side's seats go out to their edge, as at the table.
         const int right[] = {T::head(1), T::handArea(1), T::playArea(1), T::character(1)};
-        const int left[] = {T::head(0), T::head(2), T::handArea(2), T::playArea(2), T::character(0), T::character(2)};
+        const int left[] = {T::head(0),      T::head(2),      T::handArea(2), T::playArea(2),
+                            T::character(0), T::character(2), ReplayAnalysis::kTag};
         for (int tag : right) move(getNodeByCSB(tag), {m_offset.x, 0});
         for (int tag : left) move(getNodeByCSB(tag), {-m_offset.x, 0});
     } else {
         // A tall one: the top bar and the computer seats up, the player's cards down.
         const int up[] = {T::TopBar, T::head(1), T::head(2), T::handArea(1), T::handArea(2),
-                          T::playArea(1), T::playArea(2), T::character(1), T::character(2)};
+                          T::playArea(1), T::playArea(2), T::character(1), T::character(2), ReplayAnalysis::kTag};
         for (int tag : up) move(getNodeByCSB(tag), {0, m_offset.y});
         move(getNodeByCSB(kTagControls, kTagResult), {0, m_offset.y});  // under the top bar
         move(getNodeByCSB(T::handArea(0)), {0, -m_offset.y});
@@ -377,6 +387,7 @@ void ReplayView::drawStep(bool sounded) {
     drawSeats(v);
     drawTopBar(v);
     drawControls();
+    if (m_analysis) m_analysis->showStep(m_step);
     if (sounded) sound(m_step);
 }
 

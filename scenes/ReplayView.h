@@ -29,6 +29,7 @@
 #include "scenes/ReplayGame.h"
 
 class CardSprite;
+class ReplayAnalysis;
 
 namespace engine {
 class Sprite;
@@ -84,6 +85,8 @@ public:
     // The card sprites shown in the seat's hand or play: their codes, in the order shown.
     std::vector<int> handShown(int seat) const;
     std::vector<int> playShown(int seat) const;
+    // The analysis of the player's decisions drawn over the table (scenes/ReplayAnalysis.h).
+    ReplayAnalysis* analysis() const { return m_analysis; }
 
     // The window took another shape: everything placed again for it.
     void relayout();
@@ -128,4 +131,5 @@ private:
     std::function<void()> m_onLeave;
     std::function<void(const review::ReplayGame&)> m_onAgain;
     bool m_leaving = false;
+    ReplayAnalysis* m_analysis = nullptr;  // a child of the layout root
 };
