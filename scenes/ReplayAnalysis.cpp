@@ -43,6 +43,7 @@ ForReplay recordOf(const review::ReplayGame& replay) {
 struct ReplayAnalysis::Pending {
     analysis::Record record;
     std::mutex mutex;
+    std::condition_variable answered;
     bool abandoned = false;  // under mutex: the replay left, nobody collects the answer
     bool done = false;       // under mutex
     analysis::Analysis answer;
@@ -97,6 +98,7 @@ private:
             std::lock_guard lock(job->mutex);
             job->answer = std::move(answer);
             job->done = true;
+            job->answered.notify_all();
         }
     }
 
@@ -219,6 +221,14 @@ void ReplayAnalysis::poll() {
     m_error = m_result.error;
     drawGraph();
     showStep(m_step);
+}
+
+void ReplayAnalysis::waitReady() {
+    if (m_pending) {
+        std::unique_lock lock(m_pending->mutex);
+        m_pending->answered.wait(lock, [this] { return m_pending->done; });
+    }
+    poll();
 }
 
 void ReplayAnalysis::drawGraph() {

@@ -77,6 +77,9 @@ public:
 
     // Polls for the answer; the view's frames call it through the scheduler.
     void poll();
+    // Waits for the answer and draws it (for scripts and tests, which step the frames
+    // themselves); the replay's own frames never wait.
+    void waitReady();
 
     ReplayAnalysis() = default;
     struct Pending;

@@ -167,14 +167,14 @@ std::string parseLine(std::string_view text, Line& line) {
     }
     if (op == "replay") {
         line.op = Op::Replay;
-        const std::string expected = "replay next, back, play, pause, end, leave or again, or replay goto K";
+        const std::string expected = "replay next, back, play, pause, end, leave, again or analysis, or replay goto K";
         if (args < 1) return expected;
         line.word = std::string(w[1]);
         if (line.word == "goto") {
             if (args != 2 || !tag(w[2], line.count)) return expected;
             return {};
         }
-        for (const char* word : {"next", "back", "play", "pause", "end", "leave", "again"})
+        for (const char* word : {"next", "back", "play", "pause", "end", "leave", "again", "analysis"})
             if (args == 1 && line.word == word) return {};
         return expected;
     }

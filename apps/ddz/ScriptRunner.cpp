@@ -16,6 +16,7 @@
 #include "scenes/PuzzleCatalogue.h"
 #include "scenes/PuzzleList.h"
 #include "scenes/PuzzlePlay.h"
+#include "scenes/ReplayAnalysis.h"
 #include "scenes/ReplayView.h"
 #include "scenes/ReviewDialog.h"
 #include "scenes/TableRunner.h"
@@ -202,11 +203,28 @@ bool ScriptRunner::perform(const script::Line& line) {
             if (std::string why = reviewLine(line); !why.empty()) return fail(line, why);
             return true;
         case Op::Replay:
+            if (line.word == "analysis") return awaitAnalysis(line);
             if (std::string why = replayLine(line); !why.empty()) return fail(line, why);
             return true;
         case Op::Wait:
         case Op::Until: return true;  // timed: the runners handle them
     }
+    return true;
+}
+
+// The next line waits until the shown replay's analysis is in and drawn.
+bool ScriptRunner::awaitAnalysis(const script::Line& line) {
+    ReplayView* view = ReplayView::current();
+    if (!view) return fail(line, "no replay is shown");
+    if (!view->analysis()) return fail(line, "the replay has no analysis");
+    m_gate = [](bool block) {
+        ReplayView* shown = ReplayView::current();
+        ReplayAnalysis* graph = shown ? shown->analysis() : nullptr;
+        if (!graph) return true;  // gone: nothing to wait for
+        if (block) graph->waitReady();
+        graph->poll();
+        return graph->ready();
+    };
     return true;
 }
 

@@ -56,6 +56,8 @@ private:
     bool stopRequested();
     bool checkResources();
     void windowedFrame();
+    // `replay analysis`: leaves in m_gate the shown replay's analysis, drawn.
+    bool awaitAnalysis(const script::Line& line);
     // The puzzle lines: open the list or a puzzle, and leave in m_gate what the next line
     // waits for (the list's puzzles made, the puzzle dealt).
     bool openPuzzles(const script::Line& line);
