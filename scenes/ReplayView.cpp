@@ -42,7 +42,7 @@ const char* const kAtlases[] = {
 const std::string kPlayKey = "replayPlay";
 const std::string kLastKey = "replayLast";
 // The analysis graph's lower left corner in the table layout (scenes/ReplayAnalysis.h).
-constexpr Vec2 kGraphAt{330, 592};
+constexpr Vec2 kGraphAt{192, 592};
 constexpr int kTagSpecial = 8;  // the special plays' pictures, children of the view
 
 // Card rows. The computer seats show their hands in two rows of ten beside their heads and
