@@ -28,12 +28,13 @@ TEST(ReviewCli, AScriptReplaysAGameItPlayed) {
                                       "tap 1\nwait 1\nautoplay on\nuntil end 600\nuntil end 600\nautoplay off\n"
                                       "tap 10003\n"  // the result's continue
                                       "wait 1\nreview\nwait 0.5\nscreenshot list.png\n"
-                                      "review open 2\nreplay next\nreplay next\nreplay goto 9\nreplay back\n"
+                                      "review open 2\nreplay analysis\nscreenshot analysis.png\nreplay next\nreplay next\nreplay goto 9\nreplay back\n"
                                       "replay play\nwait 3.5\nreplay pause\nreplay end\nscreenshot end.png\n"
                                       "replay leave\nwait 0.5\nreview page 1\nkey back\nquit\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::file_size(dir + "/list.png") > 0);
     EXPECT_TRUE(std::filesystem::file_size(dir + "/end.png") > 0);
+    EXPECT_TRUE(std::filesystem::file_size(dir + "/analysis.png") > 0);
 }
 
 TEST(ReviewCli, LinesThatCannotBeCarriedOutFailWithTheirReason) {
@@ -42,6 +43,7 @@ TEST(ReviewCli, LinesThatCannotBeCarriedOutFailWithTheirReason) {
         const char* says;
     } cases[] = {
         {"wait 1\nreplay next\n", "no replay is shown"},
+        {"wait 1\nreplay analysis\n", "no replay is shown"},
         {"wait 1\nreview open 3\n", "no game 3"},
         {"wait 1\nreview page 2\n", "not open"},
         {"wait 1\nreview\nreview page 2\n", "there are 1 pages"},
