@@ -86,7 +86,9 @@ TEST_F(ReviewList, RowsSayWhatEachGameWasNewestFirstSixToAPage) {
             EXPECT_EQ(points > 0, won) << "the points won or lost agree with the result";
             EXPECT_EQ(row->getChildByTag(ReviewDialog::kRowBomb)->isVisible(), end->bombs > 0);
             EXPECT_EQ(row->getChildByTag(ReviewDialog::kRowBombs)->isVisible(), end->bombs > 1);
-            if (end->bombs > 1) EXPECT_EQ(textOf(row->getChildByTag(ReviewDialog::kRowBombs)), "×" + std::to_string(end->bombs));
+            if (end->bombs > 1) {
+                EXPECT_EQ(textOf(row->getChildByTag(ReviewDialog::kRowBombs)), "×" + std::to_string(end->bombs));
+            }
             EXPECT_EQ(row->getChildByTag(ReviewDialog::kRowSpring)->isVisible(), end->spring);
             EXPECT_FALSE(row->getChildByTag(ReviewDialog::kRowReplayed)->isVisible());
             bombsSeen += end->bombs;
