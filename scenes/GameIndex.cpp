@@ -3,6 +3,7 @@
 
 #include "scenes/GameIndex.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "audio/AudioUtil.h"
@@ -21,6 +22,7 @@
 #include "scenes/GameMain.h"
 #include "scenes/ReplayView.h"
 #include "scenes/ReviewDialog.h"
+#include "scenes/PuzzleList.h"
 #include "scenes/StoreNotice.h"
 
 using engine::Node;
@@ -117,13 +119,21 @@ void GameIndex::placeButtons() {
         start->setPosition(0.75f * win.width, 0.35f * win.height);
         if (Node* more = getChildByTag(T::MoreGames))
             more->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * start->getContentSize().height);
-        // The recent games where the more-games button would be (it stays hidden).
-        if (Node* review = getChildByTag(T::Review))
-            review->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * start->getContentSize().height);
+        // The puzzles take the place of the more-games button, which stays hidden; a button
+        // height below the start button even without its picture, so that neither covers the other.
+        if (Node* puzzles = getChildByTag(T::Puzzles)) {
+            const float below = std::max(start->getContentSize().height, 104.0f);
+            puzzles->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * below);
+        }
     }
     if (Node* on = getChildByTag(T::SoundOn)) {
         const engine::Size size = on->getContentSize();
         on->setPosition(0.6f * size.width, win.height - 0.6f * size.height);
+        // The recent games in the other top corner.
+        if (Node* review = getChildByTag(T::Review)) {
+            const engine::Size rs = review->getContentSize();
+            review->setPosition(win.width - 0.6f * std::max(rs.width, 180.0f), on->getPositionY());
+        }
         if (Node* off = getChildByTag(T::SoundOff)) off->setPosition(on->getPosition());
     }
     if (Node* version = getChildByTag(T::Version)) {
@@ -154,11 +164,10 @@ void GameIndex::relayout() {
         if (auto* dialog = dynamic_cast<DialogLayer*>(child.get())) dialog->relayout();
         if (auto* replay = dynamic_cast<ReplayView*>(child.get())) replay->relayout();
     }
+    PuzzleList::relayoutAll();
 }
 
 void GameIndex::drawButton() {
-    // The recent games first, so that start is in front should a missing picture leave the
-    // two on one spot.
     engine::Ptr<engine::Button> review = frameButton("btn_review.png");
     review->addClickEventListener([this](engine::Widget*) {
         if (m_btnEnable) (void)ReviewDialog::open();
@@ -173,6 +182,12 @@ void GameIndex::drawButton() {
     more->setVisible(false);
     more->setEnabled(false);
     addChild(more, 1, T::MoreGames);
+
+    engine::Ptr<engine::Button> puzzles = frameButton("btn_puzzles.png");
+    puzzles->addClickEventListener([this](engine::Widget*) {
+        if (m_btnEnable) (void)PuzzleList::open(*this);
+    });
+    addChild(puzzles, 1, T::Puzzles);
 
     engine::Ptr<engine::Button> on = frameButton("btn_open_sound.png");
     on->addClickEventListener([this](engine::Widget*) { _SoundSet(); });
@@ -208,7 +223,7 @@ void GameIndex::_SoundSet() {
 }
 
 void GameIndex::setBtnEnable(bool enable) {
-    for (int tag : {T::Start, T::MoreGames, T::Review})
+    for (int tag : {T::Start, T::MoreGames, T::Puzzles, T::Review})
         if (engine::Widget* w = button(tag)) w->setEnabled(enable);
     m_btnEnable = enable;
     // The table is leaving: the home screen shows under it as it slides out.
@@ -219,7 +234,8 @@ void GameIndex::setCovered(bool covered) {
     if (covered == m_covered) return;
     m_covered = covered;
     for (const auto& child : getChildren()) {
-        if (dynamic_cast<GameMain*>(child.get()) || dynamic_cast<ReplayView*>(child.get())) continue;
+        // The screens over the home screen (the table, the puzzles) show themselves.
+        if (dynamic_cast<engine::Layer*>(child.get())) continue;
         // The more-games button stays hidden for good.
         if (child->getTag() == T::MoreGames) continue;
         if (child->getTag() == T::SoundOn || child->getTag() == T::SoundOff) {

@@ -11,7 +11,7 @@
 
 namespace script {
 
-enum class Op { Wait, Until, Click, Press, Move, Release, Tap, Key, Screenshot, Autoplay, Quit, Review, Replay };
+enum class Op { Wait, Until, Click, Press, Move, Release, Tap, Key, Screenshot, Autoplay, Puzzles, Puzzle, Quit, Review, Replay };
 
 struct Line {
     int number = 0;     // 1-based line of the file
@@ -23,6 +23,7 @@ struct Line {
     engine::Vec2 point;       // click, press, move, release
     std::vector<int> path;    // tap: tags, 1 to 3
     bool on = false;          // autoplay
+    long long puzzle = -1;    // puzzle: the puzzle's number; -1 the day's puzzle
     int count = 0;            // review page/open/again: 1-based; replay goto: the step
 };
 

@@ -11,6 +11,11 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Widget.h"
+#include "scenes/GameIndex.h"
+#include "scenes/GameMain.h"
+#include "scenes/PuzzleCatalogue.h"
+#include "scenes/PuzzleList.h"
+#include "scenes/PuzzlePlay.h"
 #include "scenes/ReplayView.h"
 #include "scenes/ReviewDialog.h"
 #include "scenes/TableRunner.h"
@@ -187,6 +192,8 @@ bool ScriptRunner::perform(const script::Line& line) {
         case Op::Autoplay:
             m_session.setAutoplay(line.on);
             return true;
+        case Op::Puzzles: return openPuzzles(line);
+        case Op::Puzzle: return openPuzzle(line);
         case Op::Quit:
             m_quit = true;
             director().end();
@@ -200,6 +207,73 @@ bool ScriptRunner::perform(const script::Line& line) {
         case Op::Wait:
         case Op::Until: return true;  // timed: the runners handle them
     }
+    return true;
+}
+
+// --- Puzzles ---
+
+namespace {
+
+// The home screen, when it is what the player sees (not the table over it).
+GameIndex* homeShown(std::string* why) {
+    GameIndex* home = GameIndex::getInstance();
+    if (!home) {
+        *why = "no home screen";
+        return nullptr;
+    }
+    if (GameMain* table = GameMain::getInstance(); table && table->showAll()) {
+        *why = "the puzzles open from the home screen, and the table is shown";
+        return nullptr;
+    }
+    return home;
+}
+
+}  // namespace
+
+bool ScriptRunner::openPuzzles(const script::Line& line) {
+    std::string why;
+    GameIndex* home = homeShown(&why);
+    if (!home) return fail(line, why);
+    if (PuzzlePlay* play = PuzzlePlay::instance()) play->close();  // back to the list
+    if (!PuzzleList::open(*home)) return fail(line, "the puzzle list could not be opened");
+    m_gate = [](bool block) {
+        PuzzleList* list = PuzzleList::instance();
+        if (!list) return true;  // gone again: nothing to wait for
+        if (block) PuzzleCatalogue::shared().waitUntilComplete();
+        return list->refreshNow();
+    };
+    return true;
+}
+
+bool ScriptRunner::openPuzzle(const script::Line& line) {
+    std::string why;
+    GameIndex* home = homeShown(&why);
+    if (!home) return fail(line, why);
+    PuzzlePlay* play = nullptr;
+    if (line.puzzle < 0) {
+        PuzzleList* list = PuzzleList::instance() ? PuzzleList::instance() : PuzzleList::open(*home);
+        play = list ? list->openDaily() : nullptr;
+    } else {
+        const auto number = static_cast<uint32_t>(line.puzzle);
+        // Named as the list names it, when the list's puzzles are made and hold it.
+        const std::optional<int> place = PuzzleCatalogue::shared().placeOf(number);
+        const puzzle::Puzzle* made = place ? &PuzzleCatalogue::shared().ordered()[static_cast<size_t>(*place)] : nullptr;
+        play = PuzzlePlay::open(*home, number,
+                                place ? "第 " + std::to_string(*place + 1) + " 关" : "残局 No." + std::to_string(number),
+                                place, made);
+    }
+    if (!play) return fail(line, "the puzzle could not be opened");
+    const script::Line& at = line;
+    m_gate = [this, &at](bool block) {
+        PuzzlePlay* p = PuzzlePlay::instance();
+        if (!p) return true;
+        if (p->state() == PuzzlePlay::State::Loading && !block) return false;
+        if (!p->waitUntilLoaded()) {
+            fail(at, "puzzle " + std::to_string(p->number()) + " could not be made");
+            return true;
+        }
+        return true;
+    };
     return true;
 }
 
@@ -277,6 +351,11 @@ int ScriptRunner::runHeadless() {
             d.setRenderer(renderer);
             bool ok = perform(line);
             d.setRenderer(nullptr);
+            if (ok && m_gate) {
+                (void)m_gate(true);
+                m_gate = nullptr;
+                ok = m_status == 0;
+            }
             if (!ok) break;
             m_session.attach();
         }
@@ -311,6 +390,11 @@ void ScriptRunner::windowedFrame() {
     }
     if (m_status == 0) (void)checkResources();
     while (m_status == 0 && !m_quit && m_next < m_lines.size()) {
+        if (m_gate) {
+            if (!m_gate(false)) break;
+            m_gate = nullptr;
+            if (m_status != 0) break;
+        }
         const script::Line& line = m_lines[m_next];
         if (line.op == script::Op::Wait || line.op == script::Op::Until) {
             if (!m_lineStarted) {

@@ -56,6 +56,10 @@ private:
     bool stopRequested();
     bool checkResources();
     void windowedFrame();
+    // The puzzle lines: open the list or a puzzle, and leave in m_gate what the next line
+    // waits for (the list's puzzles made, the puzzle dealt).
+    bool openPuzzles(const script::Line& line);
+    bool openPuzzle(const script::Line& line);
 
     std::vector<script::Line> m_lines;
     Session& m_session;
@@ -70,4 +74,8 @@ private:
     engine::Duration m_lineStart;
     int m_untilCount = 0;
     engine::SchedulerTarget* m_frameTarget = nullptr;
+    // Set by a puzzle line: true once what it opened is ready; with `block` it waits for that
+    // (headless, where the game's clock stands still meanwhile), without it only looks (in the
+    // window, once a frame).
+    std::function<bool(bool block)> m_gate;
 };
