@@ -20,9 +20,9 @@
 #include "profile/PlayerInfo.h"
 #include "scenes/GameIndexTags.h"
 #include "scenes/GameMain.h"
-#include "scenes/PuzzleList.h"
 #include "scenes/ReplayView.h"
 #include "scenes/ReviewDialog.h"
+#include "scenes/PuzzleList.h"
 #include "scenes/StoreNotice.h"
 
 using engine::Node;
@@ -119,18 +119,21 @@ void GameIndex::placeButtons() {
         start->setPosition(0.75f * win.width, 0.35f * win.height);
         if (Node* more = getChildByTag(T::MoreGames))
             more->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * start->getContentSize().height);
-        // The puzzles take the place of the more-games button, which stays hidden, and the recent
-        // games go under them; a button height apart even without their pictures, so that none
-        // covers another.
-        const float below = std::max(start->getContentSize().height, 104.0f);
-        if (Node* puzzles = getChildByTag(T::Puzzles))
+        // The puzzles take the place of the more-games button, which stays hidden; a button
+        // height below the start button even without its picture, so that neither covers the other.
+        if (Node* puzzles = getChildByTag(T::Puzzles)) {
+            const float below = std::max(start->getContentSize().height, 104.0f);
             puzzles->setPosition(0.75f * win.width, start->getPositionY() - 1.05f * below);
-        if (Node* review = getChildByTag(T::Review))
-            review->setPosition(0.75f * win.width, start->getPositionY() - 2.1f * below);
+        }
     }
     if (Node* on = getChildByTag(T::SoundOn)) {
         const engine::Size size = on->getContentSize();
         on->setPosition(0.6f * size.width, win.height - 0.6f * size.height);
+        // The recent games in the other top corner.
+        if (Node* review = getChildByTag(T::Review)) {
+            const engine::Size rs = review->getContentSize();
+            review->setPosition(win.width - 0.6f * std::max(rs.width, 180.0f), on->getPositionY());
+        }
         if (Node* off = getChildByTag(T::SoundOff)) off->setPosition(on->getPosition());
     }
     if (Node* version = getChildByTag(T::Version)) {
@@ -157,16 +160,14 @@ void GameIndex::relayout() {
     placeButtons();
     if (auto* notice = dynamic_cast<StoreNotice*>(getChildByTag(StoreNotice::kTag))) notice->relayout();
     if (GameMain* table = GameMain::getInstance()) table->relayout();
-    PuzzleList::relayoutAll();
     for (const auto& child : getChildren()) {
         if (auto* dialog = dynamic_cast<DialogLayer*>(child.get())) dialog->relayout();
         if (auto* replay = dynamic_cast<ReplayView*>(child.get())) replay->relayout();
     }
+    PuzzleList::relayoutAll();
 }
 
 void GameIndex::drawButton() {
-    // The recent games first, so that start is in front should a missing picture leave the
-    // two on one spot.
     engine::Ptr<engine::Button> review = frameButton("btn_review.png");
     review->addClickEventListener([this](engine::Widget*) {
         if (m_btnEnable) (void)ReviewDialog::open();
@@ -233,7 +234,7 @@ void GameIndex::setCovered(bool covered) {
     if (covered == m_covered) return;
     m_covered = covered;
     for (const auto& child : getChildren()) {
-        // The screens over the home screen (the table, the puzzles, a replay) show themselves.
+        // The screens over the home screen (the table, the puzzles) show themselves.
         if (dynamic_cast<engine::Layer*>(child.get())) continue;
         // The more-games button stays hidden for good.
         if (child->getTag() == T::MoreGames) continue;

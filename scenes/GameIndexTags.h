@@ -23,6 +23,6 @@ inline constexpr int SoundOn = 3;
 inline constexpr int SoundOff = 4;
 inline constexpr int Version = 5;
 inline constexpr int Puzzles = 6;  // the way into the endgame puzzles (scenes/PuzzleList)
-inline constexpr int Review = 7;   // the recent games (scenes/ReviewDialog.h)
+inline constexpr int Review = 7;  // the recent games (scenes/ReviewDialog.h)
 
 }  // namespace tags::home

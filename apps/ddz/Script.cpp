@@ -142,20 +142,6 @@ std::string parseLine(std::string_view text, Line& line) {
         line.on = w[1] == "on";
         return {};
     }
-    if (op == "puzzles") {
-        line.op = Op::Puzzles;
-        if (args != 0) return "puzzles, alone on its line";
-        return {};
-    }
-    if (op == "puzzle") {
-        line.op = Op::Puzzle;
-        int n = 0;
-        if (args == 1 && w[1] == "daily") return {};
-        if (args != 1 || !tag(w[1], n) || n >= static_cast<long long>(puzzle::kNumbers))
-            return "puzzle N or puzzle daily, with N a puzzle number from 0 to " + std::to_string(puzzle::kNumbers - 1);
-        line.puzzle = n;
-        return {};
-    }
     if (op == "review") {
         line.op = Op::Review;
         if (args == 0) return {};
@@ -178,12 +164,26 @@ std::string parseLine(std::string_view text, Line& line) {
             if (args == 1 && line.word == word) return {};
         return expected;
     }
+    if (op == "puzzles") {
+        line.op = Op::Puzzles;
+        if (args != 0) return "puzzles, alone on its line";
+        return {};
+    }
+    if (op == "puzzle") {
+        line.op = Op::Puzzle;
+        int n = 0;
+        if (args == 1 && w[1] == "daily") return {};
+        if (args != 1 || !tag(w[1], n) || n >= static_cast<long long>(puzzle::kNumbers))
+            return "puzzle N or puzzle daily, with N a puzzle number from 0 to " + std::to_string(puzzle::kNumbers - 1);
+        line.puzzle = n;
+        return {};
+    }
     if (op == "quit") {
         line.op = Op::Quit;
         if (args != 0) return "quit, alone on its line";
         return {};
     }
-    return "one of wait, until, click, press, move, release, tap, key, screenshot, autoplay, puzzles, puzzle, review, replay, quit";
+    return "one of wait, until, click, press, move, release, tap, key, screenshot, autoplay, puzzles, puzzle, quit, review, replay";
 }
 
 }  // namespace

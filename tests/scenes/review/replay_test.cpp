@@ -154,8 +154,9 @@ TEST_F(ReplayAtTheTable, EveryStepShowsAndSaysWhatTheTableDid) {
             if (step.kind == review::StepKind::Boss) continue;  // the landlord is shown, not said
             ASSERT_FALSE(said.empty()) << "step " << k << " is voiced";
             // A bid and a play that opens a circle are said the one way they can be.
-            if (step.kind == review::StepKind::Bid || (step.kind == review::StepKind::Play && moments[static_cast<size_t>(k)].leading))
+            if (step.kind == review::StepKind::Bid || (step.kind == review::StepKind::Play && moments[static_cast<size_t>(k)].leading)) {
                 EXPECT_EQ(said.front(), moments[static_cast<size_t>(k)].voice) << "step " << k;
+            }
             EXPECT_EQ(step.leading, moments[static_cast<size_t>(k)].leading) << "step " << k;
         }
         // Back to the start, silently, showing each step again.

@@ -15,7 +15,10 @@
 #include "scenes/GameMain.h"
 #include "scenes/ReplayView.h"
 #include "scenes/ReviewDialog.h"
+#include "scenes/AppDelegate.h"
+#include "scenes/GameMainSceneTags.h"
 #include "tests/scenes/review/ReviewFixture.h"
+#include "tests/scenes/table/TableFixture.h"
 
 namespace reviewtest {
 namespace {
@@ -86,7 +89,9 @@ TEST_F(ReviewList, RowsSayWhatEachGameWasNewestFirstSixToAPage) {
             EXPECT_EQ(points > 0, won) << "the points won or lost agree with the result";
             EXPECT_EQ(row->getChildByTag(ReviewDialog::kRowBomb)->isVisible(), end->bombs > 0);
             EXPECT_EQ(row->getChildByTag(ReviewDialog::kRowBombs)->isVisible(), end->bombs > 1);
-            if (end->bombs > 1) EXPECT_EQ(textOf(row->getChildByTag(ReviewDialog::kRowBombs)), "×" + std::to_string(end->bombs));
+            if (end->bombs > 1) {
+                EXPECT_EQ(textOf(row->getChildByTag(ReviewDialog::kRowBombs)), "×" + std::to_string(end->bombs));
+            }
             EXPECT_EQ(row->getChildByTag(ReviewDialog::kRowSpring)->isVisible(), end->spring);
             EXPECT_FALSE(row->getChildByTag(ReviewDialog::kRowReplayed)->isVisible());
             bombsSeen += end->bombs;
@@ -211,6 +216,47 @@ TEST(ReviewStatistics, RatesStreaksAndTheBestGame) {
     EXPECT_EQ(ReviewDialog::percentText(s.landlordWinRate()), "66%");
     EXPECT_EQ(ReviewDialog::percentText(s.farmerWinRate()), "75%");
     EXPECT_EQ(review::statistics({}).bestGame, 0);
+}
+
+}  // namespace
+}  // namespace reviewtest
+
+namespace reviewtest {
+namespace {
+
+// A window that takes another shape while a replay is shown: the replay is laid out again for
+// it, every card inside the window and clear of the controls, at the same step.
+TEST(ReplayResize, AReplayFollowsTheWindowsShape) {
+    Game game;
+    playGames(game.keeper, 2);
+    ASSERT_TRUE(game.launch({1125, 750}));
+    ReplayView* view = ReplayView::open(review::loadGames().games[0], nullptr);
+    ASSERT_NE(view, nullptr);
+    view->goTo(6);
+    AppDelegate app;
+    for (engine::Size frame : {engine::Size{1624, 750}, engine::Size{1024, 768}, engine::Size{1125, 750}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(frame.width)) + "x" + std::to_string(static_cast<int>(frame.height)));
+        engine::Director::instance().setFrameSize(frame);
+        app.applicationScreenSizeChanged(frame);
+        const engine::Size win = engine::Director::instance().getWinSize();
+        EXPECT_EQ(view->step(), 6);
+        EXPECT_EQ(view->getContentSize(), win);
+        for (int s = 0; s < 3; ++s)
+            for (int area : {tags::table::handArea(s), tags::table::playArea(s)})
+                for (const auto& card : view->getNodeByCSB(area)->getChildren()) {
+                    if (!card->isVisible() || card->getTag() == tags::table::TemplateCard) continue;
+                    const engine::Rect box = scenetest::worldBox(card.get());
+                    EXPECT_GE(box.minX(), -0.5f);
+                    EXPECT_LE(box.maxX(), win.width + 0.5f);
+                    EXPECT_GE(box.minY(), -0.5f);
+                    EXPECT_LE(box.maxY(), win.height + 0.5f);
+                    for (int tag = ReplayView::kTagBack; tag <= ReplayView::kTagLeave; ++tag) {
+                        engine::Node* control = view->getNodeByCSB(ReplayView::kTagControls, tag);
+                        if (control->isVisible())
+                            EXPECT_FALSE(scenetest::overlap(scenetest::worldBox(control), box)) << "control " << tag;
+                    }
+                }
+    }
 }
 
 }  // namespace

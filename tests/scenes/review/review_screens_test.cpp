@@ -199,9 +199,9 @@ TEST_P(ReviewScreens, ListAndStatistics) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ReviewScreens, testing::Values(engine::Size{1624, 750}, engine::Size{1024, 768}),
-                         [](const auto& info) {
-                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.height));
+                         [](const auto& shape) {
+                             return std::to_string(static_cast<int>(shape.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(shape.param.height));
                          });
 
 }  // namespace
