@@ -74,8 +74,9 @@ TEST_P(AnalysisScreens, TheGraphStaysClearOfTheCardsAndControlsAndIsDrawn) {
         for (int tag = ReplayView::kTagBack; tag <= ReplayView::kTagLeave; ++tag)
             others.push_back(view->getNodeByCSB(ReplayView::kTagControls, tag));
         for (engine::Node* n : others)
-            if (n && n->isVisible())
+            if (n && n->isVisible()) {
                 EXPECT_FALSE(scenetest::overlap(box, scenetest::worldBox(n))) << "step " << k << ": the graph over node " << n->getTag();
+            }
     }
 
     view->goTo(blunderStep);
@@ -89,9 +90,9 @@ TEST_P(AnalysisScreens, TheGraphStaysClearOfTheCardsAndControlsAndIsDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, AnalysisScreens, testing::Values(engine::Size{1624, 750}, engine::Size{1024, 768}),
-                         [](const testing::TestParamInfo<engine::Size>& info) {
-                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.height));
+                         [](const auto& shape) {
+                             return std::to_string(static_cast<int>(shape.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(shape.param.height));
                          });
 
 }  // namespace

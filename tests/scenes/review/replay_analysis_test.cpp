@@ -58,7 +58,9 @@ TEST_F(ReplayAnalysisTest, ABlunderIsMarkedAtItsPlayAndThePointsAreTheEstimates)
         const review::Step& step = view->replay().step(p.step);
         EXPECT_EQ(step.seat, 0);
         EXPECT_EQ(step.event, view->replay().step(f.stepOf[expected.steps[i].at]).event);
-        if (i > 0) EXPECT_GT(p.at.x, graph->points()[i - 1].at.x);
+        if (i > 0) {
+            EXPECT_GT(p.at.x, graph->points()[i - 1].at.x);
+        }
         if (!low || p.chance < low->chance) low = &p;
         if (!high || p.chance > high->chance) high = &p;
     }

@@ -252,8 +252,9 @@ TEST(ReplayResize, AReplayFollowsTheWindowsShape) {
                     EXPECT_LE(box.maxY(), win.height + 0.5f);
                     for (int tag = ReplayView::kTagBack; tag <= ReplayView::kTagLeave; ++tag) {
                         engine::Node* control = view->getNodeByCSB(ReplayView::kTagControls, tag);
-                        if (control->isVisible())
+                        if (control->isVisible()) {
                             EXPECT_FALSE(scenetest::overlap(scenetest::worldBox(control), box)) << "control " << tag;
+                        }
                     }
                 }
     }
