@@ -165,6 +165,7 @@ bool ReplayView::build(const review::Game& game, std::string* why) {
         m_analysis = graph.get();
         table.node->addChild(graph, 40, ReplayAnalysis::kTag);
     }
+    bindFigures();
     fitToWindow();
     wireControls();
     listen();
@@ -208,13 +209,30 @@ void ReplayView::hideTableControls() {
         setText(help, "← → 单步   空格 播放/暂停   E 到结尾   Esc 离开");
 }
 
+void ReplayView::bindFigures() {
+    Node* bar = getNodeByCSB(T::TopBar);
+    const float width = bar ? bar->getContentSize().width : 0;
+    auto bind = [&](TextSlot& slot, int tag, std::initializer_list<const Node*> skip = {}) {
+        Node* n = getNodeByCSB(T::TopBar, tag);
+        slot.bind(n, n ? figures::roomRightOf(n, width, skip) : 0);
+    };
+    bind(m_win, T::WinCount);
+    bind(m_lose, T::LoseCount);
+    bind(m_base, T::BaseScore);
+    bind(m_multiple, T::Multiple);
+    bind(m_gold, T::Gold, {getNodeByCSB(T::TopBar, T::GoldUnit), getNodeByCSB(T::TopBar, T::GoldButton)});
+    Node* levelBar = getNodeByCSB(T::TopBar, T::LevelBar);
+    m_level.bind(getNodeByCSB(T::TopBar, T::LevelText), levelBar ? levelBar->getContentSize().width : 0);
+    m_clock.bind(getNodeByCSB(T::TopBar, T::Clock));
+}
+
 // ---- Fitting the window: the table's own fit --------------------------------------------------
 
 void ReplayView::fitToWindow() {
-    m_win = engine::Director::instance().getWinSize();
-    setContentSize(m_win);
-    const float W = m_win.width;
-    const float H = m_win.height;
+    m_window = engine::Director::instance().getWinSize();
+    setContentSize(m_window);
+    const float W = m_window.width;
+    const float H = m_window.height;
     if (Node* bg = getChildByTag(T::LayerBackground)) {
         bg->setPosition(W / 2, H / 2);
         bg->setScale(std::max(W / 1334, H / 844));
@@ -269,7 +287,7 @@ void ReplayView::fitToWindow() {
 
 void ReplayView::relayout() {
     const engine::Size win = engine::Director::instance().getWinSize();
-    if (win == m_win) return;
+    if (win == m_window) return;
     fitToWindow();
     drawStep(false);
 }
@@ -435,8 +453,8 @@ void ReplayView::drawHuman(const std::vector<int>& hand) {
     Node* model = getNodeByCSB(T::handArea(0), T::TemplateCard);
     const float w = model ? model->getContentSize().width : kFallbackCard.x;
     const float y = whole(model ? model->getPositionY() : 127);
-    const float a0 = 20 - m_win.width / 2;
-    const float a1 = m_win.width / 2 - 20 - w;
+    const float a0 = 20 - m_window.width / 2;
+    const float a1 = m_window.width / 2 - 20 - w;
     const int n = static_cast<int>(hand.size());
     const float step = (a1 - a0) / static_cast<float>(std::max(n - 1, 11));
     const float first = n >= 12 ? a0 : -w / 2 - step * static_cast<float>(n - 1) / 2;
@@ -488,8 +506,8 @@ void ReplayView::drawSeats(const review::TableView& v) {
 }
 
 void ReplayView::drawTopBar(const review::TableView& v) {
-    setText(getNodeByCSB(T::TopBar, T::BaseScore), std::to_string(v.baseScore));
-    setText(getNodeByCSB(T::TopBar, T::Multiple), std::to_string(v.multiple));
+    m_base.set(v.baseScore);
+    m_multiple.set(v.multiple);
     // The bottom cards lie face up from the deal on, greyed until the landlord takes them.
     for (int j = 0; j < 3; ++j) {
         Node* slot = getNodeByCSB(T::TopBar, T::BottomSmall0 + j);
@@ -512,23 +530,26 @@ void ReplayView::drawTopBar(const review::TableView& v) {
             gold -= end->result[6];
         }
     }
-    setText(getNodeByCSB(T::TopBar, T::WinCount), std::to_string(std::max<int64_t>(0, win)));
-    setText(getNodeByCSB(T::TopBar, T::LoseCount), std::to_string(std::max<int64_t>(0, lose)));
+    m_win.set(std::to_string(std::max<int64_t>(0, win)));
+    m_lose.set(std::to_string(std::max<int64_t>(0, lose)));
+    // The gold as the table writes it: ten-thousands beside their sign from 10000 on, the sign
+    // inside the figure's room.
     const GoldDisplay shown = goldDisplay(gold);
-    setText(getNodeByCSB(T::TopBar, T::Gold), std::to_string(shown.shown));
+    m_gold.set(std::to_string(shown.shown));
     if (Node* unit = getNodeByCSB(T::TopBar, T::GoldUnit)) {
         unit->setVisible(shown.tenThousandUnit);
-        if (Node* label = getNodeByCSB(T::TopBar, T::Gold); label && shown.tenThousandUnit)
+        const float unitWidth = unit->getContentSize().width * unit->getScaleX();
+        m_gold.fit(shown.tenThousandUnit ? m_gold.room() - 5 - unitWidth : m_gold.room());
+        if (Node* label = m_gold.node(); label && shown.tenThousandUnit)
             unit->setPositionX(label->getBoundingBox().maxX() + 5 + unit->getAnchorPoint().x * unit->getContentSize().width);
     }
     const ScoreLevel level = scoreLevelFor(score, ladderThresholds());
     setFrame(getNodeByCSB(T::TopBar, T::LevelBadge), "spr_socre_level_" + std::to_string(level.level) + ".png");
     if (auto* bar = dynamic_cast<engine::LoadingBar*>(getNodeByCSB(T::TopBar, T::LevelBar)))
         bar->setPercent(scoreLevelPercent(score, level));
-    setText(getNodeByCSB(T::TopBar, T::LevelText),
-            level.level == kScoreLevels ? std::string("MAX")
-                                        : std::to_string(score) + "/" + std::to_string(level.threshold));
-    setText(getNodeByCSB(T::TopBar, T::Clock), clockText(v.time));
+    m_level.set(level.level == kScoreLevels ? std::string("MAX")
+                                            : std::to_string(score) + "/" + std::to_string(level.threshold));
+    m_clock.set(clockText(v.time));
 }
 
 void ReplayView::drawControls() {
@@ -590,8 +611,8 @@ void ReplayView::stopSpecials() {
 }
 
 void ReplayView::special(int handType) {
-    const float W = m_win.width;
-    const float H = m_win.height;
+    const float W = m_window.width;
+    const float H = m_window.height;
     engine::Ptr<Node> node;
     engine::ActionPtr run;
     auto sprite = [&](const char* frame, Vec2 at) {

@@ -27,6 +27,7 @@
 #include "engine/input/Events.h"
 #include "engine/scene/Scene.h"
 #include "scenes/ReplayGame.h"
+#include "scenes/TextSlot.h"
 
 class CardSprite;
 class ReplayAnalysis;
@@ -104,6 +105,7 @@ private:
     void fitToWindow();
     void hideTableControls();
     void wireControls();
+    void bindFigures();
     void listen();
     void onKeyReleased(engine::KeyCode key);
     void drawStep(bool sounded);
@@ -121,13 +123,15 @@ private:
     review::ReplayGame m_replay;
     int m_step = 0;
     bool m_playing = false;
-    engine::Size m_win;
+    engine::Size m_window;
     engine::Vec2 m_offset;
     std::vector<std::pair<engine::Node*, engine::Vec2>> m_fitMoves;
     engine::Node* m_hostPaused = nullptr;  // the table, paused by the view
     std::vector<engine::Ptr<CardSprite>> m_hand[3];
     std::vector<engine::Ptr<CardSprite>> m_play[3];
     engine::Ptr<engine::Sprite> m_bossMark;
+    // The top bar's figures, each in its room as at the table.
+    TextSlot m_win, m_lose, m_base, m_multiple, m_gold, m_level, m_clock;
     std::function<void()> m_onLeave;
     std::function<void(const review::ReplayGame&)> m_onAgain;
     bool m_leaving = false;

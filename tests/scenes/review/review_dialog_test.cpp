@@ -114,6 +114,29 @@ TEST_F(ReviewList, RowsSayWhatEachGameWasNewestFirstSixToAPage) {
     EXPECT_FALSE(game.home().isPaused());
 }
 
+TEST_F(ReviewList, FiveHundredGamesPageThroughToTheOldestKept) {
+    playGames(game.keeper, 510);
+    const std::vector<review::Game> games = review::loadGames().games;
+    ASSERT_EQ(games.size(), review::kKept) << "the oldest games beyond the last 500 are dropped";
+    ASSERT_TRUE(game.launch({1125, 750}));
+    ReviewDialog* dialog = ReviewDialog::open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->count(), 500);
+    EXPECT_EQ(dialog->pages(), 84);
+    engine::tapNode(*panel(ReviewDialog::kTagLastPage));
+    EXPECT_EQ(dialog->page(), 83);
+    EXPECT_EQ(textOf(panel(ReviewDialog::kTagPage)), "84 / 84");
+    EXPECT_TRUE(panel(ReviewDialog::kTagRow0 + 1)->isVisible());
+    EXPECT_FALSE(panel(ReviewDialog::kTagRow0 + 2)->isVisible()) << "500 = 83 pages of six and two";
+    EXPECT_EQ(dialog->gameAt(499).number, games.front().number) << "the last row is the oldest kept";
+    EXPECT_EQ(dialog->gameAt(499).number, 11);
+    engine::tapNode(*panel(ReviewDialog::kTagPrevious));
+    EXPECT_EQ(dialog->page(), 82);
+    engine::tapNode(*panel(ReviewDialog::kTagFirstPage));
+    EXPECT_EQ(dialog->page(), 0);
+    EXPECT_EQ(textOf(panel(ReviewDialog::kTagStat0)), "500");
+}
+
 TEST_F(ReviewList, NothingKeptYetSaysSo) {
     ASSERT_TRUE(game.launch({1125, 750}));
     ReviewDialog* dialog = ReviewDialog::open();
