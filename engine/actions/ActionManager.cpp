@@ -6,6 +6,37 @@
 
 namespace engine {
 
+// --- The next event ---
+//
+// An action's time to its next event changes only when it is stepped or started, so the
+// answer is gathered as the pass steps each action and as actions are started; stopping an
+// action that may hold the answer, pausing or resuming a node with actions forgets it, and the
+// next question scans.
+
+void ActionManager::NextEvent::fold(const Action& action) {
+    if (!action.needsLanding()) return;
+    const Duration t = action.timeToNextEvent();
+    if (t.us <= 0) {
+        zero = true;
+        return;
+    }
+    if (!best || t < *best) best = t;
+}
+
+bool ActionManager::NextEvent::dependsOn(const Action& action) const {
+    if (!action.needsLanding()) return false;
+    const Duration t = action.timeToNextEvent();
+    return t.us <= 0 || !best || t <= *best;
+}
+
+// An action at zero (just started, or between two parts) runs at the start of the next step
+// whatever its length, so it must not hide the other actions' events from the director: zero
+// only when nothing else is ahead.
+std::optional<Duration> ActionManager::NextEvent::answer() const {
+    if (!best && zero) return Duration{};
+    return best;
+}
+
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Slot* ActionManager::slotOf(const Node* target) const {
@@ -27,6 +58,7 @@ Action* ActionManager::addAction(ActionPtr action, Node* target, bool paused) {
         slot = m_slots.back().get();
         slot->target = target;
         slot->paused = paused;
+        slot->holes = false;
         slot->live = 0;
         m_index[target] = slot;
     }
@@ -34,19 +66,41 @@ Action* ActionManager::addAction(ActionPtr action, Node* target, bool paused) {
     slot->actions.push_back(std::move(action));
     ++slot->live;
     raw->startWithTarget(target);
+    if (m_nextKnown && !slot->paused) m_next.fold(*raw);
     return raw;
 }
 
 // Takes an action out of its slot. During a pass the action is only parked, because it may
-// be the one whose step is running right now.
+// be the one whose step is running right now; otherwise it goes at once, and the slot with it
+// when it was the last.
 void ActionManager::retire(Slot& slot, size_t index) {
     ActionPtr action = std::move(slot.actions[index]);
     --slot.live;
+    if (m_nextKnown && !slot.paused && m_next.dependsOn(*action)) m_nextKnown = false;
     action->stop();
-    m_needsCompact = true;
-    if (m_inUpdate)
+    if (m_inUpdate) {
+        slot.holes = true;
+        m_needsCompact = true;
         m_retired.push_back(std::move(action));
-    if (!m_inUpdate) compact();
+        return;
+    }
+    slot.actions.erase(slot.actions.begin() + static_cast<std::ptrdiff_t>(index));
+    if (slot.actions.empty()) dropSlot(&slot);
+    // `action` is destroyed last, when the lists are in order again: what it holds may take
+    // nodes with it.
+}
+
+// Puts an emptied slot aside, keeping the order of the others.
+void ActionManager::dropSlot(Slot* slot) {
+    auto it = m_index.find(slot->target);
+    if (it != m_index.end() && it->second == slot) m_index.erase(it);
+    slot->target = nullptr;
+    for (size_t s = 0; s < m_slots.size(); ++s)
+        if (m_slots[s].get() == slot) {
+            m_spare.push_back(std::move(m_slots[s]));
+            m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(s));
+            return;
+        }
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -73,17 +127,20 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     Slot* slot = slotOf(target);
     if (!slot) return;
     bool inUpdate = m_inUpdate;
-    m_inUpdate = true;  // park everything and compact once
+    m_inUpdate = true;  // park everything, then drop the slot at once
     for (size_t i = 0; i < slot->actions.size(); ++i)
         if (slot->actions[i]) retire(*slot, i);
     m_inUpdate = inUpdate;
     // Forget the node now: its address may come back as a new node within this pass.
     m_index.erase(target);
     slot->target = nullptr;
-    if (!m_inUpdate) {
-        compact();
-        m_retired.clear();
-    }
+    if (m_inUpdate) return;  // the pass drops the slot when it ends
+    // Outside a pass every other slot is in order: only this one goes.
+    slot->actions.clear();
+    slot->holes = false;
+    dropSlot(slot);
+    m_needsCompact = false;
+    destroyRetired();
 }
 
 void ActionManager::removeAllActions() {
@@ -92,9 +149,10 @@ void ActionManager::removeAllActions() {
     for (size_t i = 0; i < m_slots.size(); ++i)
         if (m_slots[i]->target) removeAllActionsFromTarget(m_slots[i]->target);
     m_inUpdate = inUpdate;
+    m_nextKnown = false;
     if (!m_inUpdate) {
         compact();
-        m_retired.clear();
+        destroyRetired();
     }
 }
 
@@ -118,21 +176,39 @@ size_t ActionManager::totalRunning() const {
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-    if (Slot* slot = slotOf(target)) slot->paused = true;
+    Slot* slot = slotOf(target);
+    if (!slot || slot->paused) return;
+    slot->paused = true;
+    if (slot->live > 0) m_nextKnown = false;
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-    if (Slot* slot = slotOf(target)) slot->paused = false;
+    Slot* slot = slotOf(target);
+    if (!slot || !slot->paused) return;
+    slot->paused = false;
+    if (slot->live > 0) m_nextKnown = false;
 }
 
+// In the order they were stopped. A destructor may release nodes whose actions are stopped in
+// turn: those join the end of the list and go too.
+void ActionManager::destroyRetired() {
+    for (size_t i = 0; i < m_retired.size(); ++i) ActionPtr gone = std::move(m_retired[i]);
+    m_retired.clear();
+}
+
+// Drops the holes left by a pass and the slots it emptied.
 void ActionManager::compact() {
     if (!m_needsCompact) return;
-    for (auto& slot : m_slots)
-        std::erase_if(slot->actions, [](const ActionPtr& a) { return !a; });
     size_t kept = 0;
-    for (auto& slot : m_slots) {
+    for (size_t s = 0; s < m_slots.size(); ++s) {
+        std::unique_ptr<Slot>& slot = m_slots[s];
+        if (slot->holes) {
+            std::erase_if(slot->actions, [](const ActionPtr& a) { return !a; });
+            slot->holes = false;
+        }
         if (!slot->actions.empty()) {
-            m_slots[kept++] = std::move(slot);
+            if (kept != s) m_slots[kept] = std::move(slot);
+            ++kept;
             continue;
         }
         auto it = m_index.find(slot->target);
@@ -147,6 +223,12 @@ void ActionManager::compact() {
 void ActionManager::update(Duration dt) {
     bool outer = !m_inUpdate;
     m_inUpdate = true;
+    // The pass gathers the next event afresh from what it steps; actions started meanwhile are
+    // folded in as they start, and anything that could spoil the answer forgets it.
+    if (outer) {
+        m_next = {};
+        m_nextKnown = true;
+    }
     size_t slotCount = m_slots.size();  // slots and actions added during the pass wait a step
     for (size_t s = 0; s < slotCount; ++s) {
         Slot* slot = m_slots[s].get();
@@ -157,39 +239,47 @@ void ActionManager::update(Duration dt) {
         for (size_t i = 0; i < count && !slot->paused && slot->target; ++i) {
             Action* a = slot->actions[i].get();
             if (!a) continue;
-            if (!a->step(dt)) continue;
-            // Finished: remove it unless the step already did (it may have stopped itself).
-            if (i < slot->actions.size() && slot->actions[i].get() == a) retire(*slot, i);
+            const bool finished = a->step(dt).has_value();
+            // It may have been stopped by its own step.
+            if (i >= slot->actions.size() || slot->actions[i].get() != a) continue;
+            if (finished) {
+                retire(*slot, i);
+            } else if (m_nextKnown && outer && !slot->paused) {
+                m_next.fold(*a);
+            }
         }
     }
-    if (outer) {
-        m_inUpdate = false;
-        compact();
-        m_retired.clear();
+    if (!outer) {
+        m_nextKnown = false;  // an inner pass stepped actions the outer one had gathered
+        return;
     }
+    m_inUpdate = false;
+    compact();
+    destroyRetired();
 }
 
-// The nearest event still ahead that must be landed on; zero only when nothing but instant work
-// is waiting. An action
-// at zero (just started, or between two parts) runs at the start of the next step whatever its
-// length, so it must not hide the other actions' events from the director.
 std::optional<Duration> ActionManager::timeToNextEvent() const {
-    std::optional<Duration> best;
-    bool zero = false;
+    if (!m_nextKnown) {
+        NextEvent next;
+        for (const auto& slot : m_slots) {
+            if (slot->paused) continue;
+            for (const ActionPtr& a : slot->actions)
+                if (a) next.fold(*a);
+        }
+        m_next = next;
+        m_nextKnown = true;
+    }
+    return m_next.answer();
+}
+
+std::optional<Duration> ActionManager::scanTimeToNextEvent() const {
+    NextEvent next;
     for (const auto& slot : m_slots) {
         if (slot->paused) continue;
-        for (const ActionPtr& a : slot->actions) {
-            if (!a || !a->needsLanding()) continue;
-            Duration t = a->timeToNextEvent();
-            if (t.us <= 0) {
-                zero = true;
-                continue;
-            }
-            if (!best || t < *best) best = t;
-        }
+        for (const ActionPtr& a : slot->actions)
+            if (a) next.fold(*a);
     }
-    if (!best && zero) return Duration{};
-    return best;
+    return next.answer();
 }
 
 }  // namespace engine

@@ -34,20 +34,36 @@ public:
 
     void update(Duration dt);
     // Time to the nearest end or change of part among running actions that lies ahead and must
-    // be landed on (see Action::needsLanding); zero when only instant work is waiting.
+    // be landed on (see Action::needsLanding); zero when only instant work is waiting. Kept up
+    // to date as actions are stepped, started, stopped, paused and resumed, so that asking
+    // after every step costs nothing.
     std::optional<Duration> timeToNextEvent() const;
+    // The same answer found by visiting every running action.
+    std::optional<Duration> scanTimeToNextEvent() const;
 
 private:
     struct Slot {
-        Node* target;
+        Node* target = nullptr;
         std::vector<ActionPtr> actions;  // null where an action was removed during a pass
         bool paused = false;
+        bool holes = false;  // some of `actions` are null
         size_t live = 0;
+    };
+    // The nearest event among the actions folded in.
+    struct NextEvent {
+        std::optional<Duration> best;
+        bool zero = false;  // an action that must be landed on is due at once
+        void fold(const Action& action);
+        // Whether taking `action` out could change the answer.
+        bool dependsOn(const Action& action) const;
+        std::optional<Duration> answer() const;
     };
 
     Slot* slotOf(const Node* target) const;
     void retire(Slot& slot, size_t index);
+    void dropSlot(Slot* slot);
     void compact();
+    void destroyRetired();
 
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::vector<std::unique_ptr<Slot>> m_spare;  // emptied slots, kept for reuse
@@ -55,6 +71,9 @@ private:
     std::vector<ActionPtr> m_retired;  // removed during a pass; destroyed after it
     bool m_inUpdate = false;
     bool m_needsCompact = false;
+    // The answer of timeToNextEvent() while m_nextKnown; otherwise found by a scan when asked.
+    mutable NextEvent m_next;
+    mutable bool m_nextKnown = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace engine {
 
@@ -76,19 +77,21 @@ bool Scheduler::isScheduled(const void* target, std::string_view key) const {
 
 // The entries keep their target's paused mark, so that a step need not look each one up.
 void Scheduler::pauseTarget(const void* target) {
-    m_paused.insert(target);
+    auto it = std::lower_bound(m_paused.begin(), m_paused.end(), target, std::less<>());
+    if (it == m_paused.end() || *it != target) m_paused.insert(it, target);
     for (auto& e : m_entries)
         if (e->target == target) e->paused = true;
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    m_paused.erase(target);
+    auto it = std::lower_bound(m_paused.begin(), m_paused.end(), target, std::less<>());
+    if (it != m_paused.end() && *it == target) m_paused.erase(it);
     for (auto& e : m_entries)
         if (e->target == target) e->paused = false;
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-    return !m_paused.empty() && m_paused.count(target) != 0;
+    return std::binary_search(m_paused.begin(), m_paused.end(), target, std::less<>());
 }
 
 size_t Scheduler::size() const {

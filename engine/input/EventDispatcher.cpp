@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -85,10 +84,12 @@ EventListener* EventDispatcher::add(std::unique_ptr<EventListener> listener, Nod
     listener->m_registered = true;
     listener->m_serial = m_nextSerial++;
     m_listeners.push_back(std::move(listener));
+    ++m_listenersVersion;
     return m_listeners.back().get();
 }
 
 TouchListener* EventDispatcher::addTouchListener(std::unique_ptr<TouchListener> listener, Node* node) {
+    if (listener) listener->m_touch = true;
     return static_cast<TouchListener*>(add(std::move(listener), node));
 }
 
@@ -133,44 +134,81 @@ size_t EventDispatcher::listenerCount() const {
 void EventDispatcher::compact() {
     if (!m_needsCompact) return;
     std::erase_if(m_listeners, [](const auto& l) { return !l->m_registered; });
+    ++m_listenersVersion;
     m_needsCompact = false;
 }
 
-// The listeners of type L that take part, front-most node first; for one node, the listener
-// registered first goes first.
-// Listener kinds are told apart by their exact type, which is enough because they are final.
-static_assert(std::is_final_v<TouchListener> && std::is_final_v<KeyboardListener>);
-
+// Sorts listeners front-most node first; for one node, the listener registered first goes
+// first. False when some node lies too deep for a sort key (the order is then found by walking
+// the tree, and is good for the listeners given only).
 template <class L>
-std::vector<L*> EventDispatcher::activeInOrder() const {
-    std::vector<L*> out;
-    out.reserve(m_listeners.size());
-    for (const auto& l : m_listeners)
-        if (const EventListener& listener = *l; listener.m_registered && typeid(listener) == typeid(L) && takesPart(listener))
-            out.push_back(static_cast<L*>(l.get()));
-    if (out.size() < 2) return out;
+bool EventDispatcher::sortFrontToBack(std::vector<L*>& list) {
+    if (list.size() < 2) return true;
     // Scratch kept between calls: the ordering calls no handler, so nothing re-enters it.
     static thread_local std::vector<DrawKey> keys;
     static thread_local std::vector<uint32_t> order;
+    static thread_local std::vector<L*> taken;
     keys.clear();
     bool exact = true;
-    for (L* l : out) {
+    for (L* l : list) {
         keys.emplace_back(l->node());
         exact = exact && keys.back().exact;
     }
-    // Front-most first; for one node, the listener registered first.
-    order.resize(out.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const L* la = out[a];
-        const L* lb = out[b];
-        if (la->node() == lb->node()) return la->m_serial < lb->m_serial;
-        if (!exact) return drawnAfter(la->node(), lb->node());
-        return keys[b] < keys[a];
-    });
-    std::vector<L*> sorted(out.size());
-    for (size_t i = 0; i < order.size(); ++i) sorted[i] = out[order[i]];
-    return sorted;
+    // Whether listener i goes before listener j.
+    auto before = [&](uint32_t i, uint32_t j) {
+        const L* a = list[i];
+        const L* b = list[j];
+        if (a->node() == b->node()) return a->m_serial < b->m_serial;
+        if (!exact) return drawnAfter(a->node(), b->node());
+        return keys[j] < keys[i];
+    };
+    // An insertion sort (a screen has a few dozen listeners; no two compare equal, so any sort
+    // gives this order). Listeners are mostly registered back to front, the nodes behind first,
+    // so taking them from the last makes the list nearly sorted already.
+    const uint32_t n = static_cast<uint32_t>(list.size());
+    order.resize(n);
+    for (uint32_t placed = 0; placed < n; ++placed) {
+        const uint32_t i = n - 1 - placed;
+        size_t k = placed;
+        for (; k > 0 && before(i, order[k - 1]); --k) order[k] = order[k - 1];
+        order[k] = i;
+    }
+    taken.assign(list.begin(), list.end());
+    for (size_t i = 0; i < order.size(); ++i) list[i] = taken[order[i]];
+    return exact;
+}
+
+template <class L>
+std::vector<L*> EventDispatcher::activeInOrder() const {
+    constexpr bool touch = std::is_same_v<L, TouchListener>;
+    std::vector<L*> out;
+    out.reserve(m_listeners.size());
+    if constexpr (touch) {
+        // Every registered touch listener in order, sorted again only once the tree or the
+        // listeners have changed; those that take part now are picked from it.
+        if (!touchOrderCurrent()) {
+            m_touchOrder.clear();
+            for (const auto& l : m_listeners)
+                if (l->m_registered && l->m_touch) m_touchOrder.push_back(static_cast<TouchListener*>(l.get()));
+            m_touchOrderExact = sortFrontToBack(m_touchOrder);
+            m_touchOrderArrival = Node::lastArrival();
+            m_touchOrderListeners = m_listenersVersion;
+        }
+        if (m_touchOrderExact) {
+            for (TouchListener* l : m_touchOrder)
+                if (l->m_registered && takesPart(*l)) out.push_back(l);
+            return out;
+        }
+    }
+    for (const auto& l : m_listeners)
+        if (const EventListener& listener = *l; listener.m_registered && listener.m_touch == touch && takesPart(listener))
+            out.push_back(static_cast<L*>(l.get()));
+    sortFrontToBack(out);
+    return out;
+}
+
+bool EventDispatcher::touchOrderCurrent() const {
+    return m_touchOrderListeners == m_listenersVersion && m_touchOrderArrival == Node::lastArrival();
 }
 
 void EventDispatcher::touchBegan(Vec2 p) {

@@ -45,8 +45,11 @@ private:
     EventListener* add(std::unique_ptr<EventListener> listener, Node* node);
     template <class L>
     std::vector<L*> activeInOrder() const;
+    template <class L>
+    static bool sortFrontToBack(std::vector<L*>& list);
     void deliverToClaimants(Phase phase);
     void compact();
+    bool touchOrderCurrent() const;
 
     std::vector<std::unique_ptr<EventListener>> m_listeners;
     std::vector<TouchListener*> m_claimants;  // listeners that claimed the current touch
@@ -56,6 +59,13 @@ private:
     uint64_t m_nextSerial = 0;
     int m_dispatchDepth = 0;
     bool m_needsCompact = false;
+    // Every registered touch listener, front-most first, as sorted when the tree last changed:
+    // a screen's touches mostly come while its nodes stay where they are.
+    mutable std::vector<TouchListener*> m_touchOrder;
+    mutable uint64_t m_touchOrderArrival = 0;    // Node::lastArrival() when sorted
+    mutable uint64_t m_touchOrderListeners = 0;  // m_listenersVersion when sorted
+    mutable bool m_touchOrderExact = false;
+    uint64_t m_listenersVersion = 1;  // moves when listeners are added or let go
 };
 
 }  // namespace engine

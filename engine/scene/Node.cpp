@@ -10,16 +10,17 @@
 namespace engine {
 namespace {
 
-uint64_t nextArrival() {
-    static uint64_t counter = 0;
-    return ++counter;
-}
+uint64_t g_lastArrival = 0;
+
+uint64_t nextArrival() { return ++g_lastArrival; }
 
 const std::string kUpdateKey = "\x01update";
 
 }  // namespace
 
 Node::Node() : m_arrival(nextArrival()) {}
+
+uint64_t Node::lastArrival() { return g_lastArrival; }
 
 Node::~Node() {
     for (Ptr<Node>& child : m_children) child->m_parent = nullptr;

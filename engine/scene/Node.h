@@ -64,6 +64,9 @@ public:
     int getLocalZOrder() const { return m_localZ; }
     // Orders siblings of equal z: later arrivals draw later.
     uint64_t arrivalOrder() const { return m_arrival; }
+    // The latest arrival handed out. It moves whenever a node is made, added to a parent or
+    // given a new z, so a place in drawing order found while it stands still is still good.
+    static uint64_t lastArrival();
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
     void setName(const std::string& name) { m_name = name; }
