@@ -50,6 +50,8 @@ constexpr PlayerInfo::Key kKeys[] = {
 
 engine::Store& store() { return engine::Store::current(); }
 
+uint64_t g_computerLevelChanges = 0;
+
 int readInt(const char* key, int def) { return profile::clampToInt(store().getInt(key, def)); }
 void writeInt(const char* key, int64_t v) { (void)store().setInt(key, v); }
 
@@ -91,7 +93,11 @@ int PlayerInfo::getComputerLevel() {
     const int level = readInt(kComputerLevel, 0);
     return level == 1 ? 1 : 0;
 }
-void PlayerInfo::setComputerLevel(int level) { writeInt(kComputerLevel, level); }
+void PlayerInfo::setComputerLevel(int level) {
+    writeInt(kComputerLevel, level);
+    ++g_computerLevelChanges;
+}
+uint64_t PlayerInfo::computerLevelChanges() { return g_computerLevelChanges; }
 
 int PlayerInfo::getVoiceSet() { return readInt(kVoiceSet, 0) == 0 ? 0 : 1; }
 void PlayerInfo::setVoiceSet(int voices) { writeInt(kVoiceSet, voices == 0 ? 0 : 1); }

@@ -35,7 +35,16 @@ TableGame::~TableGame() {
 int64_t TableGame::now() const { return TimeUtil::millisecondNow(); }
 
 int TableGame::computerLevel() const {
-    return m_nLevelOverride >= 0 ? m_nLevelOverride : PlayerInfo::getComputerLevel();
+    if (m_nLevelOverride >= 0) return m_nLevelOverride;
+    // A computer turn asks several times; the store is read only when the setting may differ.
+    const engine::Store* store = &engine::Store::current();
+    const uint64_t changes = PlayerInfo::computerLevelChanges();
+    if (store != m_levelStore || changes != m_levelChanges) {
+        m_nProfileLevel = PlayerInfo::getComputerLevel();
+        m_levelStore = store;
+        m_levelChanges = changes;
+    }
+    return m_nProfileLevel;
 }
 
 void TableGame::stopGameTimers() {
@@ -85,6 +94,7 @@ void TableGame::getCardToPlay() {
     updataGold();
 
     if (m_events) m_events->onGame(now());
+    m_levelStore = nullptr;  // the level is read from the profile again for this deal
     for (int i = 0; i < 54; ++i) m_nPokes[i] = i;
     clearSelection();
     for (PokeList& hand : m_vPersonPokes) hand.clear();

@@ -29,6 +29,10 @@
 class TableGame;
 class HardSeats;
 
+namespace engine {
+class Store;
+}
+
 // The settlement handed to the result dialog.
 struct GameResult {
     // Base score, multiple, the human's change (doubled by the double-score prop when
@@ -81,8 +85,9 @@ public:
     void setEvents(TableEvents* events) { m_events = events; }
 
     // The level of the two computer seats: 0 normal (the game's own players), 1 hard (decides
-    // from what the seat may know). Read from the profile at every computer turn, unless a
-    // tool fixed it here (-1 goes back to the profile).
+    // from what the seat may know). The profile's level counts from the next computer turn
+    // after the settings change it, unless a tool fixed it here (-1 goes back to the profile).
+    // It is read from the profile once a deal and again after each change of the setting.
     static constexpr int kLevelNormal = 0;
     static constexpr int kLevelHard = 1;
     void setComputerLevel(int level) { m_nLevelOverride = level; }
@@ -325,6 +330,11 @@ private:
     std::vector<std::string> m_rateKeys;
     int m_nRateReports = 0;
     int m_nLevelOverride = -1;
+    // The profile's level as last read, and what it was read under: the store, and the count
+    // of changes of the setting. A new deal reads it again.
+    mutable int m_nProfileLevel = 0;
+    mutable const engine::Store* m_levelStore = nullptr;
+    mutable uint64_t m_levelChanges = 0;
     std::unique_ptr<HardSeats> m_hard;  // the public record and the hard decisions
 };
 

@@ -40,8 +40,8 @@ std::optional<Duration> ActionManager::NextEvent::answer() const {
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Slot* ActionManager::slotOf(const Node* target) const {
-    auto it = m_index.find(target);
-    return it == m_index.end() ? nullptr : it->second;
+    Slot* const* slot = m_index.find(target);
+    return slot ? *slot : nullptr;
 }
 
 Action* ActionManager::addAction(ActionPtr action, Node* target, bool paused) {
@@ -60,24 +60,34 @@ Action* ActionManager::addAction(ActionPtr action, Node* target, bool paused) {
         slot->paused = paused;
         slot->holes = false;
         slot->live = 0;
+        slot->reachedIn = m_pass;  // a slot made during a pass waits for the next one
         m_index[target] = slot;
     }
     Action* raw = action.get();
     slot->actions.push_back(std::move(action));
     ++slot->live;
     raw->startWithTarget(target);
-    if (m_nextKnown && !slot->paused) m_next.fold(*raw);
+    // A pass steps what it finds in a slot when it reaches it: an action started on a slot the
+    // running pass has yet to reach is gathered when it is stepped, any other one now.
+    if (m_nextKnown && !slot->paused && (m_passDepth == 0 || slot->reachedIn == m_pass)) m_next.fold(*raw);
     return raw;
+}
+
+// Takes the action at `index` out of its slot's count and stops it; the entry is left null.
+// `gathered`: the kept next event may count it (an action that just finished does not).
+ActionPtr ActionManager::take(Slot& slot, size_t index, bool gathered) {
+    ActionPtr action = std::move(slot.actions[index]);
+    --slot.live;
+    if (gathered && m_nextKnown && !slot.paused && m_next.dependsOn(*action)) m_nextKnown = false;
+    action->stop();
+    return action;
 }
 
 // Takes an action out of its slot. During a pass the action is only parked, because it may
 // be the one whose step is running right now; otherwise it goes at once, and the slot with it
 // when it was the last.
 void ActionManager::retire(Slot& slot, size_t index) {
-    ActionPtr action = std::move(slot.actions[index]);
-    --slot.live;
-    if (m_nextKnown && !slot.paused && m_next.dependsOn(*action)) m_nextKnown = false;
-    action->stop();
+    ActionPtr action = take(slot, index, true);
     if (m_inUpdate) {
         slot.holes = true;
         m_needsCompact = true;
@@ -92,8 +102,7 @@ void ActionManager::retire(Slot& slot, size_t index) {
 
 // Puts an emptied slot aside, keeping the order of the others.
 void ActionManager::dropSlot(Slot* slot) {
-    auto it = m_index.find(slot->target);
-    if (it != m_index.end() && it->second == slot) m_index.erase(it);
+    if (slotOf(slot->target) == slot) m_index.erase(slot->target);
     slot->target = nullptr;
     for (size_t s = 0; s < m_slots.size(); ++s)
         if (m_slots[s].get() == slot) {
@@ -211,8 +220,7 @@ void ActionManager::compact() {
             ++kept;
             continue;
         }
-        auto it = m_index.find(slot->target);
-        if (it != m_index.end() && it->second == slot.get()) m_index.erase(it);
+        if (slotOf(slot->target) == slot.get()) m_index.erase(slot->target);
         slot->target = nullptr;
         m_spare.push_back(std::move(slot));
     }
@@ -223,32 +231,44 @@ void ActionManager::compact() {
 void ActionManager::update(Duration dt) {
     bool outer = !m_inUpdate;
     m_inUpdate = true;
+    ++m_passDepth;
     // The pass gathers the next event afresh from what it steps; actions started meanwhile are
     // folded in as they start, and anything that could spoil the answer forgets it.
     if (outer) {
+        ++m_pass;
         m_next = {};
         m_nextKnown = true;
     }
-    size_t slotCount = m_slots.size();  // slots and actions added during the pass wait a step
+    size_t slotCount = m_slots.size();  // slots added during the pass wait a step
     for (size_t s = 0; s < slotCount; ++s) {
         Slot* slot = m_slots[s].get();
+        if (outer) slot->reachedIn = m_pass;
         if (slot->paused || slot->live == 0 || !slot->target) continue;
         // The node may lose its last owner inside an action (a call that removes it).
         Ptr<Node> keepAlive(slot->target);
-        size_t count = slot->actions.size();
+        size_t count = slot->actions.size();  // actions started on it from now wait a step
         for (size_t i = 0; i < count && !slot->paused && slot->target; ++i) {
             Action* a = slot->actions[i].get();
             if (!a) continue;
             const bool finished = a->step(dt).has_value();
             // It may have been stopped by its own step.
             if (i >= slot->actions.size() || slot->actions[i].get() != a) continue;
-            if (finished) {
+            if (!finished) {
+                if (m_nextKnown && outer && !slot->paused) m_next.fold(*a);
+            } else if (outer) {
+                // Only the outer pass walks the lists by index, so it may close the gap at once;
+                // the action itself waits for the end of the pass, an emptied slot too.
+                m_retired.push_back(take(*slot, i, false));
+                slot->actions.erase(slot->actions.begin() + static_cast<std::ptrdiff_t>(i));
+                if (slot->actions.empty()) m_needsCompact = true;
+                --i;
+                --count;
+            } else {
                 retire(*slot, i);
-            } else if (m_nextKnown && outer && !slot->paused) {
-                m_next.fold(*a);
             }
         }
     }
+    --m_passDepth;
     if (!outer) {
         m_nextKnown = false;  // an inner pass stepped actions the outer one had gathered
         return;
@@ -259,6 +279,7 @@ void ActionManager::update(Duration dt) {
 }
 
 std::optional<Duration> ActionManager::timeToNextEvent() const {
+    if (m_passDepth > 0) return scanTimeToNextEvent();  // asked from inside a pass
     if (!m_nextKnown) {
         NextEvent next;
         for (const auto& slot : m_slots) {

@@ -4,12 +4,13 @@
 // included) and remove nodes while the pass runs: a stopped action is never stepped again and
 // is destroyed after the pass; a started one begins with the next step.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/core/PointerMap.h"
 
 namespace engine {
 
@@ -48,6 +49,7 @@ private:
         bool paused = false;
         bool holes = false;  // some of `actions` are null
         size_t live = 0;
+        uint64_t reachedIn = 0;  // the last pass that reached the slot
     };
     // The nearest event among the actions folded in.
     struct NextEvent {
@@ -60,6 +62,7 @@ private:
     };
 
     Slot* slotOf(const Node* target) const;
+    ActionPtr take(Slot& slot, size_t index, bool gathered);
     void retire(Slot& slot, size_t index);
     void dropSlot(Slot* slot);
     void compact();
@@ -67,10 +70,12 @@ private:
 
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::vector<std::unique_ptr<Slot>> m_spare;  // emptied slots, kept for reuse
-    std::unordered_map<const Node*, Slot*> m_index;
+    PointerMap<Slot*> m_index;  // by target
     std::vector<ActionPtr> m_retired;  // removed during a pass; destroyed after it
-    bool m_inUpdate = false;
+    bool m_inUpdate = false;  // also while removals park what they stop
     bool m_needsCompact = false;
+    int m_passDepth = 0;  // update() calls under way
+    uint64_t m_pass = 0;  // counts the outer passes
     // The answer of timeToNextEvent() while m_nextKnown; otherwise found by a scan when asked.
     mutable NextEvent m_next;
     mutable bool m_nextKnown = false;

@@ -1,7 +1,6 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace engine {
 
@@ -77,22 +76,18 @@ bool Scheduler::isScheduled(const void* target, std::string_view key) const {
 
 // The entries keep their target's paused mark, so that a step need not look each one up.
 void Scheduler::pauseTarget(const void* target) {
-    auto it = std::lower_bound(m_paused.begin(), m_paused.end(), target, std::less<>());
-    if (it == m_paused.end() || *it != target) m_paused.insert(it, target);
+    m_paused[target] = true;
     for (auto& e : m_entries)
         if (e->target == target) e->paused = true;
 }
 
 void Scheduler::resumeTarget(const void* target) {
-    auto it = std::lower_bound(m_paused.begin(), m_paused.end(), target, std::less<>());
-    if (it != m_paused.end() && *it == target) m_paused.erase(it);
+    m_paused.erase(target);
     for (auto& e : m_entries)
         if (e->target == target) e->paused = false;
 }
 
-bool Scheduler::isTargetPaused(const void* target) const {
-    return std::binary_search(m_paused.begin(), m_paused.end(), target, std::less<>());
-}
+bool Scheduler::isTargetPaused(const void* target) const { return m_paused.contains(target); }
 
 size_t Scheduler::size() const {
     return static_cast<size_t>(

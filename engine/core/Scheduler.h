@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/PointerMap.h"
 
 namespace engine {
 
@@ -87,9 +88,9 @@ private:
     std::vector<std::unique_ptr<Entry>> m_entries;
     // Finished entries kept for reuse (their callbacks dropped): a game arms hundreds of timers.
     std::vector<std::unique_ptr<Entry>> m_spare;
-    // The paused targets, sorted by address. Nodes are paused as they leave the scene and
-    // resumed as they come back, many times a game: a sorted list takes no allocation for that.
-    std::vector<const void*> m_paused;
+    // The paused targets. Nodes are paused as they leave the scene and resumed as they come
+    // back, many times a game.
+    PointerMap<bool> m_paused;
     uint64_t m_nextSerial = 0;
     bool m_inUpdate = false;
     bool m_holdNew = false;
