@@ -184,17 +184,7 @@ std::vector<L*> EventDispatcher::activeInOrder() const {
     std::vector<L*> out;
     out.reserve(m_listeners.size());
     if constexpr (touch) {
-        // Every registered touch listener in order, sorted again only once the tree or the
-        // listeners have changed; those that take part now are picked from it.
-        if (!touchOrderCurrent()) {
-            m_touchOrder.clear();
-            for (const auto& l : m_listeners)
-                if (l->m_registered && l->m_touch) m_touchOrder.push_back(static_cast<TouchListener*>(l.get()));
-            m_touchOrderExact = sortFrontToBack(m_touchOrder);
-            m_touchOrderArrival = Node::lastArrival();
-            m_touchOrderListeners = m_listenersVersion;
-        }
-        if (m_touchOrderExact) {
+        if (touchOrderCurrent()) {
             for (TouchListener* l : m_touchOrder)
                 if (l->m_registered && takesPart(*l)) out.push_back(l);
             return out;
@@ -207,8 +197,55 @@ std::vector<L*> EventDispatcher::activeInOrder() const {
     return out;
 }
 
+// The touch listeners in order, kept between touches: every registered one, sorted when the
+// listeners change, and checked when the tree has changed since (nodes made, added or given a
+// new z somewhere): when no listener's place in drawing order moved, the order stands. A
+// screen's touches mostly come while its buttons stay where they are. False when some node
+// lies too deep for a sort key: the listeners that take part are then sorted at each touch.
 bool EventDispatcher::touchOrderCurrent() const {
-    return m_touchOrderListeners == m_listenersVersion && m_touchOrderArrival == Node::lastArrival();
+    const uint64_t arrival = Node::lastArrival();
+    if (m_touchOrderListeners == m_listenersVersion) {
+        if (m_touchOrderArrival == arrival) return m_touchOrderExact;
+        if (m_touchOrderExact && touchKeysHold()) {
+            m_touchOrderArrival = arrival;
+            return true;
+        }
+    }
+    m_touchOrder.clear();
+    for (const auto& l : m_listeners)
+        if (l->m_registered && l->m_touch) m_touchOrder.push_back(static_cast<TouchListener*>(l.get()));
+    m_touchOrderExact = sortFrontToBack(m_touchOrder);
+    m_touchOrderArrival = arrival;
+    m_touchOrderListeners = m_listenersVersion;
+    // Each listener's key in order, as its length and then its steps.
+    m_touchKeys.clear();
+    if (m_touchOrderExact) {
+        for (const TouchListener* l : m_touchOrder) {
+            const DrawKey key(l->node());
+            m_touchKeys.push_back(static_cast<uint64_t>(key.len));
+            m_touchKeys.insert(m_touchKeys.end(), key.e, key.e + key.len);
+        }
+    }
+    return m_touchOrderExact;
+}
+
+// Whether every listener's node still has the key it was sorted by, read from the node up
+// against the stored steps.
+bool EventDispatcher::touchKeysHold() const {
+    size_t at = 0;
+    for (const TouchListener* l : m_touchOrder) {
+        const size_t len = static_cast<size_t>(m_touchKeys[at]);
+        const uint64_t* steps = m_touchKeys.data() + at + 1;  // steps[len - 1] is the node's own (0, 0)
+        size_t i = len - 1;
+        const Node* n = l->node();
+        for (; n && n->getParent(); n = n->getParent()) {
+            if (i == 0 || steps[i - 1] != DrawKey::pack(n->getLocalZOrder(), n->arrivalOrder())) return false;
+            --i;
+        }
+        if (i != 0) return false;
+        at += 1 + len;
+    }
+    return true;
 }
 
 void EventDispatcher::touchBegan(Vec2 p) {

@@ -50,6 +50,7 @@ private:
     void deliverToClaimants(Phase phase);
     void compact();
     bool touchOrderCurrent() const;
+    bool touchKeysHold() const;
 
     std::vector<std::unique_ptr<EventListener>> m_listeners;
     std::vector<TouchListener*> m_claimants;  // listeners that claimed the current touch
@@ -59,10 +60,11 @@ private:
     uint64_t m_nextSerial = 0;
     int m_dispatchDepth = 0;
     bool m_needsCompact = false;
-    // Every registered touch listener, front-most first, as sorted when the tree last changed:
-    // a screen's touches mostly come while its nodes stay where they are.
+    // Every registered touch listener, front-most first, with the sort keys it was ordered by
+    // (see touchOrderCurrent).
     mutable std::vector<TouchListener*> m_touchOrder;
-    mutable uint64_t m_touchOrderArrival = 0;    // Node::lastArrival() when sorted
+    mutable std::vector<uint64_t> m_touchKeys;
+    mutable uint64_t m_touchOrderArrival = 0;    // Node::lastArrival() when last checked
     mutable uint64_t m_touchOrderListeners = 0;  // m_listenersVersion when sorted
     mutable bool m_touchOrderExact = false;
     uint64_t m_listenersVersion = 1;  // moves when listeners are added or let go
