@@ -62,7 +62,9 @@ TEST_F(Input, FrontMostNodeFirstAndSwallowingStopsTheRest) {
 
 TEST_F(Input, ListenersHearInReverseDrawingOrderThroughNestingAndNegativeZ) {
     // A random tree with negative and repeated z, re-ordered siblings and deep nesting: the
-    // listeners must hear front-most first, exactly the reverse of the order nodes draw in.
+    // listeners must hear front-most first, exactly the reverse of the order nodes draw in;
+    // and still so after the tree changes between touches (the order is kept between them),
+    // whether the listeners' nodes move or only other nodes come and go.
     std::vector<Ptr<Node>> nodes{scene};
     uint64_t seed = 7;
     auto next = [&seed](uint64_t n) {
@@ -75,15 +77,47 @@ TEST_F(Input, ListenersHearInReverseDrawingOrderThroughNestingAndNegativeZ) {
     }
     for (int i = 0; i < 10; ++i) nodes[1 + next(nodes.size() - 1)]->setLocalZOrder(static_cast<int>(next(5)) - 2);
     for (size_t i = 1; i < nodes.size(); ++i) listen(nodes[i].get(), std::to_string(i), false, false);
-    uint64_t counter = 0;
-    scene->assignDrawOrder(counter);
-    std::vector<size_t> expected;
-    for (size_t i = 1; i < nodes.size(); ++i) expected.push_back(i);
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](size_t a, size_t b) { return nodes[a]->drawOrder() > nodes[b]->drawOrder(); });
-    input().touchBegan({1, 1});
-    ASSERT_EQ(log.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log[i], std::to_string(expected[i]) + ".began") << i;
+    std::vector<Ptr<Node>> others;  // nodes without listeners
+    for (int round = 0; round < 40; ++round) {
+        uint64_t counter = 0;
+        scene->assignDrawOrder(counter);
+        std::vector<size_t> expected;
+        for (size_t i = 1; i < nodes.size(); ++i)
+            if (nodes[i]->isRunning()) expected.push_back(i);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](size_t a, size_t b) { return nodes[a]->drawOrder() > nodes[b]->drawOrder(); });
+        log.clear();
+        input().touchBegan({1, 1});
+        input().touchEnded({1, 1});
+        ASSERT_EQ(log.size(), expected.size()) << "round " << round;
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(log[i], std::to_string(expected[i]) + ".began") << "round " << round << ", place " << i;
+        switch (round % 4) {
+            case 0:  // only other nodes come and go
+                others.push_back(child(nodes[next(nodes.size())].get(), 0));
+                if (others.size() > 3) {
+                    others.front()->removeFromParent();
+                    others.erase(others.begin());
+                }
+                break;
+            case 1:
+                nodes[1 + next(nodes.size() - 1)]->setLocalZOrder(static_cast<int>(next(5)) - 2);
+                break;
+            case 2: {  // a subtree moves under a node outside it
+                Ptr<Node> moved = nodes[1 + next(nodes.size() - 1)];
+                Node* to = nodes[next(nodes.size())].get();
+                bool inside = false;
+                for (Node* p = to; p; p = p->getParent()) inside = inside || p == moved.get();
+                if (!inside && moved->getParent()) {
+                    moved->removeFromParent(false);
+                    to->addChild(moved.get(), static_cast<int>(next(5)) - 2);
+                }
+                break;
+            }
+            default:
+                break;  // nothing changes
+        }
+    }
 }
 
 TEST_F(Input, PausedOrDetachedNodesHearNothing) {
