@@ -74,7 +74,9 @@ void Action::startWithTarget(Node* target) {
 // --- IntervalAction ---
 
 IntervalAction::IntervalAction(float seconds)
-    : m_duration(atLeastZero(Duration::seconds(static_cast<double>(seconds)))) {}
+    : m_duration(atLeastZero(Duration::seconds(static_cast<double>(seconds)))) {
+    m_needsLanding = false;
+}
 
 void IntervalAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -39,9 +39,13 @@ std::optional<Duration> ActionManager::NextEvent::answer() const {
 
 ActionManager::~ActionManager() { removeAllActions(); }
 
-ActionManager::Slot* ActionManager::slotOf(const Node* target) const {
-    Slot* const* slot = m_index.find(target);
-    return slot ? *slot : nullptr;
+// Whether the running pass has yet to reach the slot: it steps what a slot holds when it gets
+// there, actions started on it meanwhile included.
+bool ActionManager::aheadOfThePass(const Slot* slot) const {
+    if (m_passDepth == 0) return false;
+    for (size_t s = m_passAt + 1; s < m_passEnd; ++s)
+        if (m_slots[s].get() == slot) return true;
+    return false;
 }
 
 Action* ActionManager::addAction(ActionPtr action, Node* target, bool paused) {
@@ -60,16 +64,15 @@ Action* ActionManager::addAction(ActionPtr action, Node* target, bool paused) {
         slot->paused = paused;
         slot->holes = false;
         slot->live = 0;
-        slot->reachedIn = m_pass;  // a slot made during a pass waits for the next one
         m_index[target] = slot;
     }
     Action* raw = action.get();
     slot->actions.push_back(std::move(action));
     ++slot->live;
     raw->startWithTarget(target);
-    // A pass steps what it finds in a slot when it reaches it: an action started on a slot the
-    // running pass has yet to reach is gathered when it is stepped, any other one now.
-    if (m_nextKnown && !slot->paused && (m_passDepth == 0 || slot->reachedIn == m_pass)) m_next.fold(*raw);
+    // An action started on a slot the running pass has yet to reach is gathered when it is
+    // stepped, any other one now (a slot made during a pass waits for the next one).
+    if (m_nextKnown && !slot->paused && !aheadOfThePass(slot)) m_next.fold(*raw);
     return raw;
 }
 
@@ -234,15 +237,15 @@ void ActionManager::update(Duration dt) {
     ++m_passDepth;
     // The pass gathers the next event afresh from what it steps; actions started meanwhile are
     // folded in as they start, and anything that could spoil the answer forgets it.
+    size_t slotCount = m_slots.size();  // slots added during the pass wait a step
     if (outer) {
-        ++m_pass;
         m_next = {};
         m_nextKnown = true;
+        m_passEnd = slotCount;
     }
-    size_t slotCount = m_slots.size();  // slots added during the pass wait a step
     for (size_t s = 0; s < slotCount; ++s) {
         Slot* slot = m_slots[s].get();
-        if (outer) slot->reachedIn = m_pass;
+        if (outer) m_passAt = s;
         if (slot->paused || slot->live == 0 || !slot->target) continue;
         // The node may lose its last owner inside an action (a call that removes it).
         Ptr<Node> keepAlive(slot->target);

@@ -4,7 +4,6 @@
 // included) and remove nodes while the pass runs: a stopped action is never stepped again and
 // is destroyed after the pass; a started one begins with the next step.
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,7 +48,6 @@ private:
         bool paused = false;
         bool holes = false;  // some of `actions` are null
         size_t live = 0;
-        uint64_t reachedIn = 0;  // the last pass that reached the slot
     };
     // The nearest event among the actions folded in.
     struct NextEvent {
@@ -61,7 +59,11 @@ private:
         std::optional<Duration> answer() const;
     };
 
-    Slot* slotOf(const Node* target) const;
+    Slot* slotOf(const Node* target) const {
+        Slot* const* slot = m_index.find(target);
+        return slot ? *slot : nullptr;
+    }
+    bool aheadOfThePass(const Slot* slot) const;
     ActionPtr take(Slot& slot, size_t index, bool gathered);
     void retire(Slot& slot, size_t index);
     void dropSlot(Slot* slot);
@@ -75,7 +77,9 @@ private:
     bool m_inUpdate = false;  // also while removals park what they stop
     bool m_needsCompact = false;
     int m_passDepth = 0;  // update() calls under way
-    uint64_t m_pass = 0;  // counts the outer passes
+    // While the outer pass runs: the slot it is stepping, and the end of the slots it steps.
+    size_t m_passAt = 0;
+    size_t m_passEnd = 0;
     // The answer of timeToNextEvent() while m_nextKnown; otherwise found by a scan when asked.
     mutable NextEvent m_next;
     mutable bool m_nextKnown = false;

@@ -93,18 +93,18 @@ private:
     };
 
     size_t home(const void* key) const {
-        // Addresses differ mostly in their middle bits: mix them all into the low ones.
-        uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
-        x ^= x >> 33;
-        x *= 0xff51afd7ed558ccdull;
-        x ^= x >> 33;
-        return static_cast<size_t>(x) & (m_cells.size() - 1);
+        // Fibonacci hashing: the top bits of the address times 2^64 / phi, which spreads
+        // addresses that differ in any bits (nodes lie a few dozen bytes apart).
+        const uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(x >> m_shift);
     }
     size_t next(size_t i) const { return (i + 1) & (m_cells.size() - 1); }
 
     void grow() {
         std::vector<Cell> old = std::move(m_cells);
         m_cells.assign(old.empty() ? 16 : 2 * old.size(), Cell{});
+        m_shift = 64;
+        for (size_t n = m_cells.size(); n > 1; n >>= 1) --m_shift;
         for (const Cell& c : old) {
             if (!c.key) continue;
             size_t i = home(c.key);
@@ -114,6 +114,7 @@ private:
     }
 
     std::vector<Cell> m_cells;  // a power of two long, at most half full
+    int m_shift = 64;           // 64 - log2 of its length
     size_t m_stored = 0;        // keys in m_cells
     size_t m_size = 0;          // with the null key
     bool m_hasNull = false;
