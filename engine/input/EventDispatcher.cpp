@@ -85,6 +85,7 @@ EventListener* EventDispatcher::add(std::unique_ptr<EventListener> listener, Nod
     listener->m_serial = m_nextSerial++;
     m_listeners.push_back(std::move(listener));
     ++m_listenersVersion;
+    ++m_perNode[node];
     return m_listeners.back().get();
 }
 
@@ -97,29 +98,35 @@ KeyboardListener* EventDispatcher::addKeyboardListener(std::unique_ptr<KeyboardL
     return static_cast<KeyboardListener*>(add(std::move(listener), node));
 }
 
+// Marks a listener removed (the list lets go of it when no delivery runs).
+void EventDispatcher::unregister(EventListener& listener) {
+    listener.m_registered = false;
+    if (int* n = m_perNode.find(listener.m_node); n && --*n == 0) m_perNode.erase(listener.m_node);
+}
+
 void EventDispatcher::removeListener(EventListener* listener) {
     if (!listener || !listener->m_registered) return;
-    listener->m_registered = false;
+    unregister(*listener);
     std::erase(m_claimants, listener);
     m_needsCompact = true;
     if (m_dispatchDepth == 0) compact();
 }
 
 void EventDispatcher::removeListenersForNode(const Node* node) {
-    bool any = false;
+    // Every node that leaves the scene asks; few have listeners.
+    if (!m_perNode.contains(node)) return;
     for (auto& l : m_listeners)
         if (l->m_node == node && l->m_registered) {
-            l->m_registered = false;
+            unregister(*l);
             std::erase(m_claimants, l.get());
-            any = true;
         }
-    if (!any) return;
     m_needsCompact = true;
     if (m_dispatchDepth == 0) compact();
 }
 
 void EventDispatcher::removeAllListeners() {
     for (auto& l : m_listeners) l->m_registered = false;
+    m_perNode.clear();
     m_claimants.clear();
     m_touchActive = false;
     m_needsCompact = true;

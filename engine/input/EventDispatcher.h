@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/PointerMap.h"
 #include "engine/input/Events.h"
 
 namespace engine {
@@ -43,6 +44,7 @@ private:
     enum class Phase { Moved, Ended, Cancelled };
 
     EventListener* add(std::unique_ptr<EventListener> listener, Node* node);
+    void unregister(EventListener& listener);
     template <class L>
     std::vector<L*> activeInOrder() const;
     template <class L>
@@ -53,6 +55,7 @@ private:
     bool touchKeysHold() const;
 
     std::vector<std::unique_ptr<EventListener>> m_listeners;
+    PointerMap<int> m_perNode;  // registered listeners by node
     std::vector<TouchListener*> m_claimants;  // listeners that claimed the current touch
     Touch m_touch;
     bool m_touchActive = false;

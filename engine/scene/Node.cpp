@@ -26,8 +26,10 @@ Node::~Node() {
     for (Ptr<Node>& child : m_children) child->m_parent = nullptr;
     if (Director::exists()) {
         Director& d = Director::instance();
-        d.getScheduler().forgetTarget(this);
-        d.getActionManager().removeAllActionsFromTarget(this);
+        if (m_managed) {
+            d.getScheduler().forgetTarget(this);
+            d.getActionManager().removeAllActionsFromTarget(this);
+        }
         d.getEventDispatcher().removeListenersForNode(this);
     }
 }
@@ -247,8 +249,10 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-    stopAllActions();
-    unscheduleAllCallbacks();
+    if (m_managed) {
+        stopAllActions();
+        unscheduleAllCallbacks();
+    }
     Director::instance().getEventDispatcher().removeListenersForNode(this);
     std::vector<Ptr<Node>> children = m_children;
     for (Ptr<Node>& c : children) c->cleanup();
@@ -258,6 +262,7 @@ void Node::syncPause() {
     bool want = !m_running || m_userPaused;
     if (want == m_targetPaused) return;
     m_targetPaused = want;
+    if (!m_managed) return;  // the managers hear of it with the node's first timer or action
     Director& d = Director::instance();
     if (want) {
         d.getScheduler().pauseTarget(this);
@@ -278,50 +283,71 @@ void Node::resume() {
     syncPause();
 }
 
+// Before the node's first timer or action: from now on the managers follow its pause. Most
+// nodes never get one, and enter and leave the scene without a word to the managers.
+void Node::manage() {
+    syncPause();
+    if (m_managed) return;
+    m_managed = true;
+    if (!m_targetPaused) return;
+    Director& d = Director::instance();
+    d.getScheduler().pauseTarget(this);
+    d.getActionManager().pauseTarget(this);
+}
+
 // --- Actions ---
 
 Action* Node::runAction(std::unique_ptr<Action> action) {
-    syncPause();
+    manage();
     return Director::instance().getActionManager().addAction(std::move(action), this, m_targetPaused);
 }
 
-void Node::stopAllActions() { Director::instance().getActionManager().removeAllActionsFromTarget(this); }
+// A node that never had an action has none to stop or find.
+void Node::stopAllActions() {
+    if (m_managed) Director::instance().getActionManager().removeAllActionsFromTarget(this);
+}
 void Node::stopAction(Action* action) { Director::instance().getActionManager().removeAction(action); }
-void Node::stopActionByTag(int tag) { Director::instance().getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    if (m_managed) Director::instance().getActionManager().removeActionByTag(tag, this);
+}
 Action* Node::getActionByTag(int tag) const {
-    return Director::instance().getActionManager().getActionByTag(tag, this);
+    return m_managed ? Director::instance().getActionManager().getActionByTag(tag, this) : nullptr;
 }
 size_t Node::getNumberOfRunningActions() const {
-    return Director::instance().getActionManager().getNumberOfRunningActions(this);
+    return m_managed ? Director::instance().getActionManager().getNumberOfRunningActions(this) : 0;
 }
 
 // --- Timers ---
 
 void Node::schedule(const std::string& key, float interval, Scheduler::Callback callback) {
-    syncPause();
+    manage();
     Director::instance().getScheduler().schedule(this, key, std::move(callback),
                                                  Duration::seconds(interval));
 }
 
 void Node::schedule(const std::string& key, float interval, unsigned repeat, float delay,
                     Scheduler::Callback callback) {
-    syncPause();
+    manage();
     Director::instance().getScheduler().schedule(this, key, std::move(callback), Duration::seconds(interval),
                                                  repeat, Duration::seconds(delay));
 }
 
 void Node::scheduleOnce(const std::string& key, float delay, Scheduler::Callback callback) {
-    syncPause();
+    manage();
     Director::instance().getScheduler().scheduleOnce(this, key, std::move(callback), Duration::seconds(delay));
 }
 
-void Node::unschedule(const std::string& key) { Director::instance().getScheduler().unschedule(this, key); }
-
-bool Node::isScheduled(const std::string& key) const {
-    return Director::instance().getScheduler().isScheduled(this, key);
+void Node::unschedule(const std::string& key) {
+    if (m_managed) Director::instance().getScheduler().unschedule(this, key);
 }
 
-void Node::unscheduleAllCallbacks() { Director::instance().getScheduler().unscheduleAll(this); }
+bool Node::isScheduled(const std::string& key) const {
+    return m_managed && Director::instance().getScheduler().isScheduled(this, key);
+}
+
+void Node::unscheduleAllCallbacks() {
+    if (m_managed) Director::instance().getScheduler().unscheduleAll(this);
+}
 
 void Node::scheduleUpdate() {
     schedule(kUpdateKey, 0.0f, [this](float dt) { update(dt); });

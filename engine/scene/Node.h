@@ -188,6 +188,7 @@ private:
     void detachChild(size_t index, bool cleanup);
     void sortChildren() const;
     void syncPause();
+    void manage();
     void markTransformDirty() { m_transformDirty = true; }
 
     Node* m_parent = nullptr;
@@ -218,6 +219,7 @@ private:
     bool m_running = false;
     bool m_userPaused = false;
     bool m_targetPaused = false;  // what the managers were last told
+    bool m_managed = false;       // has had a timer or an action: the managers know the node
 };
 
 }  // namespace engine
