@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,50 @@ TEST_F(Nodes, TimersSetBeforeEnteringWaitForTheScene) {
     director().advance(0.5f);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(n->getPosition(), Vec2(9, 9));
+}
+
+// Nodes tell the managers of their pause only once they have a timer or an action: whatever
+// happened to a node before, its first timer and action run exactly when it runs.
+TEST_F(Nodes, AFirstTimerAndActionFollowWhatHappenedToTheNodeBefore) {
+    struct Case {
+        const char* what;
+        std::function<void(Node&)> before;  // the node is in the scene at first
+        bool runs;                          // runs when the timer is set
+        std::function<void(Node&)> start;   // makes it run
+    };
+    const Case cases[] = {
+        {"left alone", [](Node&) {}, true, [](Node&) {}},
+        {"paused", [](Node& n) { n.pause(); }, false, [](Node& n) { n.resume(); }},
+        {"taken off the scene", [](Node& n) { n.removeFromParent(false); }, false,
+         [this](Node& n) { scene->addChild(&n); }},
+        {"paused, off the scene and back", [this](Node& n) {
+             n.pause();
+             n.removeFromParent(false);
+             scene->addChild(&n);
+         }, false, [](Node& n) { n.resume(); }},
+        {"off the scene and back, then paused and resumed", [this](Node& n) {
+             n.removeFromParent(false);
+             scene->addChild(&n);
+             n.pause();
+             n.resume();
+         }, true, [](Node&) {}},
+    };
+    for (const Case& c : cases) {
+        Ptr<Node> n = Node::create();
+        scene->addChild(n);
+        c.before(*n);
+        int fired = 0;
+        n->scheduleOnce("t", 0.5f, [&](float) { ++fired; });
+        n->runAction(MoveTo::create(0.5f, {9, 9}));
+        director().advance(1.0f);
+        EXPECT_EQ(fired, c.runs ? 1 : 0) << c.what;
+        EXPECT_EQ(n->getPosition(), c.runs ? Vec2(9, 9) : Vec2(0, 0)) << c.what;
+        c.start(*n);
+        director().advance(0.5f);
+        EXPECT_EQ(fired, 1) << c.what;
+        EXPECT_EQ(n->getPosition(), Vec2(9, 9)) << c.what;
+        n->removeFromParent();
+    }
 }
 
 TEST_F(Nodes, SpaceConversionAndBoundingBox) {
