@@ -124,7 +124,10 @@ void Director::removeFrameHook(int id) {
     }
     // The hook may be the one running: it goes once the pass is over.
     for (auto& h : m_frameHooks)
-        if (h->id == id) h->id = 0;
+        if (h->id == id) {
+            h->id = 0;
+            m_hooksRemoved = true;
+        }
 }
 
 // By index: a hook may add hooks (they run in this pass too) or remove them (they do not run
@@ -139,6 +142,8 @@ void Director::runFrameHooks() {
     }
     if (!outer) return;
     m_inHooks = false;
+    if (!m_hooksRemoved) return;
+    m_hooksRemoved = false;
     std::erase_if(m_frameHooks, [](const auto& h) { return h->id == 0; });
 }
 

@@ -150,6 +150,7 @@ private:
     std::vector<std::unique_ptr<FrameHook>> m_frameHooks;
     int m_nextHookId = 1;
     bool m_inHooks = false;
+    bool m_hooksRemoved = false;  // while they ran
 };
 
 }  // namespace engine

@@ -194,6 +194,29 @@ TEST_F(Actions, ActionsByTagAndClone) {
     EXPECT_FLOAT_EQ(n->getPositionX(), 10.0f);
 }
 
+// A call may pause or resume nodes whose actions the pass has yet to step: a node resumed so
+// is stepped in the same pass (by the whole step), one paused so is not.
+TEST_F(Actions, ANodeResumedOrPausedAheadOfThePassIsSteppedAsItStandsWhenReached) {
+    for (bool resume : {true, false}) {
+        Ptr<Node> a = node(), b = node();
+        a->runAction(DelayTime::create(5.0f));  // a's actions step first
+        b->runAction(MoveTo::create(1.0f, {100, 0}));
+        if (resume) b->pause();
+        frames(1);  // a pass as things stand
+        const float before = b->getPositionX();
+        a->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] {
+            if (resume)
+                b->resume();
+            else
+                b->pause();
+        })));
+        director().stepFrame(Duration::seconds(0.2));
+        EXPECT_FLOAT_EQ(b->getPositionX(), resume ? 20.0f : before) << (resume ? "resumed" : "paused");
+        a->removeFromParent();
+        b->removeFromParent();
+    }
+}
+
 // A call that starts an action on a node whose actions the pass has yet to step: that node's
 // turn in the same pass steps the new action too, so what it was due at its start no longer
 // counts once the pass is over.
