@@ -24,6 +24,7 @@ uint64_t Node::lastArrival() { return g_lastArrival; }
 
 Node::~Node() {
     for (Ptr<Node>& child : m_children) child->m_parent = nullptr;
+    ++s_placement;
     if (Director::exists()) {
         Director& d = Director::instance();
         if (m_managed) {
@@ -64,6 +65,7 @@ void Node::addChild(Node* child, int z) {
 
 void Node::insertChild(Node* child, int z) {
     child->m_parent = this;
+    ++s_placement;
     child->m_localZ = z;
     child->m_arrival = nextArrival();
     m_children.push_back(Ptr<Node>(child));
@@ -112,6 +114,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) m_children.erase(it);
     child->m_parent = nullptr;
+    ++s_placement;
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -122,6 +125,7 @@ void Node::removeAllChildren(bool cleanup) {
     std::vector<Ptr<Node>> old;
     old.swap(m_children);
     for (Ptr<Node>& c : old) c->m_parent = nullptr;
+    ++s_placement;
     for (Ptr<Node>& c : old) {
         if (c->m_running) {
             c->onExitTransitionDidStart();
@@ -203,8 +207,11 @@ const AffineTransform& Node::getNodeToParentTransform() const {
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
+    if (m_worldAt == s_placement) return m_world;
     AffineTransform t = getNodeToParentTransform();
     for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform().concat(t);
+    m_world = t;
+    m_worldAt = s_placement;
     return t;
 }
 

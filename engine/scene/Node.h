@@ -189,7 +189,10 @@ private:
     void sortChildren() const;
     void syncPause();
     void manage();
-    void markTransformDirty() { m_transformDirty = true; }
+    void markTransformDirty() {
+        m_transformDirty = true;
+        ++s_placement;
+    }
 
     Node* m_parent = nullptr;
     mutable std::vector<Ptr<Node>> m_children;
@@ -209,6 +212,11 @@ private:
     bool m_ignoreAnchor = false;
     mutable AffineTransform m_transform;
     mutable bool m_transformDirty = true;
+    // Moves whenever any node moves, turns, scales or changes parent: a world transform found
+    // while it stood still is still good (a touch converts the same nodes several times).
+    static inline uint64_t s_placement = 1;
+    mutable AffineTransform m_world;
+    mutable uint64_t m_worldAt = 0;  // s_placement when m_world was found
 
     bool m_visible = true;
     uint8_t m_opacity = 255;

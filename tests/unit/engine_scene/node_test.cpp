@@ -212,6 +212,49 @@ TEST_F(Nodes, SpaceConversionAndBoundingBox) {
     EXPECT_NEAR(rightEdge.y, 30.0f, 1e-3);
 }
 
+// A node's world transform is kept between conversions while nothing moves; every change
+// that moves the node in the world, its own or an ancestor's, shows in the next conversion.
+TEST_F(Nodes, ConversionsFollowEveryChangeOfTheNodeAndItsAncestors) {
+    Ptr<Node> top = Node::create(), parent = Node::create(), child = Node::create(), other = Node::create();
+    top->addChild(parent);
+    parent->addChild(child);
+    top->addChild(other);
+    other->setPosition(1000, 0);
+    child->setContentSize({10, 10});
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        Vec2 world;  // of the child's origin afterwards
+    };
+    const Case cases[] = {
+        {"the child moves", [&] { child->setPosition(5, 0); }, {5, 0}},
+        {"the grandparent moves", [&] { top->setPosition(0, 7); }, {5, 7}},
+        {"the parent scales", [&] { parent->setScale(2.0f); }, {10, 7}},
+        {"the parent turns", [&] { parent->setRotation(90); }, {0, -3}},
+        {"the parent's anchor moves", [&] {
+             parent->setRotation(0);
+             parent->setScale(1.0f);
+             parent->setContentSize({4, 4});
+             parent->setAnchorPoint({0.5f, 0.5f});
+         }, {3, 5}},
+        {"the child changes parent", [&] {
+             child->removeFromParent(false);
+             other->addChild(child);
+         }, {1005, 7}},
+        {"the child leaves its tree", [&] { child->removeFromParent(false); }, {5, 0}},
+    };
+    for (const Case& c : cases) {
+        (void)child->convertToWorldSpace({0, 0});  // kept from here
+        c.apply();
+        const Vec2 w = child->convertToWorldSpace({0, 0});
+        EXPECT_NEAR(w.x, c.world.x, 1e-4) << c.change;
+        EXPECT_NEAR(w.y, c.world.y, 1e-4) << c.change;
+        const Vec2 back = child->convertToNodeSpace(c.world);
+        EXPECT_NEAR(back.x, 0.0f, 1e-4) << c.change;
+        EXPECT_NEAR(back.y, 0.0f, 1e-4) << c.change;
+    }
+}
+
 TEST_F(Nodes, VisibilityThroughAncestors) {
     Ptr<Node> parent = Node::create(), child = Node::create();
     parent->addChild(child);
