@@ -60,7 +60,6 @@ Action* ActionManager::addAction(ActionPtr action, Node* target, bool paused) {
             m_spare.pop_back();
         }
         slot = m_slots.back().get();
-        m_skipsKnown = false;
         slot->target = target;
         slot->paused = paused;
         slot->holes = false;
@@ -112,7 +111,6 @@ void ActionManager::dropSlot(Slot* slot) {
         if (m_slots[s].get() == slot) {
             m_spare.push_back(std::move(m_slots[s]));
             m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(s));
-            m_skipsKnown = false;
             return;
         }
 }
@@ -193,7 +191,6 @@ void ActionManager::pauseTarget(const Node* target) {
     Slot* slot = slotOf(target);
     if (!slot || slot->paused) return;
     slot->paused = true;
-    m_skipsKnown = false;
     if (slot->live > 0) m_nextKnown = false;
 }
 
@@ -201,7 +198,6 @@ void ActionManager::resumeTarget(const Node* target) {
     Slot* slot = slotOf(target);
     if (!slot || !slot->paused) return;
     slot->paused = false;
-    m_skipsKnown = false;
     if (slot->live > 0) m_nextKnown = false;
 }
 
@@ -210,19 +206,6 @@ void ActionManager::resumeTarget(const Node* target) {
 void ActionManager::destroyRetired() {
     for (size_t i = 0; i < m_retired.size(); ++i) ActionPtr gone = std::move(m_retired[i]);
     m_retired.clear();
-}
-
-// For each slot, the next one that is not paused: the table keeps a dialog's animations
-// paused off the scene between games, and a pass need not visit them.
-void ActionManager::findSkips() {
-    m_nextUnpaused.resize(m_slots.size());
-    size_t next = m_slots.size();
-    for (size_t s = m_slots.size(); s-- > 0;) {
-        m_nextUnpaused[s] = next;
-        if (!m_slots[s]->paused) next = s;
-    }
-    m_firstUnpaused = next;
-    m_skipsKnown = true;
 }
 
 // Drops the holes left by a pass and the slots it emptied.
@@ -245,7 +228,6 @@ void ActionManager::compact() {
         m_spare.push_back(std::move(slot));
     }
     m_slots.resize(kept);
-    m_skipsKnown = false;
     m_needsCompact = false;
 }
 
@@ -260,11 +242,8 @@ void ActionManager::update(Duration dt) {
         m_next = {};
         m_nextKnown = true;
         m_passEnd = slotCount;
-        if (!m_skipsKnown) findSkips();
     }
-    // Slots paused when the pass began are passed over; once a slot is paused, resumed, made or
-    // dropped during the pass, the rest of it visits every slot.
-    for (size_t s = m_skipsKnown ? m_firstUnpaused : 0; s < slotCount; s = m_skipsKnown ? m_nextUnpaused[s] : s + 1) {
+    for (size_t s = 0; s < slotCount; ++s) {
         Slot* slot = m_slots[s].get();
         if (outer) m_passAt = s;
         if (slot->paused || slot->live == 0 || !slot->target) continue;

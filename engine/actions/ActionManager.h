@@ -69,7 +69,6 @@ private:
     void dropSlot(Slot* slot);
     void compact();
     void destroyRetired();
-    void findSkips();
 
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::vector<std::unique_ptr<Slot>> m_spare;  // emptied slots, kept for reuse
@@ -81,10 +80,6 @@ private:
     // While the outer pass runs: the slot it is stepping, and the end of the slots it steps.
     size_t m_passAt = 0;
     size_t m_passEnd = 0;
-    // Where a pass goes next past the paused slots, while m_skipsKnown (see findSkips).
-    std::vector<size_t> m_nextUnpaused;
-    size_t m_firstUnpaused = 0;
-    bool m_skipsKnown = false;
     // The answer of timeToNextEvent() while m_nextKnown; otherwise found by a scan when asked.
     mutable NextEvent m_next;
     mutable bool m_nextKnown = false;
