@@ -37,7 +37,9 @@ TEST(PointerMap, AgreesWithAStandardMapThroughGrowthAndErasure) {
                 const int* found = map.find(key);
                 auto it = expected.find(key);
                 ASSERT_EQ(found != nullptr, it != expected.end()) << round;
-                if (found) ASSERT_EQ(*found, it->second) << round;
+                if (found) {
+                    ASSERT_EQ(*found, it->second) << round;
+                }
             }
         }
         ASSERT_EQ(map.size(), expected.size()) << round;
