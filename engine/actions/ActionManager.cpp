@@ -39,6 +39,16 @@ std::optional<Duration> ActionManager::NextEvent::answer() const {
 
 ActionManager::~ActionManager() { removeAllActions(); }
 
+// Each node keeps a pointer to its slot (a node's actions live in one manager, the
+// director's).
+ActionManager::Slot* ActionManager::slotOf(const Node* target) {
+    return target ? static_cast<Slot*>(target->m_actionSlot) : nullptr;
+}
+
+void ActionManager::setSlotOf(const Node* target, Slot* slot) {
+    if (target) target->m_actionSlot = slot;
+}
+
 // Whether the running pass has yet to reach the slot: it steps what a slot holds when it gets
 // there, actions started on it meanwhile included.
 bool ActionManager::aheadOfThePass(const Slot* slot) const {
@@ -64,7 +74,7 @@ Action* ActionManager::addAction(ActionPtr action, Node* target, bool paused) {
         slot->paused = paused;
         slot->holes = false;
         slot->live = 0;
-        m_index[target] = slot;
+        setSlotOf(target, slot);
     }
     Action* raw = action.get();
     slot->actions.push_back(std::move(action));
@@ -105,7 +115,7 @@ void ActionManager::retire(Slot& slot, size_t index) {
 
 // Puts an emptied slot aside, keeping the order of the others.
 void ActionManager::dropSlot(Slot* slot) {
-    if (slotOf(slot->target) == slot) m_index.erase(slot->target);
+    if (slotOf(slot->target) == slot) setSlotOf(slot->target, nullptr);
     slot->target = nullptr;
     for (size_t s = 0; s < m_slots.size(); ++s)
         if (m_slots[s].get() == slot) {
@@ -143,8 +153,8 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
     for (size_t i = 0; i < slot->actions.size(); ++i)
         if (slot->actions[i]) retire(*slot, i);
     m_inUpdate = inUpdate;
-    // Forget the node now: its address may come back as a new node within this pass.
-    m_index.erase(target);
+    // Forget the node now: it may get new actions within this pass, in a new slot.
+    setSlotOf(target, nullptr);
     slot->target = nullptr;
     if (m_inUpdate) return;  // the pass drops the slot when it ends
     // Outside a pass every other slot is in order: only this one goes.
@@ -223,7 +233,7 @@ void ActionManager::compact() {
             ++kept;
             continue;
         }
-        if (slotOf(slot->target) == slot.get()) m_index.erase(slot->target);
+        if (slotOf(slot->target) == slot.get()) setSlotOf(slot->target, nullptr);
         slot->target = nullptr;
         m_spare.push_back(std::move(slot));
     }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
-#include "engine/core/PointerMap.h"
 
 namespace engine {
 
@@ -59,10 +58,8 @@ private:
         std::optional<Duration> answer() const;
     };
 
-    Slot* slotOf(const Node* target) const {
-        Slot* const* slot = m_index.find(target);
-        return slot ? *slot : nullptr;
-    }
+    static Slot* slotOf(const Node* target);
+    static void setSlotOf(const Node* target, Slot* slot);
     bool aheadOfThePass(const Slot* slot) const;
     ActionPtr take(Slot& slot, size_t index, bool gathered);
     void retire(Slot& slot, size_t index);
@@ -72,7 +69,6 @@ private:
 
     std::vector<std::unique_ptr<Slot>> m_slots;
     std::vector<std::unique_ptr<Slot>> m_spare;  // emptied slots, kept for reuse
-    PointerMap<Slot*> m_index;  // by target
     std::vector<ActionPtr> m_retired;  // removed during a pass; destroyed after it
     bool m_inUpdate = false;  // also while removals park what they stop
     bool m_needsCompact = false;

@@ -23,6 +23,7 @@
 namespace engine {
 
 class Action;
+class ActionManager;
 class Renderer;
 
 class Node : public RefCounted, public TimerHost {
@@ -228,6 +229,10 @@ private:
     bool m_userPaused = false;
     bool m_targetPaused = false;  // what the managers were last told
     bool m_managed = false;       // has had a timer or an action: the managers know the node
+    // The action manager's record of the node's actions, null when it has none; kept by the
+    // manager alone, so that finding a node's actions is no look-up.
+    friend class ActionManager;
+    mutable void* m_actionSlot = nullptr;
 };
 
 }  // namespace engine
