@@ -187,21 +187,27 @@ bool EventDispatcher::sortFrontToBack(std::vector<L*>& list) {
 
 template <class L>
 std::vector<L*> EventDispatcher::activeInOrder() const {
-    constexpr bool touch = std::is_same_v<L, TouchListener>;
     std::vector<L*> out;
+    activeInOrder(out);
+    return out;
+}
+
+template <class L>
+void EventDispatcher::activeInOrder(std::vector<L*>& out) const {
+    constexpr bool touch = std::is_same_v<L, TouchListener>;
+    out.clear();
     out.reserve(m_listeners.size());
     if constexpr (touch) {
         if (touchOrderCurrent()) {
             for (TouchListener* l : m_touchOrder)
                 if (l->m_registered && takesPart(*l)) out.push_back(l);
-            return out;
+            return;
         }
     }
     for (const auto& l : m_listeners)
         if (const EventListener& listener = *l; listener.m_registered && listener.m_touch == touch && takesPart(listener))
             out.push_back(static_cast<L*>(l.get()));
     sortFrontToBack(out);
-    return out;
 }
 
 // The touch listeners in order, kept between touches: every registered one, sorted when the
@@ -260,8 +266,13 @@ void EventDispatcher::touchBegan(Vec2 p) {
     m_touch.begin(++m_nextTouchId, p);
     m_touchActive = true;
     m_claimants.clear();
+    // The order is gathered into a list kept from touch to touch, or into one of its own for a
+    // touch that a handler begins during another.
+    std::vector<TouchListener*> nested;
+    std::vector<TouchListener*>& order = m_dispatchDepth == 0 ? m_beganOrder : nested;
+    activeInOrder(order);
     ++m_dispatchDepth;
-    for (TouchListener* l : activeInOrder<TouchListener>()) {
+    for (TouchListener* l : order) {
         if (!l->m_registered || !takesPart(*l) || !l->onTouchBegan) continue;
         bool claimed = l->onTouchBegan(m_touch);
         if (!claimed || !l->m_registered) continue;
@@ -273,9 +284,20 @@ void EventDispatcher::touchBegan(Vec2 p) {
 }
 
 void EventDispatcher::deliverToClaimants(Phase phase) {
-    std::vector<TouchListener*> claimants = m_claimants;
+    // A copy, as handlers may change the claimants: a touch has one or two.
+    TouchListener* few[4];
+    std::vector<TouchListener*> many;
+    const size_t n = m_claimants.size();
+    TouchListener* const* claimants = few;
+    if (n <= 4) {
+        std::copy(m_claimants.begin(), m_claimants.end(), few);
+    } else {
+        many = m_claimants;
+        claimants = many.data();
+    }
     ++m_dispatchDepth;
-    for (TouchListener* l : claimants) {
+    for (size_t i = 0; i < n; ++i) {
+        TouchListener* l = claimants[i];
         if (!l->m_registered) continue;  // removed by an earlier handler
         if (phase != Phase::Cancelled && !takesPart(*l)) continue;
         switch (phase) {

@@ -48,6 +48,8 @@ private:
     template <class L>
     std::vector<L*> activeInOrder() const;
     template <class L>
+    void activeInOrder(std::vector<L*>& out) const;
+    template <class L>
     static bool sortFrontToBack(std::vector<L*>& list);
     void deliverToClaimants(Phase phase);
     void compact();
@@ -57,6 +59,7 @@ private:
     std::vector<std::unique_ptr<EventListener>> m_listeners;
     PointerMap<int> m_perNode;  // registered listeners by node
     std::vector<TouchListener*> m_claimants;  // listeners that claimed the current touch
+    std::vector<TouchListener*> m_beganOrder;  // the listeners a touch is offered to
     Touch m_touch;
     bool m_touchActive = false;
     int m_nextTouchId = 0;
