@@ -50,8 +50,6 @@ constexpr PlayerInfo::Key kKeys[] = {
 
 engine::Store& store() { return engine::Store::current(); }
 
-uint64_t g_computerLevelChanges = 0;
-
 int readInt(const char* key, int def) { return profile::clampToInt(store().getInt(key, def)); }
 void writeInt(const char* key, int64_t v) { (void)store().setInt(key, v); }
 
@@ -95,9 +93,8 @@ int PlayerInfo::getComputerLevel() {
 }
 void PlayerInfo::setComputerLevel(int level) {
     writeInt(kComputerLevel, level);
-    ++g_computerLevelChanges;
+    ++s_computerLevelChanges;
 }
-uint64_t PlayerInfo::computerLevelChanges() { return g_computerLevelChanges; }
 
 int PlayerInfo::getVoiceSet() { return readInt(kVoiceSet, 0) == 0 ? 0 : 1; }
 void PlayerInfo::setVoiceSet(int voices) { writeInt(kVoiceSet, voices == 0 ? 0 : 1); }

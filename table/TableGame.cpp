@@ -37,9 +37,9 @@ int64_t TableGame::now() const { return TimeUtil::millisecondNow(); }
 int TableGame::computerLevel() const {
     if (m_nLevelOverride >= 0) return m_nLevelOverride;
     // A computer turn asks several times; the store is read only when the setting may differ.
-    const engine::Store* store = &engine::Store::current();
     const uint64_t changes = PlayerInfo::computerLevelChanges();
-    if (store != m_levelStore || changes != m_levelChanges) {
+    const engine::Store* store = &engine::Store::current();
+    if (changes != m_levelChanges || store != m_levelStore) {
         m_nProfileLevel = PlayerInfo::getComputerLevel();
         m_levelStore = store;
         m_levelChanges = changes;
