@@ -27,10 +27,8 @@ Node::~Node() {
     ++s_placement;
     if (Director::exists()) {
         Director& d = Director::instance();
-        if (m_managed) {
-            d.getScheduler().forgetTarget(this);
-            d.getActionManager().removeAllActionsFromTarget(this);
-        }
+        if (m_hasTimers) d.getScheduler().forgetTarget(this);
+        if (m_hasActions) d.getActionManager().removeAllActionsFromTarget(this);
         d.getEventDispatcher().removeListenersForNode(this);
     }
 }
@@ -256,10 +254,8 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-    if (m_managed) {
-        stopAllActions();
-        unscheduleAllCallbacks();
-    }
+    stopAllActions();
+    unscheduleAllCallbacks();
     Director::instance().getEventDispatcher().removeListenersForNode(this);
     std::vector<Ptr<Node>> children = m_children;
     for (Ptr<Node>& c : children) c->cleanup();
@@ -269,14 +265,15 @@ void Node::syncPause() {
     bool want = !m_running || m_userPaused;
     if (want == m_targetPaused) return;
     m_targetPaused = want;
-    if (!m_managed) return;  // the managers hear of it with the node's first timer or action
+    // A manager hears of it once the node has had a timer or an action of its own.
+    if (!m_hasTimers && !m_hasActions) return;
     Director& d = Director::instance();
     if (want) {
-        d.getScheduler().pauseTarget(this);
-        d.getActionManager().pauseTarget(this);
+        if (m_hasTimers) d.getScheduler().pauseTarget(this);
+        if (m_hasActions) d.getActionManager().pauseTarget(this);
     } else {
-        d.getScheduler().resumeTarget(this);
-        d.getActionManager().resumeTarget(this);
+        if (m_hasTimers) d.getScheduler().resumeTarget(this);
+        if (m_hasActions) d.getActionManager().resumeTarget(this);
     }
 }
 
@@ -290,70 +287,75 @@ void Node::resume() {
     syncPause();
 }
 
-// Before the node's first timer or action: from now on the managers follow its pause. Most
-// nodes never get one, and enter and leave the scene without a word to the managers.
-void Node::manage() {
+// Before the node's first timer, and before its first action: from then on that manager
+// follows its pause. Most nodes never get either, and enter and leave the scene without a
+// word to the managers; a card has flights but no timers.
+void Node::useTimers() {
     syncPause();
-    if (m_managed) return;
-    m_managed = true;
-    if (!m_targetPaused) return;
-    Director& d = Director::instance();
-    d.getScheduler().pauseTarget(this);
-    d.getActionManager().pauseTarget(this);
+    if (m_hasTimers) return;
+    m_hasTimers = true;
+    if (m_targetPaused) Director::instance().getScheduler().pauseTarget(this);
+}
+
+void Node::useActions() {
+    syncPause();
+    if (m_hasActions) return;
+    m_hasActions = true;
+    if (m_targetPaused) Director::instance().getActionManager().pauseTarget(this);
 }
 
 // --- Actions ---
 
 Action* Node::runAction(std::unique_ptr<Action> action) {
-    manage();
+    useActions();
     return Director::instance().getActionManager().addAction(std::move(action), this, m_targetPaused);
 }
 
 // A node that never had an action has none to stop or find.
 void Node::stopAllActions() {
-    if (m_managed) Director::instance().getActionManager().removeAllActionsFromTarget(this);
+    if (m_hasActions) Director::instance().getActionManager().removeAllActionsFromTarget(this);
 }
 void Node::stopAction(Action* action) { Director::instance().getActionManager().removeAction(action); }
 void Node::stopActionByTag(int tag) {
-    if (m_managed) Director::instance().getActionManager().removeActionByTag(tag, this);
+    if (m_hasActions) Director::instance().getActionManager().removeActionByTag(tag, this);
 }
 Action* Node::getActionByTag(int tag) const {
-    return m_managed ? Director::instance().getActionManager().getActionByTag(tag, this) : nullptr;
+    return m_hasActions ? Director::instance().getActionManager().getActionByTag(tag, this) : nullptr;
 }
 size_t Node::getNumberOfRunningActions() const {
-    return m_managed ? Director::instance().getActionManager().getNumberOfRunningActions(this) : 0;
+    return m_hasActions ? Director::instance().getActionManager().getNumberOfRunningActions(this) : 0;
 }
 
 // --- Timers ---
 
 void Node::schedule(const std::string& key, float interval, Scheduler::Callback callback) {
-    manage();
+    useTimers();
     Director::instance().getScheduler().schedule(this, key, std::move(callback),
                                                  Duration::seconds(interval));
 }
 
 void Node::schedule(const std::string& key, float interval, unsigned repeat, float delay,
                     Scheduler::Callback callback) {
-    manage();
+    useTimers();
     Director::instance().getScheduler().schedule(this, key, std::move(callback), Duration::seconds(interval),
                                                  repeat, Duration::seconds(delay));
 }
 
 void Node::scheduleOnce(const std::string& key, float delay, Scheduler::Callback callback) {
-    manage();
+    useTimers();
     Director::instance().getScheduler().scheduleOnce(this, key, std::move(callback), Duration::seconds(delay));
 }
 
 void Node::unschedule(const std::string& key) {
-    if (m_managed) Director::instance().getScheduler().unschedule(this, key);
+    if (m_hasTimers) Director::instance().getScheduler().unschedule(this, key);
 }
 
 bool Node::isScheduled(const std::string& key) const {
-    return m_managed && Director::instance().getScheduler().isScheduled(this, key);
+    return m_hasTimers && Director::instance().getScheduler().isScheduled(this, key);
 }
 
 void Node::unscheduleAllCallbacks() {
-    if (m_managed) Director::instance().getScheduler().unscheduleAll(this);
+    if (m_hasTimers) Director::instance().getScheduler().unscheduleAll(this);
 }
 
 void Node::scheduleUpdate() {

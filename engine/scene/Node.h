@@ -189,7 +189,8 @@ private:
     void detachChild(size_t index, bool cleanup);
     void sortChildren() const;
     void syncPause();
-    void manage();
+    void useTimers();
+    void useActions();
     void markTransformDirty() {
         m_transformDirty = true;
         ++s_placement;
@@ -228,7 +229,9 @@ private:
     bool m_running = false;
     bool m_userPaused = false;
     bool m_targetPaused = false;  // what the managers were last told
-    bool m_managed = false;       // has had a timer or an action: the managers know the node
+    // Has had a timer, an action: the scheduler, the action manager knows the node.
+    bool m_hasTimers = false;
+    bool m_hasActions = false;
     // The action manager's record of the node's actions, null when it has none; kept by the
     // manager alone, so that finding a node's actions is no look-up.
     friend class ActionManager;

@@ -140,8 +140,9 @@ TEST_F(Nodes, TimersSetBeforeEnteringWaitForTheScene) {
     EXPECT_EQ(n->getPosition(), Vec2(9, 9));
 }
 
-// Nodes tell the managers of their pause only once they have a timer or an action: whatever
-// happened to a node before, its first timer and action run exactly when it runs.
+// A node tells the scheduler of its pause only once it has had a timer, and the action manager
+// only once it has had an action: whatever happened to a node before, its first timer and
+// action run exactly when it runs.
 TEST_F(Nodes, AFirstTimerAndActionFollowWhatHappenedToTheNodeBefore) {
     struct Case {
         const char* what;
@@ -158,6 +159,10 @@ TEST_F(Nodes, AFirstTimerAndActionFollowWhatHappenedToTheNodeBefore) {
              n.pause();
              n.removeFromParent(false);
              scene->addChild(&n);
+         }, false, [](Node& n) { n.resume(); }},
+        {"paused after an action of its own, before any timer", [](Node& n) {
+             n.runAction(DelayTime::create(0.1f));
+             n.pause();
          }, false, [](Node& n) { n.resume(); }},
         {"off the scene and back, then paused and resumed", [this](Node& n) {
              n.removeFromParent(false);
