@@ -27,8 +27,10 @@ bool sameName(const std::string& a, const std::string& b) {
     return true;
 }
 
+// The key objects lie anywhere in memory: every bit of the address counts (Fibonacci hashing
+// into the 64 entries).
 int cacheIndex(const std::string* key) {
-    return static_cast<int>((reinterpret_cast<uintptr_t>(key) >> 4) % 64);
+    return static_cast<int>((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >> 58);
 }
 
 }  // namespace
