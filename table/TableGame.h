@@ -28,6 +28,7 @@
 
 class TableGame;
 class HardSeats;
+class Rand48;
 
 namespace engine {
 class Store;
@@ -306,10 +307,10 @@ private:
     void promptSendCard();
     void laid(int seat, Card* card);
     void shuffle();
-    void arrangeLucky();
+    void arrangeLucky(Rand48& rand);
     bool redeal();
     void setJPQPanelShown(bool shown);
-    void arrangeSpread();
+    void arrangeSpread(Rand48& rand);
     void moveValueToFront(int value, int step);
     void dealTick();
     void settle(bool landlordWon);
