@@ -103,7 +103,7 @@ void ActionManager::retire(Slot& slot, size_t index) {
     ActionPtr action = take(slot, index, true);
     if (m_inUpdate) {
         slot.holes = true;
-        m_needsCompact = true;
+        needCompact(0);  // the slot's place is not known here
         m_retired.push_back(std::move(action));
         return;
     }
@@ -218,26 +218,33 @@ void ActionManager::destroyRetired() {
     m_retired.clear();
 }
 
+void ActionManager::needCompact(size_t from) {
+    m_compactFrom = m_needsCompact ? std::min(m_compactFrom, from) : from;
+    m_needsCompact = true;
+}
+
 // Drops the holes left by a pass and the slots it emptied.
 void ActionManager::compact() {
     if (!m_needsCompact) return;
-    size_t kept = 0;
-    for (size_t s = 0; s < m_slots.size(); ++s) {
-        std::unique_ptr<Slot>& slot = m_slots[s];
-        if (slot->holes) {
-            std::erase_if(slot->actions, [](const ActionPtr& a) { return !a; });
-            slot->holes = false;
+    // Nothing here runs an action's code, so the walk may hold on to the list's ends.
+    const auto end = m_slots.end();
+    auto kept = m_slots.begin() + static_cast<std::ptrdiff_t>(m_compactFrom);
+    for (auto at = kept; at != end; ++at) {
+        Slot& slot = **at;
+        if (slot.holes) {
+            std::erase_if(slot.actions, [](const ActionPtr& a) { return !a; });
+            slot.holes = false;
         }
-        if (!slot->actions.empty()) {
-            if (kept != s) m_slots[kept] = std::move(slot);
+        if (!slot.actions.empty()) {
+            if (kept != at) kept->swap(*at);  // *kept went to the spares: empty
             ++kept;
             continue;
         }
-        if (slotOf(slot->target) == slot.get()) setSlotOf(slot->target, nullptr);
-        slot->target = nullptr;
-        m_spare.push_back(std::move(slot));
+        if (slotOf(slot.target) == &slot) setSlotOf(slot.target, nullptr);
+        slot.target = nullptr;
+        m_spare.push_back(std::move(*at));
     }
-    m_slots.resize(kept);
+    m_slots.erase(kept, end);
     m_needsCompact = false;
 }
 
@@ -273,7 +280,7 @@ void ActionManager::update(Duration dt) {
                 // the action itself waits for the end of the pass, an emptied slot too.
                 m_retired.push_back(take(*slot, i, false));
                 slot->actions.erase(slot->actions.begin() + static_cast<std::ptrdiff_t>(i));
-                if (slot->actions.empty()) m_needsCompact = true;
+                if (slot->actions.empty()) needCompact(s);
                 --i;
                 --count;
             } else {

@@ -1,6 +1,7 @@
 #pragma once
-// Runs every node's actions once per step, in the order the nodes first got an action and, per
-// node, in the order the actions were started. An action may start or stop actions (its own
+// Runs every node's actions once per step, in the order the nodes first got an action (a node
+// left without any starts again at the end) and, per node, in the order the actions were
+// started. An action may start or stop actions (its own
 // included) and remove nodes while the pass runs: a stopped action is never stepped again and
 // is destroyed after the pass; a started one begins with the next step.
 
@@ -64,6 +65,8 @@ private:
     ActionPtr take(Slot& slot, size_t index, bool gathered);
     void retire(Slot& slot, size_t index);
     void dropSlot(Slot* slot);
+    // Marks the slots from `from` on for compact(); the ones before it stay in order.
+    void needCompact(size_t from);
     void compact();
     void destroyRetired();
 
@@ -71,7 +74,8 @@ private:
     std::vector<std::unique_ptr<Slot>> m_spare;  // emptied slots, kept for reuse
     std::vector<ActionPtr> m_retired;  // removed during a pass; destroyed after it
     bool m_inUpdate = false;  // also while removals park what they stop
-    bool m_needsCompact = false;
+    bool m_needsCompact = false;  // until compact() runs, no slot changes its place
+    size_t m_compactFrom = 0;
     int m_passDepth = 0;  // update() calls under way
     // While the outer pass runs: the slot it is stepping, and the end of the slots it steps.
     size_t m_passAt = 0;

@@ -194,6 +194,31 @@ TEST_F(Actions, ActionsByTagAndClone) {
     EXPECT_FLOAT_EQ(n->getPositionX(), 10.0f);
 }
 
+// A node left without actions has left the pass: its next action takes its turn after the
+// nodes that kept theirs, however it lost the last one.
+TEST_F(Actions, ANodeThatLostAllItsActionsComesLastWithItsNextOne) {
+    enum class Lost { Ended, StoppedInThePass, StoppedBetweenSteps };
+    for (Lost lost : {Lost::Ended, Lost::StoppedInThePass, Lost::StoppedBetweenSteps}) {
+        Ptr<Node> a = node(), b = node(), c = node();
+        Action* first = a->runAction(DelayTime::create(lost == Lost::Ended ? 0.1f : 5.0f));
+        b->runAction(DelayTime::create(5.0f));
+        c->runAction(DelayTime::create(5.0f));
+        if (lost == Lost::StoppedInThePass)
+            c->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { a->stopAction(first); })));
+        director().advance(0.2f);
+        if (lost == Lost::StoppedBetweenSteps) a->stopAllActions();
+        ASSERT_EQ(a->getNumberOfRunningActions(), 0u);
+        std::string order;
+        for (Node* n : {a.get(), b.get(), c.get()}) {
+            const char name = n == a.get() ? 'a' : n == b.get() ? 'b' : 'c';
+            n->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&order, name] { order += name; })));
+        }
+        director().advance(0.5f);
+        EXPECT_EQ(order, "bca") << static_cast<int>(lost);
+        for (Node* n : {a.get(), b.get(), c.get()}) n->removeFromParent();
+    }
+}
+
 // A call may pause or resume nodes whose actions the pass has yet to step: a node resumed so
 // is stepped in the same pass (by the whole step), one paused so is not.
 TEST_F(Actions, ANodeResumedOrPausedAheadOfThePassIsSteppedAsItStandsWhenReached) {

@@ -148,7 +148,9 @@ TEST_F(Layouts, ATimelinesEndIsLandedOnAndItsCallbackMayPlayItAgain) {
     std::vector<int64_t> endsMs;
     timeline->setLastFrameCallback([&] {
         endsMs.push_back(director().totalTime().us / 1000);
-        if (endsMs.size() < 3) ASSERT_TRUE(timeline->play("Animation1"));
+        if (endsMs.size() < 3) {
+            EXPECT_TRUE(timeline->play("Animation1"));
+        }
     });
     ASSERT_TRUE(timeline->play("Animation1"));
     director().advance(3.5f);
