@@ -295,7 +295,7 @@ void ActionManager::update(Duration dt) {
     }
     m_inUpdate = false;
     compact();
-    destroyRetired();
+    if (!m_retired.empty()) destroyRetired();  // most passes end nothing
 }
 
 std::optional<Duration> ActionManager::timeToNextEvent() const {
