@@ -19,6 +19,28 @@ bool takesPart(const EventListener& l) {
     return l.isEnabled() && n && n->isRunning() && !n->isPaused() && n->isVisibleInTree();
 }
 
+// takesPart() for listeners looked at one after another while the tree stands still: the
+// visibility of a parent through its ancestors is kept from the last listener with the same
+// parent (the buttons of a panel come together in drawing order).
+class TakePart {
+public:
+    bool operator()(const EventListener& l) {
+        const Node* n = l.node();
+        if (!l.isEnabled() || !n || !n->isRunning() || n->isPaused() || !n->isVisible()) return false;
+        const Node* parent = n->getParent();
+        if (!parent) return true;
+        if (parent != m_parent) {
+            m_parent = parent;
+            m_parentVisible = parent->isVisibleInTree();
+        }
+        return m_parentVisible;
+    }
+
+private:
+    const Node* m_parent = nullptr;
+    bool m_parentVisible = false;
+};
+
 // A node's place in drawing order as a sort key, found without walking the tree: the (z,
 // arrival) of each node on its path below the root, then (0, 0) for the node itself, which
 // sorts after its children of negative z and before the others (arrivals start at 1). Keys
@@ -199,11 +221,13 @@ void EventDispatcher::activeInOrder(std::vector<L*>& out) const {
     out.reserve(m_listeners.size());
     if constexpr (touch) {
         if (touchOrderCurrent()) {
+            TakePart takesPart;
             for (TouchListener* l : m_touchOrder)
                 if (l->m_registered && takesPart(*l)) out.push_back(l);
             return;
         }
     }
+    TakePart takesPart;
     for (const auto& l : m_listeners)
         if (const EventListener& listener = *l; listener.m_registered && listener.m_touch == touch && takesPart(listener))
             out.push_back(static_cast<L*>(l.get()));

@@ -60,6 +60,53 @@ TEST_F(Input, FrontMostNodeFirstAndSwallowingStopsTheRest) {
                                              "back.moved", "front.ended", "back.ended"}));
 }
 
+// A listener hears only while its node and every ancestor are visible, wherever the hidden
+// ones lie among the others in drawing order.
+TEST_F(Input, AHiddenNodeOrAncestorKeepsItsListenersOut) {
+    Ptr<Node> p = child(scene.get(), 1), q = child(scene.get(), 2);
+    Ptr<Node> p1 = child(p.get(), 0), p2 = child(p.get(), 1), q1 = child(q.get(), 1), r = child(q.get(), 0);
+    Ptr<Node> r1 = child(r.get(), 0);
+    const std::vector<std::pair<Node*, std::string>> listeners{
+        {p1.get(), "p1"}, {p2.get(), "p2"}, {q.get(), "q"}, {q1.get(), "q1"}, {r1.get(), "r1"}};
+    for (const auto& [node, name] : listeners) listen(node, name, false, false);
+    const struct {
+        Node* hidden;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {nullptr, {"q1", "r1", "q", "p2", "p1"}}, {q.get(), {"p2", "p1"}}, {r.get(), {"q1", "q", "p2", "p1"}},
+        {p.get(), {"q1", "r1", "q"}},              {p1.get(), {"q1", "r1", "q", "p2"}},
+    };
+    for (const auto& c : cases) {
+        for (Node* n : {p.get(), q.get(), r.get(), p1.get()}) n->setVisible(n != c.hidden);
+        log.clear();
+        input().touchBegan({0, 0});
+        input().touchEnded({0, 0});
+        std::vector<std::string> heard;
+        for (const std::string& line : log) heard.push_back(line.substr(0, line.find('.')));
+        EXPECT_EQ(heard, c.heard) << (c.hidden ? "one hidden" : "none hidden");
+    }
+}
+
+// The listeners of a touch are those taking part when it begins: a node that an earlier
+// handler shows hears only the next touch.
+TEST_F(Input, ANodeShownByAnEarlierHandlerHearsOnlyTheNextTouch) {
+    Ptr<Node> back = child(scene.get(), 0), front = child(scene.get(), 1);
+    listen(back.get(), "back", false, false);
+    TouchListener* shower = listen(front.get(), "front", false, false);
+    shower->onTouchBegan = [&](Touch&) {
+        log.push_back("front.began");
+        back->setVisible(true);
+        return false;
+    };
+    back->setVisible(false);
+    input().touchBegan({0, 0});
+    input().touchEnded({0, 0});
+    EXPECT_EQ(log, (std::vector<std::string>{"front.began"}));
+    input().touchBegan({0, 0});
+    input().touchEnded({0, 0});
+    EXPECT_EQ(log, (std::vector<std::string>{"front.began", "front.began", "back.began"}));
+}
+
 TEST_F(Input, ListenersHearInReverseDrawingOrderThroughNestingAndNegativeZ) {
     // A random tree with negative and repeated z, re-ordered siblings and deep nesting: the
     // listeners must hear front-most first, exactly the reverse of the order nodes draw in;
