@@ -8,7 +8,8 @@ namespace host {
 
 void runFrameWork() {
     drain();
-    engine::Store::current().retryUnsaved();
+    engine::Store& store = engine::Store::current();
+    if (store.unsaved() > 0) (void)store.retryUnsaved();
 }
 
 void attachToDirector() {

@@ -91,7 +91,10 @@ int PlayerInfo::getComputerLevel() {
     const int level = readInt(kComputerLevel, 0);
     return level == 1 ? 1 : 0;
 }
-void PlayerInfo::setComputerLevel(int level) { writeInt(kComputerLevel, level); }
+void PlayerInfo::setComputerLevel(int level) {
+    writeInt(kComputerLevel, level);
+    ++s_computerLevelChanges;
+}
 
 int PlayerInfo::getVoiceSet() { return readInt(kVoiceSet, 0) == 0 ? 0 : 1; }
 void PlayerInfo::setVoiceSet(int voices) { writeInt(kVoiceSet, voices == 0 ? 0 : 1); }

@@ -54,6 +54,8 @@ public:
     // The computer seats' level: 0 normal (the default), 1 hard; any other stored value reads 0.
     static int getComputerLevel();
     static void setComputerLevel(int level);
+    // Moves at every setComputerLevel(), so that a reader may keep the level it read until then.
+    static uint64_t computerLevelChanges() { return s_computerLevelChanges; }
     // The voices the seats speak with: 0 the male set (the default), 1 the female set. Any
     // other stored value reads as 1.
     static int getVoiceSet();
@@ -82,4 +84,7 @@ public:
         return engine::Store::current().transaction(std::forward<Body>(body));
     }
     static bool flush() { return engine::Store::current().flush(); }
+
+private:
+    static inline uint64_t s_computerLevelChanges = 0;
 };

@@ -9,17 +9,9 @@
 #include "rules/AIUtil.h"
 #include "rules/HandType.h"
 
-namespace {
-
-constexpr int kRanks = 12;  // three .. ace; twos and jokers never join a run
-constexpr int kUsed = -1;   // a rank whose cards are all assigned
-
-}  // namespace
-
 std::unique_ptr<AnalyzePoke> AnalyzePoke::getInstance() { return std::make_unique<AnalyzePoke>(); }
 
 void AnalyzePoke::init() {
-    for (int& c : m_rankCount) c = 0;
     m_count2 = 0;
     m_countWang = 0;
     m_zhadan.clear();
@@ -129,7 +121,6 @@ void AnalyzePoke::analyse(int kind, bool full) {
     const uint64_t pairsOfBits = cards - (cards >> 1 & 0x5555555555555555ull);
     const uint64_t counts =
         ((pairsOfBits & 0x3333333333333333ull) + (pairsOfBits >> 2 & 0x3333333333333333ull));
-    for (int r = 0; r < kRanks; ++r) m_rankCount[r] = static_cast<int>(counts >> (4 * r) & 0xF);
     const uint64_t ranks = counts & 0xFFFFFFFFFFFFull;
     const unsigned some = gatherNibbleFlags(ranks | ranks >> 1 | ranks >> 2);
     const unsigned two = gatherNibbleFlags(ranks >> 1 & ~ranks);
@@ -140,10 +131,7 @@ void AnalyzePoke::analyse(int kind, bool full) {
 
     unsigned used = 0;      // ranks whose cards are all assigned
     unsigned lessOne = 0;   // ranks that gave their highest card to a straight
-    auto markUsed = [&](int r) {
-        used |= 1u << r;
-        m_rankCount[r] = kUsed;
-    };
+    auto markUsed = [&](int r) { used |= 1u << r; };
 
     // Bombs first: a four of a kind never joins a run.
     for (unsigned m = four; m; m &= m - 1) {
@@ -183,7 +171,6 @@ void AnalyzePoke::analyse(int kind, bool full) {
             for (int r = high; r >= low; --r) {
                 run.push_back(4 * r + highestOf(rankBits(cards, r)));
                 lessOne |= 1u << r;
-                --m_rankCount[r];
             }
         });
     }

@@ -57,7 +57,6 @@ private:
     void analyse(int kind, bool full);
 
     PokeList* m_hand = nullptr;
-    int m_rankCount[12] = {};
     int m_count2 = 0;
     int m_countWang = 0;
     ComboList m_zhadan;

@@ -13,6 +13,7 @@
 #include "profile/TimeUtil.h"
 #include "rules/AIUtil.h"
 #include "table/HardSeats.h"
+#include "table/Rand48.h"
 #include "table/TimerKeys.h"
 
 using namespace table_timers;
@@ -81,7 +82,16 @@ void TableGame::removeEvents(TableEvents* events) {
 int64_t TableGame::now() const { return TimeUtil::millisecondNow(); }
 
 int TableGame::computerLevel() const {
-    return m_nLevelOverride >= 0 ? m_nLevelOverride : PlayerInfo::getComputerLevel();
+    if (m_nLevelOverride >= 0) return m_nLevelOverride;
+    // A computer turn asks several times; the store is read only when the setting may differ.
+    const uint64_t changes = PlayerInfo::computerLevelChanges();
+    const engine::Store* store = &engine::Store::current();
+    if (changes != m_levelChanges || store != m_levelStore) {
+        m_nProfileLevel = PlayerInfo::getComputerLevel();
+        m_levelStore = store;
+        m_levelChanges = changes;
+    }
+    return m_nProfileLevel;
 }
 
 void TableGame::stopGameTimers() {
@@ -131,6 +141,7 @@ void TableGame::getCardToPlay() {
     m_board->updataGold();
 
     tell(&TableEvents::onGame, now());
+    m_levelStore = nullptr;  // the level is read from the profile again for this deal
     for (int i = 0; i < 54; ++i) m_nPokes[i] = i;
     clearSelection();
     for (PokeList& hand : m_vPersonPokes) hand.clear();
@@ -186,32 +197,39 @@ void TableGame::arrangeGame(int boss, const PokeList& h0, const PokeList& h1, co
 
 namespace {
 
-void seedFromClock() { srand48(static_cast<long>(TimeUtil::millisecondNow() & 0xffffffff)); }
+long clockSeed() { return static_cast<long>(TimeUtil::millisecondNow() & 0xffffffff); }
+
+void seedFromClock() { srand48(clockSeed()); }
 
 int draw(int n) { return static_cast<int>(lrand48() % n); }
 
+int draw(Rand48& rand, int n) { return static_cast<int>(rand.next() % n); }
+
 }  // namespace
 
+// The draws are the C library's sequence seeded from the clock (see Rand48), which the
+// library then continues.
 void TableGame::shuffle() {
-    seedFromClock();
+    Rand48 rand(clockSeed());
     for (int i = 0; i < 54; ++i) {
-        const int j = draw(54);
+        const int j = draw(rand, 54);
         std::swap(m_nPokes[i], m_nPokes[j]);
     }
     // Seeded again from the same second: the first draw below repeats the shuffle's first.
-    seedFromClock();
+    rand = Rand48(clockSeed());
     if (m_bLucky) {
-        arrangeLucky();
-    } else if (draw(10) < 7) {
-        arrangeSpread();
+        arrangeLucky(rand);
+    } else if (draw(rand, 10) < 7) {
+        arrangeSpread(rand);
     }
+    rand.handBack();
 }
 
 // The human gets the four cards of one value.
-void TableGame::arrangeLucky() {
+void TableGame::arrangeLucky(Rand48& rand) {
     m_bLucky = false;
     m_board->showPropBadge(kPropLuckyCard, false);
-    arrangeLuckyCards(m_nPokes, draw(13) + 3);
+    arrangeLuckyCards(m_nPokes, draw(rand, 13) + 3);
 }
 
 void TableGame::arrangeLuckyCards(int* deck, int value) {
@@ -238,15 +256,15 @@ void TableGame::moveValueToFront(int value, int block) {
 
 // Gathers two values into blocks of four at 17 × hi and 17 × lo, which the deal spreads
 // over the seats by entry modulo 3.
-void TableGame::arrangeSpread() {
-    const int a = draw(3);
-    int b = draw(3);
-    while (b == a) b = draw(3);
+void TableGame::arrangeSpread(Rand48& rand) {
+    const int a = draw(rand, 3);
+    int b = draw(rand, 3);
+    while (b == a) b = draw(rand, 3);
     const int hi = a > b ? a : b;
     const int lo = a > b ? b : a;
-    const int x = draw(13) + 3;
-    int y = draw(13) + 3;
-    while (y == x) y = draw(13) + 3;
+    const int x = draw(rand, 13) + 3;
+    int y = draw(rand, 13) + 3;
+    while (y == x) y = draw(rand, 13) + 3;
     moveValueToFront(x, 17 * hi);
     moveValueToFront(y, 17 * lo);
 }

@@ -31,12 +31,18 @@
 
 class TableGame;
 class HardSeats;
+class Rand48;
+
 namespace hard {
 class SeatView;
 }
 
 namespace testkit {
 struct TableEditor;
+}
+
+namespace engine {
+class Store;
 }
 
 // The settlement handed to the result dialog.
@@ -147,8 +153,9 @@ public:
     void setScreen(const TableScreen& screen);
 
     // The level of the two computer seats: 0 normal (the game's own players), 1 hard (decides
-    // from what the seat may know). Read from the profile at every computer turn, unless a
-    // tool fixed it here (-1 goes back to the profile).
+    // from what the seat may know). The profile's level counts from the next computer turn
+    // after the settings change it, unless a tool fixed it here (-1 goes back to the profile).
+    // It is read from the profile once a deal and again after each change of the setting.
     static constexpr int kLevelNormal = 0;
     static constexpr int kLevelHard = 1;
     void setComputerLevel(int level) { m_nLevelOverride = level; }
@@ -298,10 +305,10 @@ private:
     void promptSendCard();
     void laid(int seat, Card* card);
     void shuffle();
-    void arrangeLucky();
+    void arrangeLucky(Rand48& rand);
     bool redeal();
     void setJPQPanelShown(bool shown);
-    void arrangeSpread();
+    void arrangeSpread(Rand48& rand);
     void moveValueToFront(int value, int step);
     void dealTick();
     void settle(bool landlordWon);
@@ -337,6 +344,11 @@ private:
     int m_nLevelOverride = -1;
     bool m_bDealtDeck = false;
     int m_nDealtDeck[54] = {};
+    // The profile's level as last read, and what it was read under: the store, and the count
+    // of changes of the setting. A new deal reads it again.
+    mutable int m_nProfileLevel = 0;
+    mutable const engine::Store* m_levelStore = nullptr;
+    mutable uint64_t m_levelChanges = 0;
     std::unique_ptr<HardSeats> m_hard;  // the public record and the hard decisions
 };
 

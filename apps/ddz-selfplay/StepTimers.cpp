@@ -27,8 +27,10 @@ bool sameName(const std::string& a, const std::string& b) {
     return true;
 }
 
+// The key objects lie anywhere in memory: every bit of the address counts (Fibonacci hashing
+// into the 64 entries).
 int cacheIndex(const std::string* key) {
-    return static_cast<int>((reinterpret_cast<uintptr_t>(key) >> 4) % 64);
+    return static_cast<int>((static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >> 58);
 }
 
 }  // namespace
@@ -123,19 +125,30 @@ void StepTimers::update(engine::Duration dt) {
     };
     Due due[64];
     int n = 0;
+    // The earliest of the timers that are not due yet: with the repeating ones that fire now
+    // and whatever the callbacks arm, the next due time, found without another look at all.
+    int64_t later = INT64_MAX;
     forEachArmed([&](size_t i) {
-        if (m_timing[i].due <= m_now && n < 64) due[n++] = {i, m_timing[i].serial};
+        const int64_t at = m_timing[i].due;
+        if (at <= m_now && n < 64)
+            due[n++] = {i, m_timing[i].serial};
+        else
+            later = at < later ? at : later;
     });
+    m_nextDue = later;
+    m_nextDueKnown = true;
     if (n > 1) std::sort(due, due + n, [](const Due& a, const Due& b) { return a.serial < b.serial; });
     for (int k = 0; k < n; ++k) {
         const size_t i = due[k].slot;
+        Timing& t = m_timing[i];
         // Disarmed, or armed again, by an earlier callback of this step: not this one.
-        if (!m_timing[i].armed || m_timing[i].serial != due[k].serial) continue;
-        if (m_timing[i].interval > 0) {
-            m_timing[i].due += m_timing[i].interval;
-            m_nextDueKnown = false;
+        if (!t.armed || t.serial != due[k].serial) continue;
+        if (t.interval > 0) {
+            t.due += t.interval;
+            if (m_nextDueKnown && t.due < m_nextDue) m_nextDue = t.due;
         } else {
-            setArmed(i, false);
+            t.armed = false;  // due now, so not the earliest of the rest
+            if (i < 64) m_armedBits &= ~(uint64_t{1} << i);
         }
         // Slots are reached by index: a callback may add names.
         m_running = static_cast<int>(i);

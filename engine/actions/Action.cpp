@@ -74,7 +74,9 @@ void Action::startWithTarget(Node* target) {
 // --- IntervalAction ---
 
 IntervalAction::IntervalAction(float seconds)
-    : m_duration(atLeastZero(Duration::seconds(static_cast<double>(seconds)))) {}
+    : m_duration(atLeastZero(Duration::seconds(static_cast<double>(seconds)))) {
+    m_needsLanding = false;
+}
 
 void IntervalAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -107,8 +109,9 @@ std::optional<Duration> InstantAction::step(Duration dt) {
 
 std::unique_ptr<Sequence> Sequence::create(std::vector<ActionPtr> parts) {
     auto s = std::unique_ptr<Sequence>(new Sequence());
-    for (ActionPtr& p : parts)
-        if (p) s->m_parts.push_back(std::move(p));
+    // The list is taken as it is (no copy, no allocation); missing parts are dropped.
+    std::erase_if(parts, [](const ActionPtr& p) { return !p; });
+    s->m_parts = std::move(parts);
     return s;
 }
 
@@ -159,8 +162,9 @@ Duration Sequence::timeToNextEvent() const {
 
 std::unique_ptr<Spawn> Spawn::create(std::vector<ActionPtr> parts) {
     auto s = std::unique_ptr<Spawn>(new Spawn());
-    for (ActionPtr& p : parts)
-        if (p) s->m_parts.push_back(std::move(p));
+    // The list is taken as it is (no copy, no allocation); missing parts are dropped.
+    std::erase_if(parts, [](const ActionPtr& p) { return !p; });
+    s->m_parts = std::move(parts);
     return s;
 }
 

@@ -48,8 +48,8 @@ public:
     // Whether the director must land on that moment. A lone interval action only moves, scales,
     // fades or shows its node, and lands exactly on its end at any later step (actions step
     // before timers, so no callback sees it unfinished); one that calls something, or goes on
-    // to a next part, must be landed on.
-    virtual bool needsLanding() const { return true; }
+    // to a next part, must be landed on. Fixed by the kind of action (asked after every step).
+    bool needsLanding() const { return m_needsLanding; }
 
     Node* getTarget() const { return m_target; }
     void setTag(int tag) { m_tag = tag; }
@@ -58,6 +58,7 @@ public:
 protected:
     Node* m_target = nullptr;
     bool m_done = false;
+    bool m_needsLanding = true;
     int m_tag = kInvalidTag;
 };
 
@@ -70,7 +71,6 @@ public:
     std::optional<Duration> step(Duration dt) override;
     Duration duration() const override { return m_duration; }
     Duration timeToNextEvent() const override { return m_duration - m_elapsed; }
-    bool needsLanding() const override { return false; }
     Duration elapsed() const { return m_elapsed; }
 
 protected:

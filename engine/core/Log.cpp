@@ -12,18 +12,18 @@ LogSink& currentSink() {
     return sink;
 }
 
-}  // namespace
+void install(LogSink sink) {
+    currentSink() = std::move(sink);
+    logdetail::g_sinkSet.store(static_cast<bool>(currentSink()), std::memory_order_relaxed);
+}
 
-void log(const char* fmt, ...) {
+void writeLine(const char* fmt, va_list args) {
     LogSink& sink = currentSink();
-    if (!sink) return;  // the silent default costs no formatting
+    if (!sink) return;
     char small[512];
-    va_list args;
-    va_start(args, fmt);
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(small, sizeof small, fmt, args);
-    va_end(args);
     if (n < 0) {
         va_end(copy);
         return;
@@ -40,7 +40,32 @@ void log(const char* fmt, ...) {
     sink(big);
 }
 
-void setLogSink(LogSink sink) { currentSink() = std::move(sink); }
+}  // namespace
+
+namespace logdetail {
+
+std::atomic<bool> g_sinkSet{false};
+
+void write(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    writeLine(fmt, args);
+    va_end(args);
+}
+
+}  // namespace logdetail
+
+#if !(defined(__GNUC__) && !defined(__clang__))
+void log(const char* fmt, ...) {
+    if (!logdetail::g_sinkSet.load(std::memory_order_relaxed)) return;
+    va_list args;
+    va_start(args, fmt);
+    writeLine(fmt, args);
+    va_end(args);
+}
+#endif
+
+void setLogSink(LogSink sink) { install(std::move(sink)); }
 
 void logToStderr() {
     setLogSink([](std::string_view line) {
@@ -52,10 +77,10 @@ void logToStderr() {
 void logSilent() { setLogSink({}); }
 
 LogCapture::LogCapture() : m_previous(std::move(currentSink())) {
-    currentSink() = [this](std::string_view line) { m_lines.emplace_back(line); };
+    install([this](std::string_view line) { m_lines.emplace_back(line); });
 }
 
-LogCapture::~LogCapture() { currentSink() = std::move(m_previous); }
+LogCapture::~LogCapture() { install(std::move(m_previous)); }
 
 bool LogCapture::contains(std::string_view text) const {
     for (const std::string& l : m_lines)

@@ -3,6 +3,7 @@
 // sink. The sink is silent by default so that players never see diagnostics; `--log` points it
 // at standard error, and tests capture it to check that a failure was reported.
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,11 +11,30 @@
 
 namespace engine {
 
-// Formats one line printf-style and hands it to the sink (without a trailing newline).
+namespace logdetail {
+// Whether a sink is installed. Read at every call site, so that a silent log costs one test
+// and no call (the game logs a few hundred lines a game).
+extern std::atomic<bool> g_sinkSet;
+// Formats the line and hands it to the sink.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void write(const char* fmt, ...);
+}  // namespace logdetail
+
+// Formats one line printf-style and hands it to the sink (without a trailing newline). With
+// GCC the test is inlined at the call and the arguments are passed on as they are
+// (__builtin_va_arg_pack), with the format still checked; other compilers make the call.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((format(printf, 1, 2), always_inline, artificial)) inline void log(const char* fmt, ...) {
+    if (logdetail::g_sinkSet.load(std::memory_order_relaxed)) logdetail::write(fmt, __builtin_va_arg_pack());
+}
+#else
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
 void log(const char* fmt, ...);
+#endif
 
 using LogSink = std::function<void(std::string_view line)>;
 

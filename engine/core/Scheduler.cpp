@@ -76,7 +76,7 @@ bool Scheduler::isScheduled(const void* target, std::string_view key) const {
 
 // The entries keep their target's paused mark, so that a step need not look each one up.
 void Scheduler::pauseTarget(const void* target) {
-    m_paused.insert(target);
+    m_paused[target] = true;
     for (auto& e : m_entries)
         if (e->target == target) e->paused = true;
 }
@@ -87,9 +87,7 @@ void Scheduler::resumeTarget(const void* target) {
         if (e->target == target) e->paused = false;
 }
 
-bool Scheduler::isTargetPaused(const void* target) const {
-    return !m_paused.empty() && m_paused.count(target) != 0;
-}
+bool Scheduler::isTargetPaused(const void* target) const { return m_paused.contains(target); }
 
 size_t Scheduler::size() const {
     return static_cast<size_t>(
@@ -98,16 +96,18 @@ size_t Scheduler::size() const {
 
 void Scheduler::compact() {
     if (!m_needsCompact) return;
-    size_t kept = 0;
-    for (auto& e : m_entries) {
-        if (e->alive) {
-            m_entries[kept++] = std::move(e);
+    const auto end = m_entries.end();
+    auto kept = std::find_if(m_entries.begin(), end, [](const auto& e) { return !e->alive; });
+    for (auto at = kept; at != end; ++at) {
+        if ((*at)->alive) {
+            kept->swap(*at);  // *kept was dead: it joins the tail that goes
+            ++kept;
             continue;
         }
-        e->callback = nullptr;  // what it captured goes now, as if the entry were destroyed
-        if (m_spare.size() < kMaxSpare) m_spare.push_back(std::move(e));
+        (*at)->callback = nullptr;  // what it captured goes now, as if the entry were destroyed
+        if (m_spare.size() < kMaxSpare) m_spare.push_back(std::move(*at));
     }
-    m_entries.resize(kept);
+    m_entries.erase(kept, end);
     m_needsCompact = false;
 }
 

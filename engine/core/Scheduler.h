@@ -16,10 +16,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/PointerMap.h"
 
 namespace engine {
 
@@ -88,7 +88,9 @@ private:
     std::vector<std::unique_ptr<Entry>> m_entries;
     // Finished entries kept for reuse (their callbacks dropped): a game arms hundreds of timers.
     std::vector<std::unique_ptr<Entry>> m_spare;
-    std::unordered_set<const void*> m_paused;
+    // The paused targets. Nodes are paused as they leave the scene and resumed as they come
+    // back, many times a game.
+    PointerMap<bool> m_paused;
     uint64_t m_nextSerial = 0;
     bool m_inUpdate = false;
     bool m_holdNew = false;

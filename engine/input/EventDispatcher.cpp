@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,28 @@ bool takesPart(const EventListener& l) {
     const Node* n = l.node();
     return l.isEnabled() && n && n->isRunning() && !n->isPaused() && n->isVisibleInTree();
 }
+
+// takesPart() for listeners looked at one after another while the tree stands still: the
+// visibility of a parent through its ancestors is kept from the last listener with the same
+// parent (the buttons of a panel come together in drawing order).
+class TakePart {
+public:
+    bool operator()(const EventListener& l) {
+        const Node* n = l.node();
+        if (!l.isEnabled() || !n || !n->isRunning() || n->isPaused() || !n->isVisible()) return false;
+        const Node* parent = n->getParent();
+        if (!parent) return true;
+        if (parent != m_parent) {
+            m_parent = parent;
+            m_parentVisible = parent->isVisibleInTree();
+        }
+        return m_parentVisible;
+    }
+
+private:
+    const Node* m_parent = nullptr;
+    bool m_parentVisible = false;
+};
 
 // A node's place in drawing order as a sort key, found without walking the tree: the (z,
 // arrival) of each node on its path below the root, then (0, 0) for the node itself, which
@@ -85,10 +106,13 @@ EventListener* EventDispatcher::add(std::unique_ptr<EventListener> listener, Nod
     listener->m_registered = true;
     listener->m_serial = m_nextSerial++;
     m_listeners.push_back(std::move(listener));
+    ++m_listenersVersion;
+    ++m_perNode[node];
     return m_listeners.back().get();
 }
 
 TouchListener* EventDispatcher::addTouchListener(std::unique_ptr<TouchListener> listener, Node* node) {
+    if (listener) listener->m_touch = true;
     return static_cast<TouchListener*>(add(std::move(listener), node));
 }
 
@@ -96,29 +120,35 @@ KeyboardListener* EventDispatcher::addKeyboardListener(std::unique_ptr<KeyboardL
     return static_cast<KeyboardListener*>(add(std::move(listener), node));
 }
 
+// Marks a listener removed (the list lets go of it when no delivery runs).
+void EventDispatcher::unregister(EventListener& listener) {
+    listener.m_registered = false;
+    if (int* n = m_perNode.find(listener.m_node); n && --*n == 0) m_perNode.erase(listener.m_node);
+}
+
 void EventDispatcher::removeListener(EventListener* listener) {
     if (!listener || !listener->m_registered) return;
-    listener->m_registered = false;
+    unregister(*listener);
     std::erase(m_claimants, listener);
     m_needsCompact = true;
     if (m_dispatchDepth == 0) compact();
 }
 
 void EventDispatcher::removeListenersForNode(const Node* node) {
-    bool any = false;
+    // Every node that leaves the scene asks; few have listeners.
+    if (!m_perNode.contains(node)) return;
     for (auto& l : m_listeners)
         if (l->m_node == node && l->m_registered) {
-            l->m_registered = false;
+            unregister(*l);
             std::erase(m_claimants, l.get());
-            any = true;
         }
-    if (!any) return;
     m_needsCompact = true;
     if (m_dispatchDepth == 0) compact();
 }
 
 void EventDispatcher::removeAllListeners() {
     for (auto& l : m_listeners) l->m_registered = false;
+    m_perNode.clear();
     m_claimants.clear();
     m_touchActive = false;
     m_needsCompact = true;
@@ -133,44 +163,126 @@ size_t EventDispatcher::listenerCount() const {
 void EventDispatcher::compact() {
     if (!m_needsCompact) return;
     std::erase_if(m_listeners, [](const auto& l) { return !l->m_registered; });
+    ++m_listenersVersion;
     m_needsCompact = false;
 }
 
-// The listeners of type L that take part, front-most node first; for one node, the listener
-// registered first goes first.
-// Listener kinds are told apart by their exact type, which is enough because they are final.
-static_assert(std::is_final_v<TouchListener> && std::is_final_v<KeyboardListener>);
+// Sorts listeners front-most node first; for one node, the listener registered first goes
+// first. False when some node lies too deep for a sort key (the order is then found by walking
+// the tree, and is good for the listeners given only).
+template <class L>
+bool EventDispatcher::sortFrontToBack(std::vector<L*>& list) {
+    if (list.size() < 2) return true;
+    // Scratch kept between calls: the ordering calls no handler, so nothing re-enters it.
+    static thread_local std::vector<DrawKey> keys;
+    static thread_local std::vector<uint32_t> order;
+    static thread_local std::vector<L*> taken;
+    keys.clear();
+    bool exact = true;
+    for (L* l : list) {
+        keys.emplace_back(l->node());
+        exact = exact && keys.back().exact;
+    }
+    // Whether listener i goes before listener j.
+    auto before = [&](uint32_t i, uint32_t j) {
+        const L* a = list[i];
+        const L* b = list[j];
+        if (a->node() == b->node()) return a->m_serial < b->m_serial;
+        if (!exact) return drawnAfter(a->node(), b->node());
+        return keys[j] < keys[i];
+    };
+    // An insertion sort (a screen has a few dozen listeners; no two compare equal, so any sort
+    // gives this order). Listeners are mostly registered back to front, the nodes behind first,
+    // so taking them from the last makes the list nearly sorted already.
+    const uint32_t n = static_cast<uint32_t>(list.size());
+    order.resize(n);
+    for (uint32_t placed = 0; placed < n; ++placed) {
+        const uint32_t i = n - 1 - placed;
+        size_t k = placed;
+        for (; k > 0 && before(i, order[k - 1]); --k) order[k] = order[k - 1];
+        order[k] = i;
+    }
+    taken.assign(list.begin(), list.end());
+    for (size_t i = 0; i < order.size(); ++i) list[i] = taken[order[i]];
+    return exact;
+}
 
 template <class L>
 std::vector<L*> EventDispatcher::activeInOrder() const {
     std::vector<L*> out;
+    activeInOrder(out);
+    return out;
+}
+
+template <class L>
+void EventDispatcher::activeInOrder(std::vector<L*>& out) const {
+    constexpr bool touch = std::is_same_v<L, TouchListener>;
+    out.clear();
     out.reserve(m_listeners.size());
-    for (const auto& l : m_listeners)
-        if (const EventListener& listener = *l; listener.m_registered && typeid(listener) == typeid(L) && takesPart(listener))
-            out.push_back(static_cast<L*>(l.get()));
-    if (out.size() < 2) return out;
-    // Scratch kept between calls: the ordering calls no handler, so nothing re-enters it.
-    static thread_local std::vector<DrawKey> keys;
-    static thread_local std::vector<uint32_t> order;
-    keys.clear();
-    bool exact = true;
-    for (L* l : out) {
-        keys.emplace_back(l->node());
-        exact = exact && keys.back().exact;
+    if constexpr (touch) {
+        if (touchOrderCurrent()) {
+            TakePart takesPart;
+            for (TouchListener* l : m_touchOrder)
+                if (l->m_registered && takesPart(*l)) out.push_back(l);
+            return;
+        }
     }
-    // Front-most first; for one node, the listener registered first.
-    order.resize(out.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const L* la = out[a];
-        const L* lb = out[b];
-        if (la->node() == lb->node()) return la->m_serial < lb->m_serial;
-        if (!exact) return drawnAfter(la->node(), lb->node());
-        return keys[b] < keys[a];
-    });
-    std::vector<L*> sorted(out.size());
-    for (size_t i = 0; i < order.size(); ++i) sorted[i] = out[order[i]];
-    return sorted;
+    TakePart takesPart;
+    for (const auto& l : m_listeners)
+        if (const EventListener& listener = *l; listener.m_registered && listener.m_touch == touch && takesPart(listener))
+            out.push_back(static_cast<L*>(l.get()));
+    sortFrontToBack(out);
+}
+
+// The touch listeners in order, kept between touches: every registered one, sorted when the
+// listeners change, and checked when the tree has changed since (nodes made, added or given a
+// new z somewhere): when no listener's place in drawing order moved, the order stands. A
+// screen's touches mostly come while its buttons stay where they are. False when some node
+// lies too deep for a sort key: the listeners that take part are then sorted at each touch.
+bool EventDispatcher::touchOrderCurrent() const {
+    const uint64_t arrival = Node::lastArrival();
+    if (m_touchOrderListeners == m_listenersVersion) {
+        if (m_touchOrderArrival == arrival) return m_touchOrderExact;
+        if (m_touchOrderExact && touchKeysHold()) {
+            m_touchOrderArrival = arrival;
+            return true;
+        }
+    }
+    m_touchOrder.clear();
+    for (const auto& l : m_listeners)
+        if (l->m_registered && l->m_touch) m_touchOrder.push_back(static_cast<TouchListener*>(l.get()));
+    m_touchOrderExact = sortFrontToBack(m_touchOrder);
+    m_touchOrderArrival = arrival;
+    m_touchOrderListeners = m_listenersVersion;
+    // Each listener's key in order, as its length and then its steps.
+    m_touchKeys.clear();
+    if (m_touchOrderExact) {
+        for (const TouchListener* l : m_touchOrder) {
+            const DrawKey key(l->node());
+            m_touchKeys.push_back(static_cast<uint64_t>(key.len));
+            m_touchKeys.insert(m_touchKeys.end(), key.e, key.e + key.len);
+        }
+    }
+    return m_touchOrderExact;
+}
+
+// Whether every listener's node still has the key it was sorted by, read from the node up
+// against the stored steps.
+bool EventDispatcher::touchKeysHold() const {
+    size_t at = 0;
+    for (const TouchListener* l : m_touchOrder) {
+        const size_t len = static_cast<size_t>(m_touchKeys[at]);
+        const uint64_t* steps = m_touchKeys.data() + at + 1;  // steps[len - 1] is the node's own (0, 0)
+        size_t i = len - 1;
+        const Node* n = l->node();
+        for (; n && n->getParent(); n = n->getParent()) {
+            if (i == 0 || steps[i - 1] != DrawKey::pack(n->getLocalZOrder(), n->arrivalOrder())) return false;
+            --i;
+        }
+        if (i != 0) return false;
+        at += 1 + len;
+    }
+    return true;
 }
 
 void EventDispatcher::touchBegan(Vec2 p) {
@@ -178,8 +290,13 @@ void EventDispatcher::touchBegan(Vec2 p) {
     m_touch.begin(++m_nextTouchId, p);
     m_touchActive = true;
     m_claimants.clear();
+    // The order is gathered into a list kept from touch to touch, or into one of its own for a
+    // touch that a handler begins during another.
+    std::vector<TouchListener*> nested;
+    std::vector<TouchListener*>& order = m_dispatchDepth == 0 ? m_beganOrder : nested;
+    activeInOrder(order);
     ++m_dispatchDepth;
-    for (TouchListener* l : activeInOrder<TouchListener>()) {
+    for (TouchListener* l : order) {
         if (!l->m_registered || !takesPart(*l) || !l->onTouchBegan) continue;
         bool claimed = l->onTouchBegan(m_touch);
         if (!claimed || !l->m_registered) continue;
@@ -191,9 +308,20 @@ void EventDispatcher::touchBegan(Vec2 p) {
 }
 
 void EventDispatcher::deliverToClaimants(Phase phase) {
-    std::vector<TouchListener*> claimants = m_claimants;
+    // A copy, as handlers may change the claimants: a touch has one or two.
+    TouchListener* few[4];
+    std::vector<TouchListener*> many;
+    const size_t n = m_claimants.size();
+    TouchListener* const* claimants = few;
+    if (n <= 4) {
+        std::copy(m_claimants.begin(), m_claimants.end(), few);
+    } else {
+        many = m_claimants;
+        claimants = many.data();
+    }
     ++m_dispatchDepth;
-    for (TouchListener* l : claimants) {
+    for (size_t i = 0; i < n; ++i) {
+        TouchListener* l = claimants[i];
         if (!l->m_registered) continue;  // removed by an earlier handler
         if (phase != Phase::Cancelled && !takesPart(*l)) continue;
         switch (phase) {

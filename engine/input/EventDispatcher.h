@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/PointerMap.h"
 #include "engine/input/Events.h"
 
 namespace engine {
@@ -43,19 +44,36 @@ private:
     enum class Phase { Moved, Ended, Cancelled };
 
     EventListener* add(std::unique_ptr<EventListener> listener, Node* node);
+    void unregister(EventListener& listener);
     template <class L>
     std::vector<L*> activeInOrder() const;
+    template <class L>
+    void activeInOrder(std::vector<L*>& out) const;
+    template <class L>
+    static bool sortFrontToBack(std::vector<L*>& list);
     void deliverToClaimants(Phase phase);
     void compact();
+    bool touchOrderCurrent() const;
+    bool touchKeysHold() const;
 
     std::vector<std::unique_ptr<EventListener>> m_listeners;
+    PointerMap<int> m_perNode;  // registered listeners by node
     std::vector<TouchListener*> m_claimants;  // listeners that claimed the current touch
+    std::vector<TouchListener*> m_beganOrder;  // the listeners a touch is offered to
     Touch m_touch;
     bool m_touchActive = false;
     int m_nextTouchId = 0;
     uint64_t m_nextSerial = 0;
     int m_dispatchDepth = 0;
     bool m_needsCompact = false;
+    // Every registered touch listener, front-most first, with the sort keys it was ordered by
+    // (see touchOrderCurrent).
+    mutable std::vector<TouchListener*> m_touchOrder;
+    mutable std::vector<uint64_t> m_touchKeys;
+    mutable uint64_t m_touchOrderArrival = 0;    // Node::lastArrival() when last checked
+    mutable uint64_t m_touchOrderListeners = 0;  // m_listenersVersion when sorted
+    mutable bool m_touchOrderExact = false;
+    uint64_t m_listenersVersion = 1;  // moves when listeners are added or let go
 };
 
 }  // namespace engine

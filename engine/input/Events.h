@@ -63,6 +63,7 @@ private:
     Node* m_node = nullptr;
     bool m_enabled = true;
     bool m_registered = false;
+    bool m_touch = false;  // a TouchListener (the kinds are final)
     uint64_t m_serial = 0;
 };
 

@@ -13,11 +13,6 @@ bool g_directorAlive = false;
 
 }  // namespace
 
-Director& Director::instance() {
-    static Director director;
-    return director;
-}
-
 bool Director::exists() { return g_directorAlive; }
 
 Director::Director() { g_directorAlive = true; }
@@ -75,11 +70,7 @@ void Director::step(Duration dt) {
     if (m_virtual) m_virtual->advance(dt);
     m_totalTime = m_totalTime + dt;
     ++m_frames;
-    // By index: a hook may add or remove hooks.
-    for (size_t i = 0; i < m_frameHooks.size(); ++i) {
-        std::function<void()> hook = m_frameHooks[i].second;
-        hook();
-    }
+    runFrameHooks();
     m_scheduler.beginFrame();
     m_actions.update(dt);
     m_scheduler.update(dt);
@@ -121,12 +112,39 @@ void Director::advance(Duration total) {
 int Director::addFrameHook(std::function<void()> hook) {
     if (!hook) return 0;
     const int id = m_nextHookId++;
-    m_frameHooks.emplace_back(id, std::move(hook));
+    m_frameHooks.push_back(std::make_unique<FrameHook>(FrameHook{id, std::move(hook)}));
     return id;
 }
 
 void Director::removeFrameHook(int id) {
-    std::erase_if(m_frameHooks, [id](const auto& h) { return h.first == id; });
+    if (id == 0) return;
+    if (!m_inHooks) {
+        std::erase_if(m_frameHooks, [id](const auto& h) { return h->id == id; });
+        return;
+    }
+    // The hook may be the one running: it goes once the pass is over.
+    for (auto& h : m_frameHooks)
+        if (h->id == id) {
+            h->id = 0;
+            m_hooksRemoved = true;
+        }
+}
+
+// By index: a hook may add hooks (they run in this pass too) or remove them (they do not run
+// again).
+void Director::runFrameHooks() {
+    if (m_frameHooks.empty()) return;
+    const bool outer = !m_inHooks;
+    m_inHooks = true;
+    for (size_t i = 0; i < m_frameHooks.size(); ++i) {
+        FrameHook& hook = *m_frameHooks[i];
+        if (hook.id != 0) hook.run();
+    }
+    if (!outer) return;
+    m_inHooks = false;
+    if (!m_hooksRemoved) return;
+    m_hooksRemoved = false;
+    std::erase_if(m_frameHooks, [](const auto& h) { return h->id == 0; });
 }
 
 void Director::startAnimation() {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/actions/ActionManager.h"
@@ -33,7 +34,11 @@ enum class ResolutionPolicy { ShowAll };
 
 class Director {
 public:
-    static Director& instance();
+    // Inline: nodes ask for the director on every action, timer and pause.
+    static Director& instance() {
+        static Director director;
+        return director;
+    }
     // False once the process-wide director is destroyed; nodes dying later leave it alone.
     static bool exists();
 
@@ -119,6 +124,7 @@ private:
     Director();
     ~Director();
     void step(Duration dt);
+    void runFrameHooks();
 
     // Managers first: they outlive the scene, whose nodes unregister from them as they die.
     Scheduler m_scheduler;
@@ -140,8 +146,15 @@ private:
     Size m_frameSize{1125, 750};
     Size m_designSize{1125, 750};
     Renderer* m_renderer = nullptr;
-    std::vector<std::pair<int, std::function<void()>>> m_frameHooks;
+    struct FrameHook {
+        int id;  // 0 once removed while the hooks run
+        std::function<void()> run;
+    };
+    // Boxed, so that a hook that adds hooks keeps running from where it is.
+    std::vector<std::unique_ptr<FrameHook>> m_frameHooks;
     int m_nextHookId = 1;
+    bool m_inHooks = false;
+    bool m_hooksRemoved = false;  // while they ran
 };
 
 }  // namespace engine

@@ -10,10 +10,9 @@
 namespace engine {
 namespace {
 
-uint64_t nextArrival() {
-    static uint64_t counter = 0;
-    return ++counter;
-}
+uint64_t g_lastArrival = 0;
+
+uint64_t nextArrival() { return ++g_lastArrival; }
 
 const std::string kUpdateKey = "\x01update";
 
@@ -21,12 +20,15 @@ const std::string kUpdateKey = "\x01update";
 
 Node::Node() : m_arrival(nextArrival()) {}
 
+uint64_t Node::lastArrival() { return g_lastArrival; }
+
 Node::~Node() {
     for (Ptr<Node>& child : m_children) child->m_parent = nullptr;
+    ++s_placement;
     if (Director::exists()) {
         Director& d = Director::instance();
-        d.getScheduler().forgetTarget(this);
-        d.getActionManager().removeAllActionsFromTarget(this);
+        if (m_hasTimers) d.getScheduler().forgetTarget(this);
+        if (m_hasActions) d.getActionManager().removeAllActionsFromTarget(this);
         d.getEventDispatcher().removeListenersForNode(this);
     }
 }
@@ -61,6 +63,7 @@ void Node::addChild(Node* child, int z) {
 
 void Node::insertChild(Node* child, int z) {
     child->m_parent = this;
+    ++s_placement;
     child->m_localZ = z;
     child->m_arrival = nextArrival();
     m_children.push_back(Ptr<Node>(child));
@@ -109,6 +112,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it != m_children.end()) m_children.erase(it);
     child->m_parent = nullptr;
+    ++s_placement;
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -119,6 +123,7 @@ void Node::removeAllChildren(bool cleanup) {
     std::vector<Ptr<Node>> old;
     old.swap(m_children);
     for (Ptr<Node>& c : old) c->m_parent = nullptr;
+    ++s_placement;
     for (Ptr<Node>& c : old) {
         if (c->m_running) {
             c->onExitTransitionDidStart();
@@ -200,8 +205,11 @@ const AffineTransform& Node::getNodeToParentTransform() const {
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
+    if (m_worldAt == s_placement) return m_world;
     AffineTransform t = getNodeToParentTransform();
     for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform().concat(t);
+    m_world = t;
+    m_worldAt = s_placement;
     return t;
 }
 
@@ -257,13 +265,15 @@ void Node::syncPause() {
     bool want = !m_running || m_userPaused;
     if (want == m_targetPaused) return;
     m_targetPaused = want;
+    // A manager hears of it once the node has had a timer or an action of its own.
+    if (!m_hasTimers && !m_hasActions) return;
     Director& d = Director::instance();
     if (want) {
-        d.getScheduler().pauseTarget(this);
-        d.getActionManager().pauseTarget(this);
+        if (m_hasTimers) d.getScheduler().pauseTarget(this);
+        if (m_hasActions) d.getActionManager().pauseTarget(this);
     } else {
-        d.getScheduler().resumeTarget(this);
-        d.getActionManager().resumeTarget(this);
+        if (m_hasTimers) d.getScheduler().resumeTarget(this);
+        if (m_hasActions) d.getActionManager().resumeTarget(this);
     }
 }
 
@@ -277,50 +287,76 @@ void Node::resume() {
     syncPause();
 }
 
+// Before the node's first timer, and before its first action: from then on that manager
+// follows its pause. Most nodes never get either, and enter and leave the scene without a
+// word to the managers; a card has flights but no timers.
+void Node::useTimers() {
+    syncPause();
+    if (m_hasTimers) return;
+    m_hasTimers = true;
+    if (m_targetPaused) Director::instance().getScheduler().pauseTarget(this);
+}
+
+void Node::useActions() {
+    syncPause();
+    if (m_hasActions) return;
+    m_hasActions = true;
+    if (m_targetPaused) Director::instance().getActionManager().pauseTarget(this);
+}
+
 // --- Actions ---
 
 Action* Node::runAction(std::unique_ptr<Action> action) {
-    syncPause();
+    useActions();
     return Director::instance().getActionManager().addAction(std::move(action), this, m_targetPaused);
 }
 
-void Node::stopAllActions() { Director::instance().getActionManager().removeAllActionsFromTarget(this); }
+// A node that never had an action has none to stop or find.
+void Node::stopAllActions() {
+    if (m_hasActions) Director::instance().getActionManager().removeAllActionsFromTarget(this);
+}
 void Node::stopAction(Action* action) { Director::instance().getActionManager().removeAction(action); }
-void Node::stopActionByTag(int tag) { Director::instance().getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    if (m_hasActions) Director::instance().getActionManager().removeActionByTag(tag, this);
+}
 Action* Node::getActionByTag(int tag) const {
-    return Director::instance().getActionManager().getActionByTag(tag, this);
+    return m_hasActions ? Director::instance().getActionManager().getActionByTag(tag, this) : nullptr;
 }
 size_t Node::getNumberOfRunningActions() const {
-    return Director::instance().getActionManager().getNumberOfRunningActions(this);
+    return m_hasActions ? Director::instance().getActionManager().getNumberOfRunningActions(this) : 0;
 }
 
 // --- Timers ---
 
 void Node::schedule(const std::string& key, float interval, Scheduler::Callback callback) {
-    syncPause();
+    useTimers();
     Director::instance().getScheduler().schedule(this, key, std::move(callback),
                                                  Duration::seconds(interval));
 }
 
 void Node::schedule(const std::string& key, float interval, unsigned repeat, float delay,
                     Scheduler::Callback callback) {
-    syncPause();
+    useTimers();
     Director::instance().getScheduler().schedule(this, key, std::move(callback), Duration::seconds(interval),
                                                  repeat, Duration::seconds(delay));
 }
 
 void Node::scheduleOnce(const std::string& key, float delay, Scheduler::Callback callback) {
-    syncPause();
+    useTimers();
     Director::instance().getScheduler().scheduleOnce(this, key, std::move(callback), Duration::seconds(delay));
 }
 
-void Node::unschedule(const std::string& key) { Director::instance().getScheduler().unschedule(this, key); }
-
-bool Node::isScheduled(const std::string& key) const {
-    return Director::instance().getScheduler().isScheduled(this, key);
+void Node::unschedule(const std::string& key) {
+    if (m_hasTimers) Director::instance().getScheduler().unschedule(this, key);
 }
 
-void Node::unscheduleAllCallbacks() { Director::instance().getScheduler().unscheduleAll(this); }
+bool Node::isScheduled(const std::string& key) const {
+    return m_hasTimers && Director::instance().getScheduler().isScheduled(this, key);
+}
+
+void Node::unscheduleAllCallbacks() {
+    if (m_hasTimers) Director::instance().getScheduler().unscheduleAll(this);
+}
 
 void Node::scheduleUpdate() {
     schedule(kUpdateKey, 0.0f, [this](float dt) { update(dt); });

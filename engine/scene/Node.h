@@ -23,6 +23,7 @@
 namespace engine {
 
 class Action;
+class ActionManager;
 class Renderer;
 
 class Node : public RefCounted, public TimerHost {
@@ -64,6 +65,9 @@ public:
     int getLocalZOrder() const { return m_localZ; }
     // Orders siblings of equal z: later arrivals draw later.
     uint64_t arrivalOrder() const { return m_arrival; }
+    // The latest arrival handed out. It moves whenever a node is made, added to a parent or
+    // given a new z, so a place in drawing order found while it stands still is still good.
+    static uint64_t lastArrival();
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
     void setName(const std::string& name) { m_name = name; }
@@ -185,7 +189,12 @@ private:
     void detachChild(size_t index, bool cleanup);
     void sortChildren() const;
     void syncPause();
-    void markTransformDirty() { m_transformDirty = true; }
+    void useTimers();
+    void useActions();
+    void markTransformDirty() {
+        m_transformDirty = true;
+        ++s_placement;
+    }
 
     Node* m_parent = nullptr;
     mutable std::vector<Ptr<Node>> m_children;
@@ -205,6 +214,11 @@ private:
     bool m_ignoreAnchor = false;
     mutable AffineTransform m_transform;
     mutable bool m_transformDirty = true;
+    // Moves whenever any node moves, turns, scales or changes parent: a world transform found
+    // while it stood still is still good (a touch converts the same nodes several times).
+    static inline uint64_t s_placement = 1;
+    mutable AffineTransform m_world;
+    mutable uint64_t m_worldAt = 0;  // s_placement when m_world was found
 
     bool m_visible = true;
     uint8_t m_opacity = 255;
@@ -215,6 +229,13 @@ private:
     bool m_running = false;
     bool m_userPaused = false;
     bool m_targetPaused = false;  // what the managers were last told
+    // Has had a timer, an action: the scheduler, the action manager knows the node.
+    bool m_hasTimers = false;
+    bool m_hasActions = false;
+    // The action manager's record of the node's actions, null when it has none; kept by the
+    // manager alone, so that finding a node's actions is no look-up.
+    friend class ActionManager;
+    mutable void* m_actionSlot = nullptr;
 };
 
 }  // namespace engine

@@ -14,13 +14,22 @@
 namespace engine {
 namespace {
 
-// Plays one clip's keys on the node.
+// Plays one clip's keys on the node; one played once tells its timeline when it ends (the
+// director lands on that moment, as on any call).
 class KeyframeAction final : public IntervalAction {
 public:
     // The clip stays in its timeline, which the action keeps alive: playing copies nothing.
-    KeyframeAction(Ptr<Timeline> owner, const Timeline::Clip& clip)
-        : IntervalAction(clip.duration), m_owner(std::move(owner)), m_clip(clip) {}
-    ActionPtr clone() const override { return std::make_unique<KeyframeAction>(m_owner, m_clip); }
+    KeyframeAction(Ptr<Timeline> owner, const Timeline::Clip& clip, bool reportsEnd = false)
+        : IntervalAction(clip.duration), m_owner(std::move(owner)), m_clip(clip), m_reportsEnd(reportsEnd) {
+        m_needsLanding = reportsEnd;
+    }
+    ActionPtr clone() const override { return std::make_unique<KeyframeAction>(m_owner, m_clip, m_reportsEnd); }
+    std::optional<Duration> step(Duration dt) override {
+        const bool wasDone = m_done;
+        std::optional<Duration> left = IntervalAction::step(dt);
+        if (left && !wasDone && m_reportsEnd) m_owner->clipEnded();
+        return left;
+    }
 
 private:
     void update(float t) override {
@@ -52,6 +61,7 @@ private:
 
     Ptr<Timeline> m_owner;
     const Timeline::Clip& m_clip;
+    bool m_reportsEnd;
 };
 
 // Largest "time" number anywhere in a JSON value.
@@ -106,17 +116,19 @@ bool Timeline::play(const std::string& name, bool loop) {
     if (loop) {
         action = RepeatForever::create(std::make_unique<KeyframeAction>(Ptr<Timeline>(this), *c));
     } else {
-        action = Sequence::create(std::make_unique<KeyframeAction>(Ptr<Timeline>(this), *c), CallFunc::create([this] {
-                                      m_current.clear();
-                                      if (m_onEnd) {
-                                          auto cb = m_onEnd;
-                                          cb();
-                                      }
-                                  }));
+        action = std::make_unique<KeyframeAction>(Ptr<Timeline>(this), *c, true);
     }
     action->setTag(kActionTag);
     m_node->runAction(std::move(action));
     return true;
+}
+
+void Timeline::clipEnded() {
+    m_current.clear();
+    if (m_onEnd) {
+        auto cb = m_onEnd;  // the callback may set another
+        cb();
+    }
 }
 
 void Timeline::stop() {

@@ -46,6 +46,8 @@ public:
     const Clip* clip(const std::string& name) const;
     // Called each time a clip that is not looping reaches its end.
     void setLastFrameCallback(std::function<void()> callback) { m_onEnd = std::move(callback); }
+    // The clip played once has reached its end (its action tells).
+    void clipEnded();
 
 protected:
     ~Timeline() override = default;

@@ -67,8 +67,8 @@ void Widget::onExit() {
 
 void Widget::report(TouchEventType type) {
     if (m_onTouch) {
-        TouchCallback cb = m_onTouch;  // the handler may replace it
-        cb(this, type);
+        std::shared_ptr<const TouchCallback> cb = m_onTouch;  // the handler may replace it
+        (*cb)(this, type);
     }
 }
 

@@ -5,6 +5,7 @@
 // that ends outside the widget is reported as CANCELED, and a click only when it ends inside.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/scene/Node.h"
@@ -31,7 +32,9 @@ public:
     void setSwallowTouches(bool swallow);
     bool isHighlighted() const { return m_highlighted; }
 
-    void addTouchEventListener(TouchCallback callback) { m_onTouch = std::move(callback); }
+    void addTouchEventListener(TouchCallback callback) {
+        m_onTouch = callback ? std::make_shared<const TouchCallback>(std::move(callback)) : nullptr;
+    }
     void addClickEventListener(ClickCallback callback) { m_onClick = std::move(callback); }
 
     // Whether a point in world space falls on the widget.
@@ -61,7 +64,9 @@ private:
 
     TouchListener* m_listener = nullptr;
     bool m_swallow = true;
-    TouchCallback m_onTouch;
+    // Shared, so that a report holds the handler it runs (the handler may replace it) without
+    // copying what the handler captured.
+    std::shared_ptr<const TouchCallback> m_onTouch;
     ClickCallback m_onClick;
 };
 

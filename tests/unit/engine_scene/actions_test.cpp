@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,137 @@ TEST_F(Actions, ActionsByTagAndClone) {
     EXPECT_EQ(n->getActionByTag(7), nullptr);
     director().advance(1.0f);
     EXPECT_FLOAT_EQ(n->getPositionX(), 10.0f);
+}
+
+// A node left without actions has left the pass: its next action takes its turn after the
+// nodes that kept theirs, however it lost the last one.
+TEST_F(Actions, ANodeThatLostAllItsActionsComesLastWithItsNextOne) {
+    enum class Lost { Ended, StoppedInThePass, StoppedBetweenSteps };
+    for (Lost lost : {Lost::Ended, Lost::StoppedInThePass, Lost::StoppedBetweenSteps}) {
+        Ptr<Node> a = node(), b = node(), c = node();
+        Action* first = a->runAction(DelayTime::create(lost == Lost::Ended ? 0.1f : 5.0f));
+        b->runAction(DelayTime::create(5.0f));
+        c->runAction(DelayTime::create(5.0f));
+        if (lost == Lost::StoppedInThePass)
+            c->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { a->stopAction(first); })));
+        director().advance(0.2f);
+        if (lost == Lost::StoppedBetweenSteps) a->stopAllActions();
+        ASSERT_EQ(a->getNumberOfRunningActions(), 0u);
+        std::string order;
+        for (Node* n : {a.get(), b.get(), c.get()}) {
+            const char name = n == a.get() ? 'a' : n == b.get() ? 'b' : 'c';
+            n->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&order, name] { order += name; })));
+        }
+        director().advance(0.5f);
+        EXPECT_EQ(order, "bca") << static_cast<int>(lost);
+        for (Node* n : {a.get(), b.get(), c.get()}) n->removeFromParent();
+    }
+}
+
+// A call may pause or resume nodes whose actions the pass has yet to step: a node resumed so
+// is stepped in the same pass (by the whole step), one paused so is not.
+TEST_F(Actions, ANodeResumedOrPausedAheadOfThePassIsSteppedAsItStandsWhenReached) {
+    for (bool resume : {true, false}) {
+        Ptr<Node> a = node(), b = node();
+        a->runAction(DelayTime::create(5.0f));  // a's actions step first
+        b->runAction(MoveTo::create(1.0f, {100, 0}));
+        if (resume) b->pause();
+        frames(1);  // a pass as things stand
+        const float before = b->getPositionX();
+        a->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] {
+            if (resume)
+                b->resume();
+            else
+                b->pause();
+        })));
+        director().stepFrame(Duration::seconds(0.2));
+        EXPECT_FLOAT_EQ(b->getPositionX(), resume ? 20.0f : before) << (resume ? "resumed" : "paused");
+        a->removeFromParent();
+        b->removeFromParent();
+    }
+}
+
+// A call that starts an action on a node whose actions the pass has yet to step: that node's
+// turn in the same pass steps the new action too, so what it was due at its start no longer
+// counts once the pass is over.
+TEST_F(Actions, AnActionStartedAheadOfThePassCountsAsItStandsAfterIt) {
+    Ptr<Node> a = node(), b = node();
+    a->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] {
+        b->runAction(Sequence::create(DelayTime::create(0.05f), DelayTime::create(1.0f), CallFunc::create([] {})));
+    })));
+    b->runAction(MoveBy::create(5.0f, {1, 0}));  // b's actions are stepped after a's
+    director().stepFrame(Duration::seconds(0.2));
+    ActionManager& manager = director().getActionManager();
+    EXPECT_EQ(manager.scanTimeToNextEvent(), Duration::micros(850000));
+    EXPECT_EQ(manager.timeToNextEvent(), manager.scanTimeToNextEvent());
+}
+
+// The director asks the manager for the next event after every step; the manager keeps the
+// answer up to date instead of visiting every action. Random play of starts, stops, pauses,
+// removals and steps, much of it from inside the pass (calls that act on other nodes), must
+// give the answer a visit of every action gives, at every moment.
+TEST_F(Actions, TheKeptNextEventIsAlwaysTheOneAVisitFinds) {
+    ActionManager& manager = director().getActionManager();
+    std::mt19937 rng(20240517);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto seconds = [&] { return 0.05f * static_cast<float>(pick(12)); };  // 0 to 0.55 s
+    std::vector<Ptr<Node>> nodes;
+    for (int i = 0; i < 4; ++i) nodes.push_back(node());
+    int checks = 0;
+    auto check = [&](const char* where) {
+        ++checks;
+        ASSERT_EQ(manager.timeToNextEvent(), manager.scanTimeToNextEvent()) << where << ", check " << checks;
+    };
+    std::function<void()> act;  // one random operation; calls inside actions run it too
+    std::function<ActionPtr(int)> make = [&](int depth) -> ActionPtr {
+        switch (depth > 1 ? pick(3) : pick(7)) {
+            case 0: return MoveBy::create(seconds(), {1, 0});  // moves need no landing
+            case 1: return DelayTime::create(seconds());
+            case 2: return CallFunc::create([&] { act(); });
+            case 3: return Sequence::create(make(depth + 1), make(depth + 1), make(depth + 1));
+            case 4: return Spawn::create(make(depth + 1), make(depth + 1));
+            case 5: return Repeat::create(Sequence::create(DelayTime::create(0.1f), make(depth + 1)), 2);
+            default: return RepeatForever::create(Sequence::create(DelayTime::create(seconds() + 0.05f), make(depth + 1)));
+        }
+    };
+    int depth = 0;  // calls that act start at most a few more actions
+    act = [&] {
+        if (++depth > 3) {
+            --depth;
+            return;
+        }
+        Node& n = *nodes[static_cast<size_t>(pick(static_cast<int>(nodes.size())))];
+        switch (pick(8)) {
+            case 0:
+            case 1:
+            case 2: n.runAction(make(0)); break;
+            case 3: n.stopAllActions(); break;
+            case 4: n.pause(); break;
+            case 5: n.resume(); break;
+            case 6:
+                if (n.getParent()) {
+                    n.removeFromParent(false);  // keeps its actions, paused off the scene
+                } else {
+                    scene->addChild(&n);
+                }
+                break;
+            default:
+                if (n.getNumberOfRunningActions() > 0) n.stopActionByTag(Action::kInvalidTag);
+                break;
+        }
+        --depth;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        if (pick(3) == 0) {
+            act();
+            check("after an operation");
+        } else {
+            director().stepFrame(Duration::micros(pick(4) == 0 ? 0 : 1000 * (1 + pick(300))));
+            check("after a step");
+        }
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(manager.totalRunning(), 0u);
 }
 
 }  // namespace

@@ -60,9 +60,58 @@ TEST_F(Input, FrontMostNodeFirstAndSwallowingStopsTheRest) {
                                              "back.moved", "front.ended", "back.ended"}));
 }
 
+// A listener hears only while its node and every ancestor are visible, wherever the hidden
+// ones lie among the others in drawing order.
+TEST_F(Input, AHiddenNodeOrAncestorKeepsItsListenersOut) {
+    Ptr<Node> p = child(scene.get(), 1), q = child(scene.get(), 2);
+    Ptr<Node> p1 = child(p.get(), 0), p2 = child(p.get(), 1), q1 = child(q.get(), 1), r = child(q.get(), 0);
+    Ptr<Node> r1 = child(r.get(), 0);
+    const std::vector<std::pair<Node*, std::string>> listeners{
+        {p1.get(), "p1"}, {p2.get(), "p2"}, {q.get(), "q"}, {q1.get(), "q1"}, {r1.get(), "r1"}};
+    for (const auto& [node, name] : listeners) listen(node, name, false, false);
+    const struct {
+        Node* hidden;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {nullptr, {"q1", "r1", "q", "p2", "p1"}}, {q.get(), {"p2", "p1"}}, {r.get(), {"q1", "q", "p2", "p1"}},
+        {p.get(), {"q1", "r1", "q"}},              {p1.get(), {"q1", "r1", "q", "p2"}},
+    };
+    for (const auto& c : cases) {
+        for (Node* n : {p.get(), q.get(), r.get(), p1.get()}) n->setVisible(n != c.hidden);
+        log.clear();
+        input().touchBegan({0, 0});
+        input().touchEnded({0, 0});
+        std::vector<std::string> heard;
+        for (const std::string& line : log) heard.push_back(line.substr(0, line.find('.')));
+        EXPECT_EQ(heard, c.heard) << (c.hidden ? "one hidden" : "none hidden");
+    }
+}
+
+// The listeners of a touch are those taking part when it begins: a node that an earlier
+// handler shows hears only the next touch.
+TEST_F(Input, ANodeShownByAnEarlierHandlerHearsOnlyTheNextTouch) {
+    Ptr<Node> back = child(scene.get(), 0), front = child(scene.get(), 1);
+    listen(back.get(), "back", false, false);
+    TouchListener* shower = listen(front.get(), "front", false, false);
+    shower->onTouchBegan = [&](Touch&) {
+        log.push_back("front.began");
+        back->setVisible(true);
+        return false;
+    };
+    back->setVisible(false);
+    input().touchBegan({0, 0});
+    input().touchEnded({0, 0});
+    EXPECT_EQ(log, (std::vector<std::string>{"front.began"}));
+    input().touchBegan({0, 0});
+    input().touchEnded({0, 0});
+    EXPECT_EQ(log, (std::vector<std::string>{"front.began", "front.began", "back.began"}));
+}
+
 TEST_F(Input, ListenersHearInReverseDrawingOrderThroughNestingAndNegativeZ) {
     // A random tree with negative and repeated z, re-ordered siblings and deep nesting: the
-    // listeners must hear front-most first, exactly the reverse of the order nodes draw in.
+    // listeners must hear front-most first, exactly the reverse of the order nodes draw in;
+    // and still so after the tree changes between touches (the order is kept between them),
+    // whether the listeners' nodes move or only other nodes come and go.
     std::vector<Ptr<Node>> nodes{scene};
     uint64_t seed = 7;
     auto next = [&seed](uint64_t n) {
@@ -75,15 +124,47 @@ TEST_F(Input, ListenersHearInReverseDrawingOrderThroughNestingAndNegativeZ) {
     }
     for (int i = 0; i < 10; ++i) nodes[1 + next(nodes.size() - 1)]->setLocalZOrder(static_cast<int>(next(5)) - 2);
     for (size_t i = 1; i < nodes.size(); ++i) listen(nodes[i].get(), std::to_string(i), false, false);
-    uint64_t counter = 0;
-    scene->assignDrawOrder(counter);
-    std::vector<size_t> expected;
-    for (size_t i = 1; i < nodes.size(); ++i) expected.push_back(i);
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](size_t a, size_t b) { return nodes[a]->drawOrder() > nodes[b]->drawOrder(); });
-    input().touchBegan({1, 1});
-    ASSERT_EQ(log.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log[i], std::to_string(expected[i]) + ".began") << i;
+    std::vector<Ptr<Node>> others;  // nodes without listeners
+    for (int round = 0; round < 40; ++round) {
+        uint64_t counter = 0;
+        scene->assignDrawOrder(counter);
+        std::vector<size_t> expected;
+        for (size_t i = 1; i < nodes.size(); ++i)
+            if (nodes[i]->isRunning()) expected.push_back(i);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](size_t a, size_t b) { return nodes[a]->drawOrder() > nodes[b]->drawOrder(); });
+        log.clear();
+        input().touchBegan({1, 1});
+        input().touchEnded({1, 1});
+        ASSERT_EQ(log.size(), expected.size()) << "round " << round;
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(log[i], std::to_string(expected[i]) + ".began") << "round " << round << ", place " << i;
+        switch (round % 4) {
+            case 0:  // only other nodes come and go
+                others.push_back(child(nodes[next(nodes.size())].get(), 0));
+                if (others.size() > 3) {
+                    others.front()->removeFromParent();
+                    others.erase(others.begin());
+                }
+                break;
+            case 1:
+                nodes[1 + next(nodes.size() - 1)]->setLocalZOrder(static_cast<int>(next(5)) - 2);
+                break;
+            case 2: {  // a subtree moves under a node outside it
+                Ptr<Node> moved = nodes[1 + next(nodes.size() - 1)];
+                Node* to = nodes[next(nodes.size())].get();
+                bool inside = false;
+                for (Node* p = to; p; p = p->getParent()) inside = inside || p == moved.get();
+                if (!inside && moved->getParent()) {
+                    moved->removeFromParent(false);
+                    to->addChild(moved.get(), static_cast<int>(next(5)) - 2);
+                }
+                break;
+            }
+            default:
+                break;  // nothing changes
+        }
+    }
 }
 
 TEST_F(Input, PausedOrDetachedNodesHearNothing) {

@@ -4,6 +4,7 @@
 #include "engine/layout/LayoutLoader.h"
 
 #include <string>
+#include <vector>
 
 #include "SceneFixture.h"
 #include "TestFiles.h"
@@ -135,6 +136,26 @@ TEST_F(Layouts, TimelineAndSkeletonRunForTheirDurationsAndReportTheEnd) {
     director().advance(0.2f);
     EXPECT_EQ(completed, "0animation");
     EXPECT_FALSE(hero->isPlaying());
+}
+
+// One long advance lands on each end of a clip that its end callback plays again.
+TEST_F(Layouts, ATimelinesEndIsLandedOnAndItsCallbackMayPlayItAgain) {
+    LayoutResult r = loadLayout("res/GameMainScene.csb");
+    ASSERT_TRUE(r) << r.error;
+    scene->addChild(r.node);
+    Timeline* timeline = Timeline::of(findByTags(r.node.get(), 10087));
+    ASSERT_NE(timeline, nullptr);
+    std::vector<int64_t> endsMs;
+    timeline->setLastFrameCallback([&] {
+        endsMs.push_back(director().totalTime().us / 1000);
+        if (endsMs.size() < 3) {
+            EXPECT_TRUE(timeline->play("Animation1"));
+        }
+    });
+    ASSERT_TRUE(timeline->play("Animation1"));
+    director().advance(3.5f);
+    EXPECT_EQ(endsMs, (std::vector<int64_t>{1000, 2000, 3000}));
+    EXPECT_FALSE(timeline->isPlaying());
 }
 
 TEST_F(Layouts, MissingFileIsAnErrorAndALogLine) {

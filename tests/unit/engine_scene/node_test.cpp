@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,55 @@ TEST_F(Nodes, TimersSetBeforeEnteringWaitForTheScene) {
     EXPECT_EQ(n->getPosition(), Vec2(9, 9));
 }
 
+// A node tells the scheduler of its pause only once it has had a timer, and the action manager
+// only once it has had an action: whatever happened to a node before, its first timer and
+// action run exactly when it runs.
+TEST_F(Nodes, AFirstTimerAndActionFollowWhatHappenedToTheNodeBefore) {
+    struct Case {
+        const char* what;
+        std::function<void(Node&)> before;  // the node is in the scene at first
+        bool runs;                          // runs when the timer is set
+        std::function<void(Node&)> start;   // makes it run
+    };
+    const Case cases[] = {
+        {"left alone", [](Node&) {}, true, [](Node&) {}},
+        {"paused", [](Node& n) { n.pause(); }, false, [](Node& n) { n.resume(); }},
+        {"taken off the scene", [](Node& n) { n.removeFromParent(false); }, false,
+         [this](Node& n) { scene->addChild(&n); }},
+        {"paused, off the scene and back", [this](Node& n) {
+             n.pause();
+             n.removeFromParent(false);
+             scene->addChild(&n);
+         }, false, [](Node& n) { n.resume(); }},
+        {"paused after an action of its own, before any timer", [](Node& n) {
+             n.runAction(DelayTime::create(0.1f));
+             n.pause();
+         }, false, [](Node& n) { n.resume(); }},
+        {"off the scene and back, then paused and resumed", [this](Node& n) {
+             n.removeFromParent(false);
+             scene->addChild(&n);
+             n.pause();
+             n.resume();
+         }, true, [](Node&) {}},
+    };
+    for (const Case& c : cases) {
+        Ptr<Node> n = Node::create();
+        scene->addChild(n);
+        c.before(*n);
+        int fired = 0;
+        n->scheduleOnce("t", 0.5f, [&](float) { ++fired; });
+        n->runAction(MoveTo::create(0.5f, {9, 9}));
+        director().advance(1.0f);
+        EXPECT_EQ(fired, c.runs ? 1 : 0) << c.what;
+        EXPECT_EQ(n->getPosition(), c.runs ? Vec2(9, 9) : Vec2(0, 0)) << c.what;
+        c.start(*n);
+        director().advance(0.5f);
+        EXPECT_EQ(fired, 1) << c.what;
+        EXPECT_EQ(n->getPosition(), Vec2(9, 9)) << c.what;
+        n->removeFromParent();
+    }
+}
+
 TEST_F(Nodes, SpaceConversionAndBoundingBox) {
     Ptr<Node> parent = Node::create(), child = Node::create();
     parent->setPosition(100, 50);
@@ -165,6 +215,49 @@ TEST_F(Nodes, SpaceConversionAndBoundingBox) {
     Vec2 rightEdge = child->convertToWorldSpaceAR({20, 0});  // right of the centre, turned to below it
     EXPECT_NEAR(rightEdge.x, 120.0f, 1e-3);
     EXPECT_NEAR(rightEdge.y, 30.0f, 1e-3);
+}
+
+// A node's world transform is kept between conversions while nothing moves; every change
+// that moves the node in the world, its own or an ancestor's, shows in the next conversion.
+TEST_F(Nodes, ConversionsFollowEveryChangeOfTheNodeAndItsAncestors) {
+    Ptr<Node> top = Node::create(), parent = Node::create(), child = Node::create(), other = Node::create();
+    top->addChild(parent);
+    parent->addChild(child);
+    top->addChild(other);
+    other->setPosition(1000, 0);
+    child->setContentSize({10, 10});
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        Vec2 world;  // of the child's origin afterwards
+    };
+    const Case cases[] = {
+        {"the child moves", [&] { child->setPosition(5, 0); }, {5, 0}},
+        {"the grandparent moves", [&] { top->setPosition(0, 7); }, {5, 7}},
+        {"the parent scales", [&] { parent->setScale(2.0f); }, {10, 7}},
+        {"the parent turns", [&] { parent->setRotation(90); }, {0, -3}},
+        {"the parent's anchor moves", [&] {
+             parent->setRotation(0);
+             parent->setScale(1.0f);
+             parent->setContentSize({4, 4});
+             parent->setAnchorPoint({0.5f, 0.5f});
+         }, {3, 5}},
+        {"the child changes parent", [&] {
+             child->removeFromParent(false);
+             other->addChild(child);
+         }, {1005, 7}},
+        {"the child leaves its tree", [&] { child->removeFromParent(false); }, {5, 0}},
+    };
+    for (const Case& c : cases) {
+        (void)child->convertToWorldSpace({0, 0});  // kept from here
+        c.apply();
+        const Vec2 w = child->convertToWorldSpace({0, 0});
+        EXPECT_NEAR(w.x, c.world.x, 1e-4) << c.change;
+        EXPECT_NEAR(w.y, c.world.y, 1e-4) << c.change;
+        const Vec2 back = child->convertToNodeSpace(c.world);
+        EXPECT_NEAR(back.x, 0.0f, 1e-4) << c.change;
+        EXPECT_NEAR(back.y, 0.0f, 1e-4) << c.change;
+    }
 }
 
 TEST_F(Nodes, VisibilityThroughAncestors) {

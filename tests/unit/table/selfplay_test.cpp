@@ -6,6 +6,8 @@
 #include <bitset>
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
+#include <random>
 #include <string>
 
 #include "table/GameLog.h"
@@ -255,6 +257,57 @@ TEST(SelfPlay, TheSameStartGivesTheSameLog) {
 TEST(SelfPlay, TheFastTimersPlayTheGamesOfTheEnginesScheduler) {
     EXPECT_EQ(logOf(1700003000, 100, selfplay::Runner::TimerKind::Step),
               logOf(1700003000, 100, selfplay::Runner::TimerKind::Engine));
+}
+
+// The fast timers against the engine's scheduler under random arming, re-arming (from inside
+// the callback being run too), repeating timers and unscheduling, on two hosts, stepped as the
+// self-play loop steps them: the same callbacks at the same moments in the same order.
+std::string timerRun(selfplay::Timers& timers) {
+    std::mt19937 rng(4242);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    static const std::string keys[] = {"a", "b", "c", "d"};
+    std::string log;
+    int64_t now = 0;
+    std::function<void(const std::string&)> act = [&](const std::string& who) {
+        engine::TimerHost& host = pick(2) ? timers.table() : timers.dialog();
+        const std::string& key = keys[pick(4)];
+        const std::string name = (&host == &timers.table() ? "t." : "d.") + key;
+        switch (pick(6)) {
+            case 0:
+            case 1:
+                host.scheduleOnce(key, 0.01f * static_cast<float>(pick(30)), [&, name](float) {
+                    log += name + "@" + std::to_string(now) + " ";
+                    if (pick(2)) act(name);
+                    log += name + " ";  // still whole after re-arming itself
+                });
+                break;
+            case 2:
+                host.schedule(key, 0.01f * static_cast<float>(1 + pick(20)), [&, name](float) {
+                    log += name + "*@" + std::to_string(now) + " ";
+                    if (pick(3) == 0) act(name);
+                });
+                break;
+            case 3: host.unschedule(key); break;
+            default: log += (host.isScheduled(key) ? "+" : "-") + name + " "; break;
+        }
+        (void)who;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        if (pick(3) == 0) act("loop");
+        const auto due = timers.timeToNextDue();
+        if (!due) continue;
+        now += due->us;
+        timers.update(*due);
+    }
+    return log;
+}
+
+TEST(SelfPlay, TheFastTimersFireAsTheEnginesSchedulerUnderAnyArming) {
+    selfplay::EngineTimers engine;
+    selfplay::StepTimers fast;
+    const std::string expected = timerRun(engine);
+    EXPECT_GT(expected.size(), 10000u);
+    EXPECT_EQ(timerRun(fast), expected);
 }
 
 // A hash of every event of 200 games from a fixed start. It changes whenever anything the game
