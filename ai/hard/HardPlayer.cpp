@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ai/hard/Choice.h"
+#include "ai/hard/Dealer.h"
 #include "ai/hard/Game.h"
 #include "ai/hard/Moves.h"
 #include "ai/hard/Rng.h"
@@ -11,125 +13,6 @@
 namespace hard {
 
 namespace {
-
-// What an opponent's pass on a single tells: the normal way to answer a single is the lowest
-// card that beats it, so a seat that passed held no card above that value, apart from the
-// rocket and a bomb of twos, which a player keeps. Cards it laid later count as held then.
-struct PassedSingle {
-    int seat;
-    int value;
-    PokeList laidLater;
-};
-
-bool isTwoOrJoker(int code) { return code >= 48; }
-
-std::vector<PassedSingle> passedSingles(const SeatView& v) {
-    std::vector<PassedSingle> out;
-    const std::vector<Event>& h = v.history();
-    Card standing;
-    bool onTable = false;
-    for (size_t i = 0; i < h.size(); ++i) {
-        const Event& e = h[i];
-        if (onTable && standing.personID == e.seat) onTable = false;
-        if (!e.cards.empty()) {
-            standing.setPokes(e.cards);
-            standing.setPersonID(e.seat);
-            onTable = true;
-            continue;
-        }
-        if (!onTable || e.seat == v.seat() || standing.pokes.size() != 1) continue;
-        const bool passerIsLandlord = e.seat == v.landlord();
-        const bool ownerIsLandlord = standing.personID == v.landlord();
-        if (passerIsLandlord == ownerIsLandlord) continue;  // partners pass each other freely
-        PassedSingle p{e.seat, AIUtil::getPokeValue(standing.pokes[0]), {}};
-        bool holds = true;
-        for (size_t j = i + 1; j < h.size(); ++j)
-            if (h[j].seat == e.seat)
-                for (int c : h[j].cards) {
-                    p.laidLater.push_back(c);
-                    // A higher plain card laid later: the pass was a choice, learn nothing.
-                    if (AIUtil::getPokeValue(c) > p.value && !isTwoOrJoker(c)) holds = false;
-                }
-        if (holds) out.push_back(p);
-    }
-    return out;
-}
-
-bool consistent(const PassedSingle& p, const PokeList& hand) {
-    PokeList then = hand;
-    then.append(p.laidLater.begin(), p.laidLater.end());
-    int twos = 0;
-    bool small = false, big = false;
-    for (int c : then) {
-        if (c >= 48 && c < 52) ++twos;
-        small = small || c == 52;
-        big = big || c == 53;
-    }
-    for (int c : then) {
-        if (AIUtil::getPokeValue(c) <= p.value) continue;
-        if (c >= 52 && small && big) continue;
-        if (c >= 48 && c < 52 && twos == 4) continue;
-        return false;
-    }
-    return true;
-}
-
-// The full game as one possible deal of the unseen cards, seen from the view.
-class Dealer {
-public:
-    explicit Dealer(const SeatView& v)
-        : m_view(v), m_pool(v.unseen()), m_known(v.landlordKnown()), m_passes(passedSingles(v)) {}
-
-    Game deal(Rng& rng) const {
-        constexpr int kTries = 12;
-        Game g;
-        for (int t = 0; t < kTries; ++t) {
-            g = dealOnce(rng);
-            bool ok = true;
-            for (const PassedSingle& p : m_passes) ok = ok && consistent(p, g.hands[p.seat]);
-            if (ok) break;
-        }
-        return g;
-    }
-
-private:
-    Game dealOnce(Rng& rng) const {
-        const SeatView& v = m_view;
-        Game g;
-        g.landlord = v.landlord();
-        g.toMove = v.seat();
-        g.baseMultiple = v.multiple();
-        g.landlordPlays = v.landlordPlays();
-        g.farmersPlayed = v.farmersPlayed();
-        if (const Card* beat = v.toBeat()) {
-            g.last = *beat;
-            g.onTable = true;
-        }
-        g.hands[v.seat()] = v.hand();
-        CardSet pool = m_pool;
-        for (int i = pool.size() - 1; i > 0; --i) {
-            const int j = rng.below(i + 1);
-            const int x = pool[i];
-            pool[i] = pool[j];
-            pool[j] = x;
-        }
-        const int a = (v.seat() + 1) % 3;
-        const int b = (v.seat() + 2) % 3;
-        int needA = v.count(a) - (a == v.landlord() ? m_known.size() : 0);
-        if (needA < 0) needA = 0;
-        if (needA > pool.size()) needA = pool.size();
-        for (int i = 0; i < pool.size(); ++i) g.hands[i < needA ? a : b].push_back(pool[i]);
-        if (a == v.landlord()) g.hands[a].append(m_known.begin(), m_known.end());
-        if (b == v.landlord()) g.hands[b].append(m_known.begin(), m_known.end());
-        for (PokeList& h : g.hands) AIUtil::sort(h.begin(), h.end());
-        return g;
-    }
-
-    const SeatView& m_view;
-    CardSet m_pool;
-    PokeList m_known;
-    std::vector<PassedSingle> m_passes;
-};
 
 // Points for the side of `seat` at the end of `g`.
 int sidePoints(const Game& g, int seat) {
@@ -155,7 +38,7 @@ PokeList decidePlay(const SeatView& view, uint64_t seed, const Budget& budget) {
 
     const Dealer dealer(view);
     SeededBombDraw bombs(seed);
-    std::vector<long> total(candidates.size(), 0);
+    std::vector<Tally> tally(candidates.size());
     for (int d = 0; d < deals; ++d) {
         Rng rng(mix(seed, static_cast<uint64_t>(d)));
         const Game dealt = dealer.deal(rng);
@@ -167,13 +50,12 @@ PokeList decidePlay(const SeatView& view, uint64_t seed, const Budget& budget) {
             Game g = dealt;
             g.apply(candidates[c]);
             if (!g.over()) playOutNormal(g);
-            total[c] += sidePoints(g, view.seat());
+            const int points = sidePoints(g, view.seat());
+            tally[c].wins += points > 0;
+            tally[c].points += points;
         }
     }
-    int best = 0;
-    for (int c = 1; c < n; ++c)
-        if (total[c] > total[best]) best = c;
-    return candidates[best];
+    return candidates[choose(view, candidates, tally, budget.tolerance)];
 }
 
 double landlordEstimate(const PokeList& hand, uint64_t seed, int deals) {
