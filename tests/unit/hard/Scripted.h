@@ -11,9 +11,10 @@
 
 namespace hardtest {
 
-// Seat 1 (a farmer) leads with the rocket and a three; its partner (seat 2) holds an ace and
-// the landlord (seat 0) a two. The rocket first, then the three, wins at once; the three
-// first lets the landlord out with its two. Two bombs have been laid (multiple 4).
+// Seat 1 (a farmer) leads with the rocket and an ace; its partner (seat 2) holds a three and
+// the landlord (seat 0) a two. The rocket first, then the ace, wins at once; the ace first
+// lets the landlord out with its two (seat 1 cannot tell which of the two others holds the
+// three, but the rocket wins either way). Two bombs have been laid (multiple 4).
 inline hard::Game rocketEndGame(PokeList* bottom) {
     hard::Game g;
     g.landlord = 0;
@@ -32,19 +33,19 @@ inline hard::Game rocketEndGame(PokeList* bottom) {
         {},
         {40, 41, 42, 43},                                             // S1: bomb of kings
         {}, {},
-        {48, 49, 50, 22, 23},                                         // S1: 2 2 2 8 8
+        {48, 49, 50, 35},                                             // S1: 2 2 2 J
+        {}, {},
+        {22, 23},                                                     // S1: 8 8
         {}, {},
         {36, 37, 38, 39},                                             // S1: bomb of queens
-        {}, {},
-        {35},                                                         // S1: J
         {}, {},
     };
     // Hands: what each seat lays plus what it keeps.
     const int seatOf[] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1};
     for (size_t i = 0; i < plays.size(); ++i) g.hands[seatOf[i]].append(plays[i].begin(), plays[i].end());
     g.hands[0].push_back(51);
-    for (int c : {53, 52, 3}) g.hands[1].push_back(c);
-    g.hands[2].push_back(47);
+    for (int c : {53, 52, 47}) g.hands[1].push_back(c);
+    g.hands[2].push_back(3);
     for (PokeList& h : g.hands) AIUtil::sort(h.begin(), h.end());
     *bottom = PokeList{0, 1, 2};
     for (const PokeList& p : plays) g.apply(p);

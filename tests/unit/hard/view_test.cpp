@@ -45,8 +45,8 @@ TEST(SeatView, FollowsTheHistory) {
     EXPECT_EQ(v.count(1), 3);
     EXPECT_EQ(v.count(2), 1);
     EXPECT_EQ(v.multiple(), 4);       // two bombs
-    EXPECT_EQ(v.toBeat(), nullptr);   // its own J stood through two passes: a free lead
-    EXPECT_EQ(v.unseen(), (hard::CardSet{51, 47}));
+    EXPECT_EQ(v.toBeat(), nullptr);   // its own bomb stood through two passes: a free lead
+    EXPECT_EQ(v.unseen(), (hard::CardSet{51, 3}));
     EXPECT_EQ(v.landlordPlays(), 2);
     EXPECT_TRUE(v.farmersPlayed());
 }
