@@ -1,0 +1,133 @@
+#include "ai/expert/ExpertPlayer.h"
+
+#include <vector>
+
+#include "ai/hard/Choice.h"
+#include "ai/hard/Dealer.h"
+#include "ai/hard/Game.h"
+#include "ai/hard/HardPlayer.h"
+#include "ai/hard/Moves.h"
+#include "ai/hard/Rng.h"
+#include "ai/solver/Solver.h"
+#include "rules/AIUtil.h"
+
+namespace expert {
+
+namespace {
+
+using hard::Game;
+
+// The solver's table for one decision: 2^16 entries of 16 bytes (1 MiB). A fresh table per
+// decision keeps the decision independent of what was solved before.
+constexpr int kTableBits = 16;
+
+// One playout's end: whether the side of the deciding seat won, and its points.
+struct Outcome {
+    bool win = false;
+    int points = 0;
+};
+
+class Playouts {
+public:
+    Playouts(int seat, const Budget& budget) : m_seat(seat), m_budget(budget), m_solver(options(budget)) {}
+
+    // Plays `g` to its end (the normal player, then the solver) and scores it for the seat.
+    Outcome playOut(Game& g) {
+        if (!g.over() && hard::playOutNormalUntil(g, m_budget.solveCards) && !g.over()) {
+            if (const Outcome* solved = solve(g)) return *solved;
+            hard::playOutNormal(g);
+        }
+        return scored(g);
+    }
+
+private:
+    static solver::Options options(const Budget& b) {
+        solver::Options o;
+        o.tableBits = kTableBits;
+        o.maxNodes = b.solveNodes;
+        return o;
+    }
+
+    bool sameSide(const Game& g, int a, int b) const { return (a == g.landlord) == (b == g.landlord); }
+
+    Outcome scored(const Game& g) const {
+        if (!g.over()) return {};
+        const int p = g.landlordPoints(true);
+        const int points = m_seat == g.landlord ? p : -p;
+        return {points > 0, points};
+    }
+
+    // The exact outcome of `g` under best play, or null when the budget of positions is spent
+    // (the caller plays on with the normal player). The points are the stake as it stands.
+    const Outcome* solve(const Game& g) {
+        if (m_nodes >= m_budget.decisionNodes) return nullptr;
+        solver::Position p;
+        p.seats = 3;
+        for (int s = 0; s < 3; ++s) p.hands[s] = g.hands[s];
+        p.landlord = g.landlord;
+        p.turn = g.toMove;
+        if (const Card* beat = g.toBeat()) {
+            p.last = beat->pokes;
+            p.lastOwner = beat->personID;
+        }
+        const solver::Result r = m_solver.solve(p);
+        m_nodes += r.nodes;
+        if (!r.solved) return nullptr;
+        const bool moverWins = r.win;
+        m_last.win = sameSide(g, g.toMove, m_seat) == moverWins;
+        const int stake = 2 * g.multiple();
+        m_last.points = m_last.win ? stake : -stake;
+        return &m_last;
+    }
+
+    int m_seat;
+    const Budget& m_budget;
+    solver::Solver m_solver;
+    uint64_t m_nodes = 0;
+    Outcome m_last;
+};
+
+}  // namespace
+
+PokeList decidePlay(const hard::SeatView& view, uint64_t seed, const Budget& budget) {
+    const Card* toBeat = view.toBeat();
+    std::vector<PokeList> candidates = hard::legalPlays(view.hand(), toBeat);
+    if (toBeat) candidates.push_back({});  // a pass
+    if (candidates.empty()) return {};
+    if (candidates.size() == 1) return candidates[0];
+    for (const PokeList& c : candidates)
+        if (!c.empty() && c.size() == view.hand().size()) return c;  // goes out at once
+
+    const int n = static_cast<int>(candidates.size());
+    int deals = budget.playouts / n;
+    if (deals < budget.minDeals) deals = budget.minDeals;
+    if (deals > budget.maxDeals) deals = budget.maxDeals;
+
+    const hard::Dealer dealer(view);
+    hard::SeededBombDraw bombs(seed);
+    Playouts playouts(view.seat(), budget);
+    std::vector<hard::Tally> tally(candidates.size());
+    for (int d = 0; d < deals; ++d) {
+        hard::Rng rng(hard::mix(seed, static_cast<uint64_t>(d)));
+        const Game dealt = dealer.deal(rng);
+        const uint64_t playoutSeed = rng.next();
+        for (int c = 0; c < n; ++c) {
+            // Every candidate meets the same deal and the same bomb draws.
+            bombs.reseed(playoutSeed);
+            Game g = dealt;
+            g.apply(candidates[c]);
+            const Outcome o = playouts.playOut(g);
+            tally[c].wins += o.win;
+            tally[c].points += o.points;
+        }
+    }
+    return candidates[hard::choose(view, candidates, tally, budget.tolerance)];
+}
+
+int decideBid(const hard::BidView& view, uint64_t seed, const Budget& budget) {
+    hard::Budget b;
+    b.bidDeals = budget.bidDeals;
+    return hard::decideBid(view, seed, b);
+}
+
+}  // namespace expert
