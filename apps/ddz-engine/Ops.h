@@ -25,5 +25,7 @@ std::span<const Op> rulesOps();
 std::span<const Op> playerOps();
 // hardPlay, hardBid: the hard computer player, from what one seat may know.
 std::span<const Op> hardOps();
+// expertPlay, expertBid: the expert computer player, from the same view.
+std::span<const Op> expertOps();
 
 }  // namespace console

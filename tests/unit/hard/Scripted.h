@@ -11,11 +11,14 @@
 
 namespace hardtest {
 
-// Seat 1 (a farmer) leads with the rocket and an ace; its partner (seat 2) holds a three and
-// the landlord (seat 0) a two. The rocket first, then the ace, wins at once; the ace first
-// lets the landlord out with its two (seat 1 cannot tell which of the two others holds the
-// three, but the rocket wins either way). Two bombs have been laid (multiple 4).
-inline hard::Game rocketEndGame(PokeList* bottom) {
+// Seat 1 (a farmer) holds a pair of aces and the rocket (or, with `keepRocket` false, the
+// bomb of queens) and must answer the landlord's two; the landlord (seat 0) and the partner
+// (seat 2) hold one ace each. A pass lets the landlord lead its last card, which nobody can
+// beat. The bomb, then the pair, wins at once; so does the small joker alone, which keeps the
+// lead as surely as the rocket without doubling the stake. Seat 1 cannot tell which of the
+// two others holds which ace, but that changes nothing. One bomb or rocket has been laid
+// (multiple 2).
+inline hard::Game rocketEndGame(PokeList* bottom, bool keepRocket = true) {
     hard::Game g;
     g.landlord = 0;
     g.toMove = 0;
@@ -23,29 +26,33 @@ inline hard::Game rocketEndGame(PokeList* bottom) {
     const std::vector<PokeList> plays = {
         {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 20, 24, 28},  // L: plane 3-6 with 7 8 9 10
         {}, {},
-        {32, 33, 34},                                                 // L: J J J
-        {},
-        {44, 45, 46},                                                 // S2: A A A
+        {32, 33},                                                     // L: J J
+        {42, 43},                                                     // S1: K K
+        {}, {},
+        keepRocket ? PokeList{36, 37, 38, 39} : PokeList{53, 52},   // S1: the bomb or the rocket
+        {}, {},
+        {48, 49, 50, 22, 23},                                         // S1: 2 2 2 8 8
+        {}, {},
+        {34, 35},                                                     // S1: J J
+        {40, 41},                                                     // S2: K K
         {}, {},
         {7, 11, 15, 17, 21},                                          // S2: 4-8
         {}, {},
         {25, 26, 27, 29, 30, 31, 18, 19},                             // S2: 9 9 9 10 10 10 7 7
-        {},
-        {40, 41, 42, 43},                                             // S1: bomb of kings
         {}, {},
-        {48, 49, 50, 35},                                             // S1: 2 2 2 J
-        {}, {},
-        {22, 23},                                                     // S1: 8 8
-        {}, {},
-        {36, 37, 38, 39},                                             // S1: bomb of queens
-        {}, {},
+        {3},                                                          // S2: 3
+        {51},                                                         // L: 2
     };
     // Hands: what each seat lays plus what it keeps.
-    const int seatOf[] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1};
-    for (size_t i = 0; i < plays.size(); ++i) g.hands[seatOf[i]].append(plays[i].begin(), plays[i].end());
-    g.hands[0].push_back(51);
-    for (int c : {53, 52, 47}) g.hands[1].push_back(c);
-    g.hands[2].push_back(3);
+    int seat = 0;
+    for (const PokeList& p : plays) {
+        g.hands[seat].append(p.begin(), p.end());
+        seat = (seat + 1) % 3;
+    }
+    g.hands[0].push_back(47);
+    for (int c : {45, 44}) g.hands[1].push_back(c);
+    for (int c : keepRocket ? PokeList{53, 52} : PokeList{36, 37, 38, 39}) g.hands[1].push_back(c);
+    g.hands[2].push_back(46);
     for (PokeList& h : g.hands) AIUtil::sort(h.begin(), h.end());
     *bottom = PokeList{0, 1, 2};
     for (const PokeList& p : plays) g.apply(p);

@@ -31,12 +31,16 @@ bool legal(const hard::Game& g, const PokeList& play) {
     return AIUtil::compare(&c, toBeat);
 }
 
-TEST(HardPlayer, TakesTheRocketThatWinsAtOnce) {
-    PokeList bottom;
-    const hard::Game g = hardtest::rocketEndGame(&bottom);
-    const hard::SeatView v = g.viewFor(1, bottom);
-    ASSERT_EQ(v.check(), "");
-    for (uint64_t seed : {1u, 2u, 3u}) EXPECT_EQ(hard::decidePlay(v, seed, kSmall), (PokeList{53, 52})) << seed;
+// The bomb when only the bomb wins; the small joker when it wins as surely as the rocket.
+TEST(HardPlayer, BombsOnlyWhenTheBombWins) {
+    for (const bool keepRocket : {false, true}) {
+        PokeList bottom;
+        const hard::Game g = hardtest::rocketEndGame(&bottom, keepRocket);
+        const hard::SeatView v = g.viewFor(1, bottom);
+        ASSERT_EQ(v.check(), "");
+        const PokeList expected = keepRocket ? PokeList{52} : PokeList{39, 38, 37, 36};
+        for (uint64_t seed : {1u, 2u, 3u}) EXPECT_EQ(hard::decidePlay(v, seed, kSmall), expected) << seed;
+    }
 }
 
 // Views along games the normal players play: every third turn of a few seeded deals.
