@@ -80,11 +80,12 @@ public:
 
     void setEvents(TableEvents* events) { m_events = events; }
 
-    // The level of the two computer seats: 0 normal (the game's own players), 1 hard (decides
-    // from what the seat may know). Read from the profile at every computer turn, unless a
-    // tool fixed it here (-1 goes back to the profile).
+    // The level of the two computer seats: 0 normal (the game's own players), 1 hard and 2
+    // expert (both decide from what the seat may know). Read from the profile at every
+    // computer turn, unless a tool fixed it here (-1 goes back to the profile).
     static constexpr int kLevelNormal = 0;
     static constexpr int kLevelHard = 1;
+    static constexpr int kLevelExpert = 2;
     void setComputerLevel(int level) { m_nLevelOverride = level; }
     int computerLevel() const;
 
