@@ -124,10 +124,39 @@ PokeList decidePlay(const hard::SeatView& view, uint64_t seed, const Budget& bud
     return candidates[hard::choose(view, candidates, tally, budget.tolerance)];
 }
 
+double landlordEstimate(const PokeList& hand, uint64_t seed, const Budget& budget) {
+    if (hand.size() != 17 || budget.bidDeals <= 0) return 0;  // an estimate is of the 17 dealt cards
+    bool mine[54] = {};
+    for (int c : hand)
+        if (c >= 0 && c < 54) mine[c] = true;
+    int rest[54];
+    int restSize = 0;
+    for (int c = 0; c < 54; ++c)
+        if (!mine[c]) rest[restSize++] = c;
+    if (restSize != 37) return 0;  // a card given twice
+    hard::SeededBombDraw bombs(seed);
+    Playouts playouts(0, budget);
+    long total = 0;
+    for (int d = 0; d < budget.bidDeals; ++d) {
+        hard::Rng rng(hard::mix(seed, static_cast<uint64_t>(d)));
+        bombs.reseed(rng.next());
+        for (int i = restSize - 1; i > 0; --i) {
+            const int j = rng.below(i + 1);
+            const int x = rest[i];
+            rest[i] = rest[j];
+            rest[j] = x;
+        }
+        Game g;
+        g.hands[0] = hand;
+        for (int i = 0; i < restSize; ++i) g.hands[i < 3 ? 0 : 1 + (i - 3) % 2].push_back(rest[i]);
+        for (PokeList& h : g.hands) AIUtil::sort(h.begin(), h.end());
+        total += playouts.playOut(g).points;
+    }
+    return static_cast<double>(total) / budget.bidDeals / 2.0;
+}
+
 int decideBid(const hard::BidView& view, uint64_t seed, const Budget& budget) {
-    hard::Budget b;
-    b.bidDeals = budget.bidDeals;
-    return hard::decideBid(view, seed, b);
+    return hard::bidFor(landlordEstimate(view.hand, seed, budget), view.highestBid);
 }
 
 }  // namespace expert

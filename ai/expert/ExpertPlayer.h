@@ -34,8 +34,13 @@ struct Budget {
 // a legal lead, or an answer that beats view.toBeat(), or an empty list for a pass.
 [[nodiscard]] PokeList decidePlay(const hard::SeatView& view, uint64_t seed, const Budget& budget = {});
 
-// The bid for the seat of `view`: 0 (no bid) or a bid above view.highestBid, from the same
-// estimate of the hand as landlord as the playouts give.
+// The mean points of `hand` (17 cards) as landlord, per unit of base score, over
+// budget.bidDeals deals of the unseen cards (bottom and the two other hands), each played out
+// as a play decision's deals are.
+[[nodiscard]] double landlordEstimate(const PokeList& hand, uint64_t seed, const Budget& budget = {});
+
+// The bid for the seat of `view`: 0 (no bid) or a bid above view.highestBid, from that
+// estimate, by the hard player's rule (hard::bidFor).
 [[nodiscard]] int decideBid(const hard::BidView& view, uint64_t seed, const Budget& budget = {});
 
 }  // namespace expert

@@ -98,13 +98,13 @@ double landlordEstimate(const PokeList& hand, uint64_t seed, int deals) {
     return played ? static_cast<double>(total) / played / 2.0 : 0.0;
 }
 
-int decideBid(const BidView& view, uint64_t seed, const Budget& budget) {
+int bidFor(double estimate, int highestBid) {
     // The playouts play the landlord with the normal player, which the hard player outplays
     // as landlord by about 0.75 points per unit of base score over the normal farmers (the
     // arena's figures); part of that edge is counted, so that the bid stays careful against
     // farmers stronger than the normal player.
     constexpr double kOwnEdge = 0.4;
-    const double e = landlordEstimate(view.hand, seed, budget.bidDeals) + kOwnEdge;
+    const double e = estimate + kOwnEdge;
     // The points as landlord grow with the bid, for better or worse: bid high with a hand
     // that wins on the whole, not at all with one that loses.
     int want = 0;
@@ -114,7 +114,11 @@ int decideBid(const BidView& view, uint64_t seed, const Budget& budget) {
         want = 2;
     else if (e > 0.0)
         want = 1;
-    return want > view.highestBid ? want : 0;
+    return want > highestBid ? want : 0;
+}
+
+int decideBid(const BidView& view, uint64_t seed, const Budget& budget) {
+    return bidFor(landlordEstimate(view.hand, seed, budget.bidDeals), view.highestBid);
 }
 
 }  // namespace hard

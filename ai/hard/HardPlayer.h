@@ -33,6 +33,10 @@ PokeList decidePlay(const SeatView& view, uint64_t seed, const Budget& budget = 
 // of the unseen cards (bottom and the two other hands).
 double landlordEstimate(const PokeList& hand, uint64_t seed, int deals);
 
+// The bid for a landlord estimate (as landlordEstimate gives) when the highest bid so far is
+// `highestBid`: 0 (no bid) or a bid above it.
+int bidFor(double estimate, int highestBid);
+
 // The bid for the seat of `view`: 0 (no bid) or a bid above view.highestBid, from the
 // landlord estimate of the hand.
 int decideBid(const BidView& view, uint64_t seed, const Budget& budget = {});
