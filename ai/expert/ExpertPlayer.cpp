@@ -1,5 +1,6 @@
 #include "ai/expert/ExpertPlayer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ai/hard/Choice.h"
@@ -99,29 +100,66 @@ PokeList decidePlay(const hard::SeatView& view, uint64_t seed, const Budget& bud
         if (!c.empty() && c.size() == view.hand().size()) return c;  // goes out at once
 
     const int n = static_cast<int>(candidates.size());
-    int deals = budget.playouts / n;
-    if (deals < budget.minDeals) deals = budget.minDeals;
-    if (deals > budget.maxDeals) deals = budget.maxDeals;
-
     const hard::Dealer dealer(view);
     hard::SeededBombDraw bombs(seed);
     Playouts playouts(view.seat(), budget);
     std::vector<hard::Tally> tally(candidates.size());
-    for (int d = 0; d < deals; ++d) {
-        hard::Rng rng(hard::mix(seed, static_cast<uint64_t>(d)));
-        const Game dealt = dealer.deal(rng);
-        const uint64_t playoutSeed = rng.next();
-        for (int c = 0; c < n; ++c) {
-            // Every candidate meets the same deal and the same bomb draws.
-            bombs.reseed(playoutSeed);
-            Game g = dealt;
-            g.apply(candidates[c]);
-            const Outcome o = playouts.playOut(g);
-            tally[c].wins += o.win;
-            tally[c].points += o.points;
+    // Plays the candidates in `alive` on deals [first, first + count): every candidate meets
+    // the same deals and the same bomb draws, so the comparison is between plays.
+    auto play = [&](const std::vector<int>& alive, int first, int count) {
+        for (int d = first; d < first + count; ++d) {
+            hard::Rng rng(hard::mix(seed, static_cast<uint64_t>(d)));
+            const Game dealt = dealer.deal(rng);
+            const uint64_t playoutSeed = rng.next();
+            for (int c : alive) {
+                bombs.reseed(playoutSeed);
+                Game g = dealt;
+                g.apply(candidates[c]);
+                const Outcome o = playouts.playOut(g);
+                tally[c].wins += o.win;
+                tally[c].points += o.points;
+            }
         }
+    };
+    auto clampDeals = [&](int deals) { return std::clamp(deals, budget.minDeals, budget.maxDeals); };
+    std::vector<int> alive(n);
+    for (int c = 0; c < n; ++c) alive[c] = c;
+    if (!budget.halving) {
+        play(alive, 0, clampDeals(budget.playouts / n));
+        return candidates[hard::choose(view, candidates, tally)];
     }
-    return candidates[hard::choose(view, candidates, tally, budget.tolerance)];
+    // Rounds of equal shares of the playouts: after each, the better half of the plays goes on
+    // to the next, over further deals, until two are left. The last round's pair has met
+    // every deal of every round.
+    int rounds = 1;
+    while ((1 << rounds) < n) ++rounds;
+    const int share = budget.playouts / rounds;
+    int dealt = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const int k = static_cast<int>(alive.size());
+        const int deals = clampDeals(share / k);
+        play(alive, dealt, deals);
+        dealt += deals;
+        if (r + 1 == rounds) break;
+        std::vector<PokeList> cands;
+        std::vector<hard::Tally> tallies;
+        for (int c : alive) {
+            cands.push_back(candidates[c]);
+            tallies.push_back(tally[c]);
+        }
+        const std::vector<int> order = hard::ranked(view, cands, tallies);
+        std::vector<int> next;
+        for (int i = 0; i < (k + 1) / 2; ++i) next.push_back(alive[order[i]]);
+        std::sort(next.begin(), next.end());
+        alive = next;
+    }
+    std::vector<PokeList> cands;
+    std::vector<hard::Tally> tallies;
+    for (int c : alive) {
+        cands.push_back(candidates[c]);
+        tallies.push_back(tally[c]);
+    }
+    return cands[hard::choose(view, cands, tallies)];
 }
 
 double landlordEstimate(const PokeList& hand, uint64_t seed, const Budget& budget) {

@@ -1,5 +1,7 @@
 #include "ai/hard/Choice.h"
 
+#include <algorithm>
+
 #include "rules/AIUtil.h"
 #include "rules/HandType.h"
 
@@ -31,23 +33,25 @@ int controlRank(const SeatView& view, const PokeList& play) {
 
 }  // namespace
 
-int choose(const SeatView& view, const std::vector<PokeList>& candidates, const std::vector<Tally>& tallies,
-           long tolerance) {
+std::vector<int> ranked(const SeatView& view, const std::vector<PokeList>& candidates,
+                        const std::vector<Tally>& tallies) {
     const int n = static_cast<int>(candidates.size());
-    if (n == 0) return -1;
-    long most = tallies[0].wins;
-    for (int c = 1; c < n; ++c)
-        if (tallies[c].wins > most) most = tallies[c].wins;
-    int best = -1, bestRank = 0;
+    std::vector<int> order(n), rank(n);
     for (int c = 0; c < n; ++c) {
-        if (tallies[c].wins < most - tolerance) continue;
-        const int rank = controlRank(view, candidates[c]);
-        if (best < 0 || rank < bestRank || (rank == bestRank && tallies[c].points > tallies[best].points)) {
-            best = c;
-            bestRank = rank;
-        }
+        order[c] = c;
+        rank[c] = controlRank(view, candidates[c]);
     }
-    return best;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (tallies[a].wins != tallies[b].wins) return tallies[a].wins > tallies[b].wins;
+        if (rank[a] != rank[b]) return rank[a] < rank[b];
+        return tallies[a].points > tallies[b].points;
+    });
+    return order;
+}
+
+int choose(const SeatView& view, const std::vector<PokeList>& candidates, const std::vector<Tally>& tallies) {
+    if (candidates.empty()) return -1;
+    return ranked(view, candidates, tallies)[0];
 }
 
 }  // namespace hard

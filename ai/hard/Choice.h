@@ -21,10 +21,13 @@ struct Tally {
 // True for a bomb or the rocket.
 [[nodiscard]] bool isBombOrRocket(const PokeList& play);
 
-// The index of the play to make among `candidates` (a pass is an empty list), for the seat of
-// `view`. Plays whose wins fall short of the best by no more than `tolerance` count as
-// winning as often.
+// The indices of `candidates` (a pass is an empty list) from the best play for the seat of
+// `view` to the worst, by that order. `tallies` holds one record per candidate.
+[[nodiscard]] std::vector<int> ranked(const SeatView& view, const std::vector<PokeList>& candidates,
+                                      const std::vector<Tally>& tallies);
+
+// The index of the best play: ranked(...)[0].
 [[nodiscard]] int choose(const SeatView& view, const std::vector<PokeList>& candidates,
-                         const std::vector<Tally>& tallies, long tolerance = 0);
+                         const std::vector<Tally>& tallies);
 
 }  // namespace hard

@@ -55,7 +55,7 @@ PokeList decidePlay(const SeatView& view, uint64_t seed, const Budget& budget) {
             tally[c].points += points;
         }
     }
-    return candidates[choose(view, candidates, tally, budget.tolerance)];
+    return candidates[choose(view, candidates, tally)];
 }
 
 double landlordEstimate(const PokeList& hand, uint64_t seed, int deals) {

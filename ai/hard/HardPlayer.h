@@ -22,7 +22,6 @@ struct Budget {
     int minDeals = 24;     // ... but at least this many deals per candidate
     int maxDeals = 400;    // ... and at most this many
     int bidDeals = 200;    // deals for the estimate of a hand as landlord
-    long tolerance = 0;    // wins short of the best by this many still count as a tie
 };
 
 // The play for the seat of `view`, which must be the seat to move (view.check() empty):
