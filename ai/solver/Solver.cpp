@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <unordered_map>
 
 #include "ai/solver/Plays.h"
 #include "ai/solver/Table.h"
@@ -18,7 +19,11 @@ constexpr int kBigJokerRank = 14;
 constexpr int kNoOwner = -1;
 // Every turn lays a card or passes, and at most two passes come in a row: no line of play is
 // longer than three turns per card.
+// Steps the test for a hand that goes out on unbeatable plays may take at one position.
+constexpr int kCoverBudget = 64;
 constexpr std::size_t kMaxDepth = 3 * 54 + 3;
+// Children whose table entries are fetched, and looked up, before the first is searched.
+constexpr std::size_t kAhead = 4;
 
 // Thresholds of the points search: a side to move "reaches t" when its outcome is at least
 // t, where a win with b doublings is 1 + b and a loss with b doublings is -(1 + b). The plain
@@ -44,6 +49,8 @@ struct SeatPlays {
     // The plays by their counts, for "this hand goes out in one play".
     std::vector<int32_t> slots;  // open addressing over play indices, -1 empty
     uint64_t slotMask = 0;
+    // The plays by their lowest rank: a hand's part that holds its lowest card is among them.
+    std::array<std::vector<uint16_t>, kRanks> byLowest;
 
     void build(Counts hand) {
         plays = allPlays(hand);
@@ -61,6 +68,10 @@ struct SeatPlays {
             r[1] = static_cast<uint16_t>(i + 1);
             if (plays[i].type == HandType::Rocket) rocket = i;
         }
+        buildRadix(hand);
+        for (auto& l : byLowest) l.clear();
+        for (int i = 0; i < static_cast<int>(plays.size()); ++i)
+            byLowest[std::countr_zero(plays[i].counts) / 4].push_back(static_cast<uint16_t>(i));
         std::size_t n = 16;
         while (n < plays.size() * 2) n *= 2;
         slots.assign(n, -1);
@@ -72,7 +83,48 @@ struct SeatPlays {
         }
     }
 
-    static int classOf(const Play& p) { return (p.type & 0xF) * 32 + (p.size & 0x1F); }
+    // The fewest plays the hand `h` (part of the root hand) splits into, ignoring what the
+    // others hold: how far the seat is from going out. Remembered per hand.
+    int minPlays(Counts h) const {
+        if (h == 0) return 0;
+        uint8_t& memo = fewestMemo[subIndex(h)];
+        if (memo) return memo - 1;
+        int fewest = kMaxHand;
+        for (const uint16_t i : byLowest[std::countr_zero(h) / 4]) {
+            if (!fits(h, plays[i].counts)) continue;
+            fewest = std::min(fewest, 1 + minPlays(h - plays[i].counts));
+            if (fewest == 1) break;
+        }
+        fewestMemo[subIndex(h)] = static_cast<uint8_t>(fewest + 1);
+        return fewest;
+    }
+
+    // A part of the root hand as a number below the count of its parts: the counts in mixed
+    // radix, summed from a table per byte of the packed counts.
+    uint32_t subIndex(Counts h) const {
+        uint32_t i = 0;
+        for (int k = 0; k < 8; ++k) i += radix[k][(h >> (8 * k)) & 0xFF];
+        return i;
+    }
+
+    void buildRadix(Counts hand) {
+        uint32_t stride[16] = {};
+        uint32_t parts = 1;
+        for (int r = 0; r < kRanks; ++r) {
+            stride[r] = parts;
+            parts *= static_cast<uint32_t>(countOf(hand, r) + 1);
+        }
+        for (int k = 0; k < 8; ++k)
+            for (int b = 0; b < 256; ++b)
+                radix[k][b] = (b & 0xF) * stride[2 * k] + (b >> 4) * stride[2 * k + 1];
+        fewestMemo.assign(parts, 0);
+    }
+
+    std::array<std::array<uint32_t, 256>, 8> radix{};
+    mutable std::vector<uint8_t> fewestMemo;  // fewest plays + 1 per part, 0 not known yet
+
+    // Type and size: the plays one play may be laid on, bombs and the rocket aside.
+    static constexpr int classOf(const Play& p) { return (p.type & 0xF) * 32 + (p.size & 0x1F); }
 
     uint64_t slotOf(Counts c) const { return ((c * 0x9E3779B97F4A7C15ULL) >> 20) & slotMask; }
 
@@ -85,6 +137,8 @@ struct SeatPlays {
         }
     }
 };
+
+constexpr int kBombClass = (HandType::Bomb & 0xF) * 32 + 4;
 
 struct Node {
     Counts hand[3] = {};
@@ -122,6 +176,8 @@ struct Solver::Impl {
     int modeCode = 3;  // the landlord's seat, or 3 with two seats
     SeatPlays plays[3];
     std::vector<std::vector<Move>> moves;
+    std::vector<Node> ahead_nodes = std::vector<Node>(kMaxDepth * kAhead);
+    std::vector<Key> ahead_keys = std::vector<Key>(kMaxDepth * kAhead);
     uint64_t nodes = 0;
     uint64_t limit = 0;
     bool aborted = false;
@@ -171,7 +227,8 @@ struct Solver::Impl {
         return k;
     }
 
-    // The child after the mover lays play `index` (-1: passes).
+    // The child after the mover lays play `index` (-1: passes), and after every pass that
+    // follows for want of a play: a seat that cannot beat the play standing has no choice.
     Node child(const Node& n, int index) const {
         Node c = n;
         const int s = n.turn;
@@ -181,32 +238,71 @@ struct Solver::Impl {
             c.hand[s] -= p.counts;
             c.owner = s;
             c.last = p;
+            if (c.hand[s] == 0) return c;
         }
+        while (c.turn != c.owner && c.owner != kNoOwner && !canBeat(c.turn, c.last, c.hand[c.turn]))
+            c.turn = nextSeat(c.turn);
         if (c.turn == c.owner) c.owner = kNoOwner;  // every other seat passed
         return c;
     }
 
-    // True when some opponent of the mover could lay a play on `p`.
-    bool beatable(const Node& n, const Play& p) const {
-        const int s = n.turn;
-        for (int o = 0; o < seats; ++o) {
-            if (side[o] == side[s]) continue;
-            const SeatPlays& sp = plays[o];
-            const Counts h = n.hand[o];
-            if (sp.rocket >= 0 && fits(h, sp.plays[sp.rocket].counts)) return true;
-            if (p.type == HandType::Rocket) continue;
-            const auto& same = sp.byClass[SeatPlays::classOf(p)];
-            for (int i = same[1] - 1; i >= same[0] && sp.plays[i].value > p.value; --i)
+    // True when seat `o` could lay a play on `p`.
+    bool canBeat(int o, const Play& p, Counts h) const {
+        const SeatPlays& sp = plays[o];
+        if (sp.rocket >= 0 && fits(h, sp.plays[sp.rocket].counts)) return p.type != HandType::Rocket;
+        if (p.type == HandType::Rocket) return false;
+        const auto& same = sp.byClass[SeatPlays::classOf(p)];
+        for (int i = same[1] - 1; i >= same[0] && sp.plays[i].value > p.value; --i)
+            if (fits(h, sp.plays[i].counts)) return true;
+        if (p.type != HandType::Bomb) {
+            const auto& bombs = sp.byClass[kBombClass];
+            for (int i = bombs[0]; i < bombs[1]; ++i)
                 if (fits(h, sp.plays[i].counts)) return true;
-            if (p.type != HandType::Bomb) {
-                const auto& bombs = sp.byClass[(HandType::Bomb & 0xF) * 32 + 4];
-                for (int i = bombs[0]; i < bombs[1]; ++i)
-                    if (fits(h, sp.plays[i].counts)) return true;
-            }
         }
         return false;
     }
 
+    // True when some opponent of the mover could lay a play on `p`.
+    bool beatable(const Node& n, const Play& p) const {
+        for (int o = 0; o < seats; ++o)
+            if (side[o] != side[n.turn] && canBeat(o, p, n.hand[o])) return true;
+        return false;
+    }
+
+    // Whether the mover's cards `h` split into plays no opponent can beat, but for at most one
+    // (when `loose`) laid last: then the mover, leading, lays them one by one and goes out.
+    // A sufficient test only: it gives up (false) when `budget` runs out. `first` receives
+    // the play to lead.
+    bool covers(const Node& n, Counts h, bool loose, int& budget, int* first) const {
+        if (h == 0) return true;
+        const SeatPlays& sp = plays[n.turn];
+        if (loose) {
+            if (const Play* w = sp.whole(h)) {
+                if (first) *first = static_cast<int>(w - sp.plays.data());
+                return true;
+            }
+        }
+        const int lowest = std::countr_zero(h) / 4;
+        for (const uint16_t i : sp.byLowest[lowest]) {
+            const Play& x = sp.plays[i];
+            if (!fits(h, x.counts)) continue;
+            if (--budget < 0) return false;
+            if (!beatable(n, x)) {
+                if (!covers(n, h - x.counts, loose, budget, nullptr)) continue;
+                if (first) *first = i;
+                return true;
+            }
+            // Laid last, after all the others: the rest must split into unbeatable plays.
+            if (loose && x.counts != h && covers(n, h - x.counts, false, budget, first)) return true;
+        }
+        return false;
+    }
+
+    // The moves at `n`, scored for the order of the search. What the scores favour was found
+    // by measuring the positions searched over games: plays that leave the mover's hand in
+    // fewer plays, then long plays, then low ones; bombs late; a pass last, or, over a
+    // partner's play, before the bombs. Preferring plays nobody can beat, or passing a partner
+    // at once, searches more, not less.
     void generate(const Node& n, std::vector<Move>& out) const {
         out.clear();
         const int s = n.turn;
@@ -216,38 +312,37 @@ struct Solver::Impl {
             for (int i = 0; i < static_cast<int>(sp.plays.size()); ++i) {
                 const Play& p = sp.plays[i];
                 if (!fits(h, p.counts)) continue;
-                int score = p.size * 4 - p.value;
-                if (!beatable(n, p)) score += 1000;
+                int score = 64 * (kMaxHand - sp.minPlays(h - p.counts)) + 12 * p.size - p.value;
                 if (isBomb(p)) score -= 500;
                 out.push_back({i, score});
             }
-        } else {
-            const Play& last = n.last;
-            const bool partner = side[n.owner] == side[s];
-            if (last.type != HandType::Rocket) {
-                const auto& same = sp.byClass[SeatPlays::classOf(last)];
-                for (int i = same[0]; i < same[1]; ++i) {
-                    const Play& p = sp.plays[i];
-                    if (p.value <= last.value || !fits(h, p.counts)) continue;
-                    int score = 100 - p.value;
-                    if (!beatable(n, p)) score += 200;
-                    if (isBomb(p)) score -= 500;
-                    out.push_back({i, score});
-                }
-                if (last.type != HandType::Bomb) {
-                    const auto& bombs = sp.byClass[(HandType::Bomb & 0xF) * 32 + 4];
-                    for (int i = bombs[0]; i < bombs[1]; ++i)
-                        if (fits(h, sp.plays[i].counts)) out.push_back({i, -500 - sp.plays[i].value});
-                }
-                if (sp.rocket >= 0 && fits(h, sp.plays[sp.rocket].counts)) out.push_back({sp.rocket, -600});
-            }
-            out.push_back({-1, partner ? 5000 : 0});
+            return;
         }
+        const Play& last = n.last;
+        if (last.type != HandType::Rocket) {
+            const auto& same = sp.byClass[SeatPlays::classOf(last)];
+            for (int i = same[0]; i < same[1]; ++i) {
+                const Play& p = sp.plays[i];
+                if (p.value <= last.value || !fits(h, p.counts)) continue;
+                int score = 64 * (kMaxHand - sp.minPlays(h - p.counts)) - p.value;
+                if (isBomb(p)) score -= 500;
+                out.push_back({i, score});
+            }
+            if (last.type != HandType::Bomb) {
+                const auto& bombs = sp.byClass[kBombClass];
+                for (int i = bombs[0]; i < bombs[1]; ++i)
+                    if (fits(h, sp.plays[i].counts)) out.push_back({i, -500 - sp.plays[i].value});
+            }
+            if (sp.rocket >= 0 && fits(h, sp.plays[sp.rocket].counts)) out.push_back({sp.rocket, -600});
+        }
+        // Passing a partner's play: after the ordinary plays, before bombs.
+        // Passing an opponent's: last.
+        out.push_back({-1, side[n.owner] == side[s] ? 0 : -(1 << 20)});
     }
 
     // Whether the side to move at `n` reaches `threshold` (see kWinThreshold); `best`, when
     // given, receives the move that does (or the first move when none does).
-    bool search(const Node& n, int threshold, int depth, int* best) {
+    bool search(const Node& n, int threshold, int depth, int* best, const Key* known = nullptr) {
         ++nodes;
         if (limit && nodes > limit) {
             aborted = true;
@@ -262,32 +357,69 @@ struct Solver::Impl {
                 return true;
             }
         }
-        const Key key = keyOf(n, threshold);
+        const Key key = known ? *known : keyOf(n, threshold);
         const Table::Hit hit = table.probe(key);
         if (hit.found && !best) return hit.win;
+        if (n.owner == kNoOwner && threshold == kWinThreshold) {
+            int budget = kCoverBudget;
+            int first = -1;
+            if (covers(n, n.hand[s], true, budget, &first)) {
+                if (best) *best = first;
+                table.store(key, true, hintOf(sp.plays[first]), 0);
+                return true;
+            }
+        }
 
         std::vector<Move>& list = moves[depth];
         generate(n, list);
-        if (hit.found && hit.hint != Table::kNoHint) {
-            for (Move& m : list)
-                if ((m.index < 0 ? 0 : hintOf(sp.plays[m.index])) == hit.hint) {
-                    m.score += 1 << 20;
-                    break;
-                }
+        // At the root the table's hint is not taken, nor its answers for the children below:
+        // the play found is then the first winning one in the fixed order, whatever the table
+        // holds from earlier calls.
+        bool hinted = best || !(hit.found && hit.hint != Table::kNoHint);
+        for (Move& m : list) {
+            const uint16_t h = m.index < 0 ? 0 : hintOf(sp.plays[m.index]);
+            if (!hinted && h == hit.hint) {
+                m.score += 1 << 26;
+                hinted = true;
+            }
         }
-        std::stable_sort(list.begin(), list.end(), [](const Move& a, const Move& b) { return a.score > b.score; });
+        // Highest score first; ties in list order, so that the search is the same everywhere.
+        std::sort(list.begin(), list.end(),
+                  [](const Move& a, const Move& b) { return a.score != b.score ? a.score > b.score : a.index < b.index; });
 
         const uint64_t before = nodes;
         bool reached = false;
         uint16_t hint = Table::kNoHint;
         if (best) *best = list.empty() ? -1 : list[0].index;
+        // The first children's table entries are fetched together, and a child the table
+        // already knows to be won for the mover ends the search before any is searched.
+        const std::size_t ahead = threshold == kWinThreshold && !best ? std::min<std::size_t>(list.size(), kAhead) : 0;
+        Node* kids = &ahead_nodes[depth * kAhead];
+        Key* keys = &ahead_keys[depth * kAhead];
+        for (std::size_t i = 0; i < ahead; ++i) {
+            kids[i] = child(n, list[i].index);
+            keys[i] = keyOf(kids[i], kWinThreshold);
+            table.prefetch(keys[i]);
+        }
+        for (std::size_t i = 0; i < ahead; ++i) {
+            const Table::Hit h = table.probe(keys[i]);
+            if (h.found && (side[kids[i].turn] == side[s]) == h.win) {
+                const int index = list[i].index;
+                if (best) *best = index;
+                table.store(key, true, index < 0 ? 0 : hintOf(sp.plays[index]), 0);
+                return true;
+            }
+        }
         for (std::size_t i = 0; i < list.size(); ++i) {
             const int index = list[i].index;
-            const Node c = child(n, index);
+            const Node c = i < ahead ? kids[i] : child(n, index);
             const int d = index >= 0 && isBomb(sp.plays[index]) ? 1 : 0;
             if (index >= 0 && c.hand[s] == 0) {
                 // Goes out (the one-play test above did not take it: too few doublings).
-                if (1 + d >= threshold) reached = true;
+                reached = 1 + d >= threshold;
+            } else if (i < ahead) {
+                const bool v = search(c, kWinThreshold, depth + 1, nullptr, &keys[i]);
+                reached = side[c.turn] == side[s] ? v : !v;
             } else {
                 reached = reaches(c, side[c.turn] == side[s], threshold, d, depth);
             }
@@ -321,6 +453,7 @@ struct Solver::Impl {
 Solver::Solver(const Options& options) : m_impl(std::make_unique<Impl>(options)) {}
 Solver::~Solver() = default;
 
+void Solver::setMaxNodes(uint64_t maxNodes) { m_impl->options.maxNodes = maxNodes; }
 void Solver::clear() { m_impl->table.clear(); }
 std::size_t Solver::tableBytes() const { return m_impl->table.bytes(); }
 

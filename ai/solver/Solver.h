@@ -15,6 +15,8 @@
 // A Solver owns a transposition table of fixed size (Options::tableBits), kept between calls:
 // positions met again, in the same search or a later one, cost nothing. Entries are keyed by
 // the whole position, so a table never gives a wrong answer, only a slower one when full.
+// The answer (the value and the play) is a function of the position alone: the play is the
+// first that wins in the solver's fixed order of plays, whatever the table holds.
 //
 // Thread safety: one Solver per thread; the free functions share nothing.
 
@@ -58,7 +60,8 @@ struct Options {
     // The transposition table holds 2^tableBits entries of 16 bytes (22: 64 MiB).
     int tableBits = 22;
     // Give up after this many positions searched in one call (0: never). The same call on a
-    // Solver in the same state searches the same positions, so a limit is deterministic.
+    // Solver in the same state searches the same positions, so a limit is deterministic; what
+    // the table holds from earlier calls changes how many a position needs.
     uint64_t maxNodes = 0;
 };
 
@@ -94,6 +97,8 @@ public:
     // The outcome with its doublings. Costs several searches of solve()'s kind.
     [[nodiscard]] PointsResult solvePoints(const Position& p);
 
+    // Options::maxNodes for the calls from now on.
+    void setMaxNodes(uint64_t maxNodes);
     // Forgets every position the table holds.
     void clear();
     // Bytes the table holds (fixed at construction).

@@ -1,6 +1,11 @@
 #include "ai/solver/Table.h"
 
 #include <algorithm>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace solver {
 
@@ -18,8 +23,15 @@ bool emptyEntry(const Key& e) { return e.lo == 0 && e.hi == 0; }
 
 Table::Table(int bits) {
     bits = std::clamp(bits, 4, 30);
-    m_entries.assign(std::size_t{1} << bits, Key{});
-    m_bucketMask = (m_entries.size() / kWays) - 1;
+    m_size = std::size_t{1} << bits;
+    m_entries.reset(static_cast<Key*>(::operator new[](m_size * sizeof(Key), std::align_val_t{kAlign})));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Every probe lands on a random page: with large pages the address translations stay
+    // cached, which roughly halves the cost of a probe. Only a hint; refused, nothing changes.
+    if (m_size * sizeof(Key) >= kAlign) (void)madvise(m_entries.get(), m_size * sizeof(Key), MADV_HUGEPAGE);
+#endif
+    m_bucketMask = (m_size / kWays) - 1;
+    clear();
 }
 
 std::size_t Table::bucketOf(const Key& k) const {
@@ -52,6 +64,6 @@ void Table::store(const Key& k, bool win, uint16_t hint, int effort) {
                (static_cast<uint64_t>(effort) << kEffortShift);
 }
 
-void Table::clear() { std::fill(m_entries.begin(), m_entries.end(), Key{}); }
+void Table::clear() { std::fill(m_entries.get(), m_entries.get() + m_size, Key{}); }
 
 }  // namespace solver

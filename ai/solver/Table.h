@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace solver {
 
@@ -33,12 +33,20 @@ public:
     // `effort`: about log2 of the positions the answer cost, 0..15.
     void store(const Key& k, bool win, uint16_t hint, int effort);
     void clear();
-    [[nodiscard]] std::size_t bytes() const { return m_entries.size() * sizeof(Key); }
+    [[nodiscard]] std::size_t bytes() const { return m_size * sizeof(Key); }
+    // Asks the processor to bring the key's bucket in, for a probe soon after.
+    void prefetch(const Key& k) const { __builtin_prefetch(&m_entries[bucketOf(k)]); }
 
 private:
     std::size_t bucketOf(const Key& k) const;
 
-    std::vector<Key> m_entries;
+    // A bucket is one cache line; the whole table starts on a large-page boundary.
+    static constexpr std::size_t kAlign = std::size_t{2} << 20;
+    struct Free {
+        void operator()(Key* p) const { ::operator delete[](p, std::align_val_t{kAlign}); }
+    };
+    std::unique_ptr<Key[], Free> m_entries;
+    std::size_t m_size = 0;
     std::size_t m_bucketMask = 0;
 };
 

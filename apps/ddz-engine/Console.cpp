@@ -109,7 +109,7 @@ bool isBlank(std::string_view line) {
 }
 
 const Op* findOp(std::string_view name) {
-    for (const auto ops : {rulesOps(), playerOps(), hardOps(), expertOps()})
+    for (const auto ops : {rulesOps(), playerOps(), hardOps(), expertOps(), solverOps()})
         for (const Op& op : ops)
             if (op.name == name) return &op;
     return nullptr;

@@ -27,5 +27,7 @@ std::span<const Op> playerOps();
 std::span<const Op> hardOps();
 // expertPlay, expertBid: the expert computer player, from the same view.
 std::span<const Op> expertOps();
+// solve: the exact solver, over positions with every hand known.
+std::span<const Op> solverOps();
 
 }  // namespace console

@@ -203,6 +203,13 @@ bool Request::cards(const char* name, PokeList& out) {
     return member(m_object, {}, name, v) && readCards(v, {}, name, out);
 }
 
+bool Request::optionalCards(const char* name, PokeList& out, bool& present) {
+    JsonValue v;
+    present = m_object.at_key(name).get(v) == simdjson::SUCCESS && !v.is_null();
+    out.clear();
+    return !present || readCards(v, {}, name, out);
+}
+
 bool Request::hand(const char* name, PokeList& out) {
     if (!cards(name, out)) return false;
     AIUtil::sort(out.begin(), out.end());

@@ -53,6 +53,8 @@ public:
     [[nodiscard]] bool cardCode(const char* name, int& out);
     // A card list, in the order given.
     [[nodiscard]] bool cards(const char* name, PokeList& out);
+    // A card list that may be absent or null (then empty); `present` tells which.
+    [[nodiscard]] bool optionalCards(const char* name, PokeList& out, bool& present);
     // A card list sorted into hand order.
     [[nodiscard]] bool hand(const char* name, PokeList& out);
     // Exactly three card lists, each sorted into hand order.

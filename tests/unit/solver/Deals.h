@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/hard/Rng.h"
 #include "ai/solver/Solver.h"
 #include "tests/unit/solver/Reference.h"
 #include "testkit/CardText.h"
@@ -16,20 +17,7 @@
 
 namespace deals {
 
-class Rng {
-public:
-    explicit Rng(uint64_t seed) : m_state(seed) {}
-    uint64_t next() {
-        uint64_t z = (m_state += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-
-private:
-    uint64_t m_state;
-};
+using Rng = hard::Rng;  // header only: the tests link the solver alone
 
 // Hands written seat by seat, "K 5 | 3 3 | A": each rank token takes the next free card of
 // that rank over all the hands, so no card is dealt twice.

@@ -122,6 +122,32 @@ TEST(Solver, ATinyTableGivesTheSameValues) {
     }
 }
 
+// What the table holds from earlier calls changes how long a search takes, never its answer:
+// the play is the first winning one in a fixed order.
+TEST(Solver, TheAnswerDoesNotDependOnEarlierCalls) {
+    deals::Rng rng(41);
+    solver::Solver warm;
+    solver::Options small;
+    small.tableBits = 12;
+    int compared = 0;
+    for (int i = 0; i < 60; ++i) {
+        const solver::Position p = deals::randomPosition(rng, i % 2 ? 3 : 2, i % 2 ? 7 : 10);
+        (void)warm.solve(p);
+        // Its children were searched inside that call, and the table holds them now.
+        for (const PokeList& m : solver::legalPlays(p)) {
+            const solver::Position c = solver::after(p, m);
+            if (c.hands[p.turn].empty()) continue;
+            solver::Solver fresh(small);
+            const solver::Result a = fresh.solve(c);
+            const solver::Result b = warm.solve(c);
+            ASSERT_EQ(a.win, b.win) << deals::describe(c);
+            ASSERT_EQ(a.play, b.play) << deals::describe(c);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 150);
+}
+
 TEST(Solver, PointsAgreeWithPlainMinimax) {
     deals::Rng rng(99);
     solver::Solver s;
