@@ -1,6 +1,7 @@
 #include "ai/expert/ExpertPlayer.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ai/hard/Choice.h"
@@ -35,7 +36,7 @@ public:
     // Plays `g` to its end (the normal player, then the solver) and scores it for the seat.
     Outcome playOut(Game& g) {
         if (!g.over() && hard::playOutNormalUntil(g, m_budget.solveCards) && !g.over()) {
-            if (const Outcome* solved = solve(g)) return *solved;
+            if (const std::optional<Outcome> solved = solve(g)) return *solved;
             hard::playOutNormal(g);
         }
         return scored(g);
@@ -58,10 +59,11 @@ private:
         return {points > 0, points};
     }
 
-    // The exact outcome of `g` under best play, or null when the budget of positions is spent
-    // (the caller plays on with the normal player). The points are the stake as it stands.
-    const Outcome* solve(const Game& g) {
-        if (m_nodes >= m_budget.decisionNodes) return nullptr;
+    // The exact outcome of `g` under best play, or nothing when the budget of positions is
+    // spent (the caller plays on with the normal player). The points are the stake as it
+    // stands.
+    std::optional<Outcome> solve(const Game& g) {
+        if (m_nodes >= m_budget.decisionNodes) return std::nullopt;
         solver::Position p;
         p.seats = 3;
         for (int s = 0; s < 3; ++s) p.hands[s] = g.hands[s];
@@ -73,19 +75,16 @@ private:
         }
         const solver::Result r = m_solver.solve(p);
         m_nodes += r.nodes;
-        if (!r.solved) return nullptr;
-        const bool moverWins = r.win;
-        m_last.win = sameSide(g, g.toMove, m_seat) == moverWins;
+        if (!r.solved) return std::nullopt;
+        const bool win = sameSide(g, g.toMove, m_seat) == r.win;
         const int stake = 2 * g.multiple();
-        m_last.points = m_last.win ? stake : -stake;
-        return &m_last;
+        return Outcome{win, win ? stake : -stake};
     }
 
     int m_seat;
     const Budget& m_budget;
     solver::Solver m_solver;
     uint64_t m_nodes = 0;
-    Outcome m_last;
 };
 
 }  // namespace
@@ -100,66 +99,27 @@ PokeList decidePlay(const hard::SeatView& view, uint64_t seed, const Budget& bud
         if (!c.empty() && c.size() == view.hand().size()) return c;  // goes out at once
 
     const int n = static_cast<int>(candidates.size());
-    const hard::Dealer dealer(view);
+    const hard::Dealer dealer(view, budget.readPasses);
     hard::SeededBombDraw bombs(seed);
     Playouts playouts(view.seat(), budget);
     std::vector<hard::Tally> tally(candidates.size());
-    // Plays the candidates in `alive` on deals [first, first + count): every candidate meets
-    // the same deals and the same bomb draws, so the comparison is between plays.
-    auto play = [&](const std::vector<int>& alive, int first, int count) {
-        for (int d = first; d < first + count; ++d) {
-            hard::Rng rng(hard::mix(seed, static_cast<uint64_t>(d)));
-            const Game dealt = dealer.deal(rng);
-            const uint64_t playoutSeed = rng.next();
-            for (int c : alive) {
-                bombs.reseed(playoutSeed);
-                Game g = dealt;
-                g.apply(candidates[c]);
-                const Outcome o = playouts.playOut(g);
-                tally[c].wins += o.win;
-                tally[c].points += o.points;
-            }
+    const int deals = std::clamp(budget.playouts / n, budget.minDeals, budget.maxDeals);
+    for (int d = 0; d < deals; ++d) {
+        hard::Rng rng(hard::mix(seed, static_cast<uint64_t>(d)));
+        const Game dealt = dealer.deal(rng);
+        const uint64_t playoutSeed = rng.next();
+        for (int c = 0; c < n; ++c) {
+            // Every candidate meets the same deal and the same bomb draws: the comparison is
+            // between plays, not between lucky deals.
+            bombs.reseed(playoutSeed);
+            Game g = dealt;
+            g.apply(candidates[c]);
+            const Outcome o = playouts.playOut(g);
+            tally[c].wins += o.win;
+            tally[c].points += o.points;
         }
-    };
-    auto clampDeals = [&](int deals) { return std::clamp(deals, budget.minDeals, budget.maxDeals); };
-    std::vector<int> alive(n);
-    for (int c = 0; c < n; ++c) alive[c] = c;
-    if (!budget.halving) {
-        play(alive, 0, clampDeals(budget.playouts / n));
-        return candidates[hard::choose(view, candidates, tally)];
     }
-    // Rounds of equal shares of the playouts: after each, the better half of the plays goes on
-    // to the next, over further deals, until two are left. The last round's pair has met
-    // every deal of every round.
-    int rounds = 1;
-    while ((1 << rounds) < n) ++rounds;
-    const int share = budget.playouts / rounds;
-    int dealt = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const int k = static_cast<int>(alive.size());
-        const int deals = clampDeals(share / k);
-        play(alive, dealt, deals);
-        dealt += deals;
-        if (r + 1 == rounds) break;
-        std::vector<PokeList> cands;
-        std::vector<hard::Tally> tallies;
-        for (int c : alive) {
-            cands.push_back(candidates[c]);
-            tallies.push_back(tally[c]);
-        }
-        const std::vector<int> order = hard::ranked(view, cands, tallies);
-        std::vector<int> next;
-        for (int i = 0; i < (k + 1) / 2; ++i) next.push_back(alive[order[i]]);
-        std::sort(next.begin(), next.end());
-        alive = next;
-    }
-    std::vector<PokeList> cands;
-    std::vector<hard::Tally> tallies;
-    for (int c : alive) {
-        cands.push_back(candidates[c]);
-        tallies.push_back(tally[c]);
-    }
-    return cands[hard::choose(view, cands, tallies)];
+    return candidates[hard::choose(view, candidates, tally)];
 }
 
 double landlordEstimate(const PokeList& hand, uint64_t seed, const Budget& budget) {

@@ -27,7 +27,7 @@ struct Budget {
     uint64_t solveNodes = 20000;       // positions one exact solve may search before it gives up
     uint64_t decisionNodes = 3000000;  // positions all the solves of one decision may search
     int bidDeals = 400;     // deals for the estimate of a hand as landlord
-    bool halving = true;    // spend the playouts in rounds, each on the better half of the plays
+    bool readPasses = true; // deal no opponent a card above a single it passed on
 };
 
 // The play for the seat of `view`, which must be the seat to move (view.check() empty):
