@@ -61,8 +61,10 @@ bool consistent(const PassedSingle& p, const PokeList& hand) {
     return true;
 }
 
-Dealer::Dealer(const SeatView& v)
-    : m_view(v), m_pool(v.unseen()), m_known(v.landlordKnown()), m_passes(passedSingles(v)) {}
+Dealer::Dealer(const SeatView& v, bool readPasses)
+    : m_view(v), m_pool(v.unseen()), m_known(v.landlordKnown()) {
+    if (readPasses) m_passes = passedSingles(v);
+}
 
 Game Dealer::deal(Rng& rng) const {
     constexpr int kTries = 12;

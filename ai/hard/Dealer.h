@@ -29,8 +29,9 @@ struct PassedSingle {
 
 class Dealer {
 public:
-    // The view must outlive the dealer.
-    explicit Dealer(const SeatView& v);
+    // The view must outlive the dealer. Without `readPasses` every deal of the counts is as
+    // likely as any other.
+    explicit Dealer(const SeatView& v, bool readPasses = true);
 
     // The game as one possible deal, the view's seat to move, every hand sorted.
     [[nodiscard]] Game deal(Rng& rng) const;
