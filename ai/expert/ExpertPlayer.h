@@ -24,10 +24,14 @@ struct Budget {
     int minDeals = 48;      // ... but at least this many deals per candidate
     int maxDeals = 600;     // ... and at most this many
     int solveCards = 20;    // solve exactly once the hands together hold this many cards or fewer
-    uint64_t solveNodes = 20000;       // positions one exact solve may search before it gives up
-    uint64_t decisionNodes = 3000000;  // positions all the solves of one decision may search
+    uint64_t solveNodes = 5000;        // positions one exact solve may search before it gives up
+    uint64_t decisionNodes = 1000000;  // positions all the solves of one decision may search
     int bidDeals = 400;     // deals for the estimate of a hand as landlord
-    bool readPasses = true; // deal no opponent a card above a single it passed on
+    // Deal no opponent a card above a single it passed on, as the hard player does. Off: that
+    // reading holds for the normal player's passes, not for a stronger player's, which may
+    // keep a high card back (against the hard player it cost about 0.015 of the games won,
+    // against the normal player it gained less than that).
+    bool readPasses = false;
 };
 
 // The play for the seat of `view`, which must be the seat to move (view.check() empty):
