@@ -5,10 +5,11 @@
 // For each decision it deals the unseen cards to the other seats many times, consistently
 // with the view (their card counts, the bottom cards the landlord still holds, and the singles
 // an opponent could not beat when it passed), plays every candidate play out on each such deal
-// with the game's own computer player in all seats, and takes the play with the best mean
-// outcome in points for its side (bombs, rockets and springs double). The number of deals and
-// playouts is fixed, not timed, and all randomness comes from the seed: the same view and
-// seed give the same decision on every machine.
+// with the game's own computer player in all seats, and takes the play that wins the most of
+// those games for its side; among plays that win as often, the one that keeps control, then
+// the one with the most points (see Choice.h). The number of deals and playouts is fixed, not
+// timed, and all randomness comes from the seed: the same view and seed give the same
+// decision on every machine.
 
 #include <cstdint>
 
