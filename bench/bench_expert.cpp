@@ -5,8 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <numeric>
 #include <vector>
 
@@ -14,6 +15,14 @@
 #include "ai/hard/Game.h"
 
 namespace {
+
+// The time this thread has run, in milliseconds: a decision's cost on one core, whatever else
+// the machine runs meanwhile.
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 // Views of the seat to move at every third turn of games among normal players.
 std::vector<hard::SeatView> positions() {
@@ -40,16 +49,16 @@ const std::vector<hard::SeatView>& table() {
     return all;
 }
 
-// One iteration decides every position once, timing each decision by hand so that the
-// per-decision median and worst case come out as counters.
+// One iteration decides every position once, timing each decision by hand (the thread's
+// own time) so that the per-decision median and worst case come out as counters.
 void BM_ExpertDecision(benchmark::State& state) {
     const auto& all = table();
     std::vector<double> ms;
     for (auto _ : state) {
         for (size_t i = 0; i < all.size(); ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = threadMs();
             benchmark::DoNotOptimize(expert::decidePlay(all[i], i));
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(threadMs() - t0);
         }
     }
     std::sort(ms.begin(), ms.end());
