@@ -10,6 +10,7 @@
 #include "ai/hard/HardPlayer.h"
 #include "ai/hard/Moves.h"
 #include "ai/hard/Rng.h"
+#include "ai/hard/Trials.h"
 #include "ai/solver/Solver.h"
 #include "rules/AIUtil.h"
 
@@ -23,11 +24,7 @@ using hard::Game;
 // decision keeps the decision independent of what was solved before.
 constexpr int kTableBits = 16;
 
-// One playout's end: whether the side of the deciding seat won, and its points.
-struct Outcome {
-    bool win = false;
-    int points = 0;
-};
+using hard::Outcome;
 
 class Playouts {
 public:
@@ -90,64 +87,28 @@ private:
 }  // namespace
 
 PokeList decidePlay(const hard::SeatView& view, uint64_t seed, const Budget& budget) {
-    const Card* toBeat = view.toBeat();
-    std::vector<PokeList> candidates = hard::legalPlays(view.hand(), toBeat);
-    if (toBeat) candidates.push_back({});  // a pass
+    const std::vector<PokeList> candidates = hard::candidatesFor(view);
     if (candidates.empty()) return {};
-    if (candidates.size() == 1) return candidates[0];
-    for (const PokeList& c : candidates)
-        if (!c.empty() && c.size() == view.hand().size()) return c;  // goes out at once
-
-    const int n = static_cast<int>(candidates.size());
-    const hard::Dealer dealer(view, budget.readPasses);
-    hard::SeededBombDraw bombs(seed);
+    if (const PokeList* obvious = hard::obviousPlay(view, candidates)) return *obvious;
+    const int deals =
+        hard::dealsPer(static_cast<int>(candidates.size()), budget.playouts, budget.minDeals, budget.maxDeals);
     Playouts playouts(view.seat(), budget);
-    std::vector<hard::Tally> tally(candidates.size());
-    const int deals = std::clamp(budget.playouts / n, budget.minDeals, budget.maxDeals);
-    for (int d = 0; d < deals; ++d) {
-        hard::Rng rng(hard::mix(seed, static_cast<uint64_t>(d)));
-        const Game dealt = dealer.deal(rng);
-        const uint64_t playoutSeed = rng.next();
-        for (int c = 0; c < n; ++c) {
-            // Every candidate meets the same deal and the same bomb draws: the comparison is
-            // between plays, not between lucky deals.
-            bombs.reseed(playoutSeed);
-            Game g = dealt;
-            g.apply(candidates[c]);
-            const Outcome o = playouts.playOut(g);
-            tally[c].wins += o.win;
-            tally[c].points += o.points;
-        }
-    }
+    const std::vector<hard::Tally> tally =
+        hard::tryCandidates(hard::Dealer(view, budget.readPasses), candidates, deals, seed,
+                            [&playouts](Game& g) { return playouts.playOut(g); });
     return candidates[hard::choose(view, candidates, tally)];
 }
 
 double landlordEstimate(const PokeList& hand, uint64_t seed, const Budget& budget) {
     if (hand.size() != 17 || budget.bidDeals <= 0) return 0;  // an estimate is of the 17 dealt cards
-    bool mine[54] = {};
-    for (int c : hand)
-        if (c >= 0 && c < 54) mine[c] = true;
-    int rest[54];
-    int restSize = 0;
-    for (int c = 0; c < 54; ++c)
-        if (!mine[c]) rest[restSize++] = c;
-    if (restSize != 37) return 0;  // a card given twice
+    hard::BidDealer dealer(hand);
     hard::SeededBombDraw bombs(seed);
     Playouts playouts(0, budget);
     long total = 0;
     for (int d = 0; d < budget.bidDeals; ++d) {
         hard::Rng rng(hard::mix(seed, static_cast<uint64_t>(d)));
         bombs.reseed(rng.next());
-        for (int i = restSize - 1; i > 0; --i) {
-            const int j = rng.below(i + 1);
-            const int x = rest[i];
-            rest[i] = rest[j];
-            rest[j] = x;
-        }
-        Game g;
-        g.hands[0] = hand;
-        for (int i = 0; i < restSize; ++i) g.hands[i < 3 ? 0 : 1 + (i - 3) % 2].push_back(rest[i]);
-        for (PokeList& h : g.hands) AIUtil::sort(h.begin(), h.end());
+        Game g = dealer.deal(rng);
         total += playouts.playOut(g).points;
     }
     return static_cast<double>(total) / budget.bidDeals / 2.0;

@@ -110,4 +110,28 @@ Game Dealer::dealOnce(Rng& rng) const {
     return g;
 }
 
+BidDealer::BidDealer(const PokeList& hand) : m_hand(hand) {
+    bool mine[54] = {};
+    for (int c : hand)
+        if (c >= 0 && c < 54) mine[c] = true;
+    for (int c = 0; c < 54; ++c)
+        if (!mine[c] && m_size < 37) m_rest[m_size++] = c;
+}
+
+Game BidDealer::deal(Rng& rng) {
+    for (int i = m_size - 1; i > 0; --i) {
+        const int j = rng.below(i + 1);
+        const int x = m_rest[i];
+        m_rest[i] = m_rest[j];
+        m_rest[j] = x;
+    }
+    Game g;
+    g.landlord = 0;
+    g.toMove = 0;
+    g.hands[0] = m_hand;
+    for (int i = 0; i < m_size; ++i) g.hands[i < 3 ? 0 : 1 + (i - 3) % 2].push_back(m_rest[i]);
+    for (PokeList& h : g.hands) AIUtil::sort(h.begin(), h.end());
+    return g;
+}
+
 }  // namespace hard

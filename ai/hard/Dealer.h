@@ -45,4 +45,21 @@ private:
     std::vector<PassedSingle> m_passes;
 };
 
+// Deals for the estimate of a hand as landlord, before the bidding: the 37 cards the bidder
+// cannot see, the first 3 to it (the bottom) and the others to seats 1 and 2 in turn. Each
+// deal shuffles on from the one before.
+class BidDealer {
+public:
+    // `hand`: the 17 dealt cards.
+    explicit BidDealer(const PokeList& hand);
+
+    // The next deal: seat 0 the landlord and to lead, every hand sorted.
+    [[nodiscard]] Game deal(Rng& rng);
+
+private:
+    PokeList m_hand;
+    int m_rest[37];
+    int m_size = 0;
+};
+
 }  // namespace hard

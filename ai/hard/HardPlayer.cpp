@@ -7,6 +7,7 @@
 #include "ai/hard/Game.h"
 #include "ai/hard/Moves.h"
 #include "ai/hard/Rng.h"
+#include "ai/hard/Trials.h"
 #include "rules/AIUtil.h"
 #include "rules/HandType.h"
 
@@ -23,74 +24,30 @@ int sidePoints(const Game& g, int seat) {
 }  // namespace
 
 PokeList decidePlay(const SeatView& view, uint64_t seed, const Budget& budget) {
-    const Card* toBeat = view.toBeat();
-    std::vector<PokeList> candidates = legalPlays(view.hand(), toBeat);
-    if (toBeat) candidates.push_back({});  // a pass
+    const std::vector<PokeList> candidates = candidatesFor(view);
     if (candidates.empty()) return {};
-    if (candidates.size() == 1) return candidates[0];
-    for (const PokeList& c : candidates)
-        if (!c.empty() && c.size() == view.hand().size()) return c;  // goes out at once
-
-    const int n = static_cast<int>(candidates.size());
-    int deals = budget.playouts / n;
-    if (deals < budget.minDeals) deals = budget.minDeals;
-    if (deals > budget.maxDeals) deals = budget.maxDeals;
-
-    const Dealer dealer(view);
-    SeededBombDraw bombs(seed);
-    std::vector<Tally> tally(candidates.size());
-    for (int d = 0; d < deals; ++d) {
-        Rng rng(mix(seed, static_cast<uint64_t>(d)));
-        const Game dealt = dealer.deal(rng);
-        const uint64_t playoutSeed = rng.next();
-        for (int c = 0; c < n; ++c) {
-            // Every candidate meets the same deal and the same bomb draws: the comparison is
-            // between plays, not between lucky deals.
-            bombs.reseed(playoutSeed);
-            Game g = dealt;
-            g.apply(candidates[c]);
+    if (const PokeList* obvious = obviousPlay(view, candidates)) return *obvious;
+    const int deals =
+        dealsPer(static_cast<int>(candidates.size()), budget.playouts, budget.minDeals, budget.maxDeals);
+    const std::vector<Tally> tally =
+        tryCandidates(Dealer(view), candidates, deals, seed, [&view](Game& g) {
             if (!g.over()) playOutNormal(g);
             const int points = sidePoints(g, view.seat());
-            tally[c].wins += points > 0;
-            tally[c].points += points;
-        }
-    }
+            return Outcome{points > 0, points};
+        });
     return candidates[choose(view, candidates, tally)];
 }
 
 double landlordEstimate(const PokeList& hand, uint64_t seed, int deals) {
-    if (hand.size() != 17) return 0;  // an estimate is of the 17 dealt cards
-    bool mine[54] = {};
-    for (int c : hand)
-        if (c >= 0 && c < 54) mine[c] = true;
-    if (deals <= 0) return 0;
+    if (hand.size() != 17 || deals <= 0) return 0;  // an estimate is of the 17 dealt cards
+    BidDealer dealer(hand);
     SeededBombDraw bombs(seed);
     long total = 0;
     int played = 0;
-    int rest[37];
-    int restSize = 0;
-    for (int c = 0; c < 54; ++c)
-        if (!mine[c] && restSize < 37) rest[restSize++] = c;
     for (int d = 0; d < deals; ++d) {
         Rng rng(mix(seed, static_cast<uint64_t>(d)));
         bombs.reseed(rng.next());
-        for (int i = restSize - 1; i > 0; --i) {
-            const int j = rng.below(i + 1);
-            const int x = rest[i];
-            rest[i] = rest[j];
-            rest[j] = x;
-        }
-        Game g;
-        g.landlord = 0;
-        g.toMove = 0;
-        g.hands[0] = hand;
-        for (int i = 0; i < restSize; ++i) {
-            if (i < 3)
-                g.hands[0].push_back(rest[i]);
-            else
-                g.hands[1 + (i - 3) % 2].push_back(rest[i]);
-        }
-        for (PokeList& h : g.hands) AIUtil::sort(h.begin(), h.end());
+        Game g = dealer.deal(rng);
         if (!playOutNormal(g)) continue;
         total += g.landlordPoints(true);
         ++played;

@@ -9,9 +9,6 @@
 
 #include "ai/expert/ExpertPlayer.h"
 #include "ai/hard/Game.h"
-#include "ai/hard/Moves.h"
-#include "rules/AIUtil.h"
-#include "rules/HandType.h"
 #include "tests/unit/hard/Scripted.h"
 
 namespace {
@@ -34,20 +31,6 @@ expert::Budget small() {
     return b;
 }
 
-bool legal(const hard::Game& g, const PokeList& play) {
-    const Card* toBeat = g.toBeat();
-    if (play.empty()) return toBeat != nullptr;
-    PokeList rest = g.hands[g.toMove];
-    const int before = rest.size();
-    hard::removeCards(rest, play);
-    if (rest.size() != before - play.size()) return false;  // a card not in the hand
-    if (AIUtil::getPokeType(play.begin(), play.end()) == HandType::Invalid) return false;
-    if (!toBeat) return true;
-    Card c;
-    c.setPokes(play);
-    return AIUtil::compare(&c, toBeat);
-}
-
 // The bomb when only the bomb wins; the small joker when it wins as surely as the rocket.
 TEST(ExpertPlayer, BombsOnlyWhenTheBombWins) {
     for (const bool keepRocket : {false, true}) {
@@ -60,40 +43,16 @@ TEST(ExpertPlayer, BombsOnlyWhenTheBombWins) {
     }
 }
 
-// Views along games the normal players play: every fourth turn of a few seeded deals.
-template <typename Fn>
-void alongGames(int deals, Fn fn) {
-    for (int d = 0; d < deals; ++d) {
-        PokeList bottom;
-        hard::Game g = hardtest::seededGame(300 + d, d % 3, &bottom);
-        hard::SeededBombDraw draws(d);
-        for (int turn = 0; !g.over() && turn < 200; ++turn) {
-            if (turn % 4 == 1) fn(g, bottom);
-            g.apply(hard::normalPlay(g));
-        }
-    }
-}
-
 // The same view over different hidden hands gives the same decision: the two other seats
 // swap a few cards (the bottom cards the landlord still holds stay with it). End games, where
 // the solver decides, are among the views.
 TEST(ExpertPlayer, HiddenHandsDoNotChangeTheDecision) {
     int compared = 0, endGames = 0;
-    alongGames(4, [&](const hard::Game& g, const PokeList& bottom) {
+    hardtest::alongGames(4, 300, 4, [&](const hard::Game& g, const PokeList& bottom) {
         const int me = g.toMove;
-        const int a = (me + 1) % 3, b = (me + 2) % 3;
-        hard::Game other = g;
-        auto isBottom = [&](int c) { return c == bottom[0] || c == bottom[1] || c == bottom[2]; };
-        int ia = 0, ib = 0, swaps = 0;
-        while (ia < other.hands[a].size() && ib < other.hands[b].size() && swaps < 3) {
-            if (isBottom(other.hands[a][ia])) { ++ia; continue; }
-            if (isBottom(other.hands[b][ib])) { ++ib; continue; }
-            std::swap(other.hands[a][ia++], other.hands[b][ib++]);
-            ++swaps;
-        }
-        if (swaps == 0) return;
-        for (PokeList& h : other.hands) AIUtil::sort(h.begin(), h.end());
-        ASSERT_FALSE(other.hands[a] == g.hands[a]);
+        hard::Game other;
+        if (hardtest::swapHidden(g, bottom, &other) == 0) return;
+        ASSERT_FALSE(other.hands[(me + 1) % 3] == g.hands[(me + 1) % 3]);
         EXPECT_EQ(expert::decidePlay(g.viewFor(me, bottom), 42, small()),
                   expert::decidePlay(other.viewFor(me, bottom), 42, small()));
         ++compared;
@@ -106,7 +65,7 @@ TEST(ExpertPlayer, HiddenHandsDoNotChangeTheDecision) {
 // The same view and seed give the same decision, here, again, and on another thread (which
 // has its own bomb draws and its own solver).
 TEST(ExpertPlayer, SameSeedSameDecision) {
-    alongGames(3, [&](const hard::Game& g, const PokeList& bottom) {
+    hardtest::alongGames(3, 300, 4, [&](const hard::Game& g, const PokeList& bottom) {
         const hard::SeatView v = g.viewFor(g.toMove, bottom);
         const PokeList first = expert::decidePlay(v, 7, small());
         PokeList elsewhere;
@@ -132,7 +91,7 @@ TEST(ExpertPlayer, EveryDecisionIsLegal) {
             const hard::SeatView v = g.viewFor(g.toMove, bottom);
             ASSERT_EQ(v.check(), "");
             const PokeList play = expert::decidePlay(v, static_cast<uint64_t>(turn), budget);
-            ASSERT_TRUE(legal(g, play)) << "deal " << d << " turn " << turn;
+            ASSERT_TRUE(hardtest::legal(g, play)) << "deal " << d << " turn " << turn;
             g.apply(play);
         }
         EXPECT_TRUE(g.over()) << "deal " << d;

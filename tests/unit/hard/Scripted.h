@@ -1,13 +1,15 @@
 #pragma once
-// Games for the hard player's tests: a scripted end game with one obvious winning play, and
-// views taken along games the normal players play on seeded deals.
+// Games for the hard and expert players' tests: a scripted end game, seeded deals, views along
+// games the normal players play, and a check that a play is legal.
 
 #include <numeric>
 #include <vector>
 
 #include "ai/hard/Game.h"
+#include "ai/hard/Moves.h"
 #include "ai/hard/Rng.h"
 #include "rules/AIUtil.h"
+#include "rules/HandType.h"
 
 namespace hardtest {
 
@@ -68,6 +70,54 @@ inline hard::Game seededGame(uint64_t seed, int landlord, PokeList* bottom) {
     hard::Game g = hard::dealGame(deck, landlord, bottom);
     g.record = true;
     return g;
+}
+
+// Calls fn(game, bottom) at every `every`-th turn (from the second) of `deals` games among
+// normal players, on the seeded deals firstSeed, firstSeed + 1, ...
+template <typename Fn>
+void alongGames(int deals, uint64_t firstSeed, int every, Fn fn) {
+    for (int d = 0; d < deals; ++d) {
+        PokeList bottom;
+        hard::Game g = seededGame(firstSeed + d, d % 3, &bottom);
+        hard::SeededBombDraw draws(d);
+        for (int turn = 0; !g.over() && turn < 200; ++turn) {
+            if (turn % every == 1) fn(g, bottom);
+            g.apply(hard::normalPlay(g));
+        }
+    }
+}
+
+// `g` with up to three cards swapped between the two seats other than the one to move (the
+// bottom cards the landlord still holds stay with it): the same view, other hidden hands.
+// Returns the number of cards swapped.
+inline int swapHidden(const hard::Game& g, const PokeList& bottom, hard::Game* other) {
+    *other = g;
+    const int a = (g.toMove + 1) % 3, b = (g.toMove + 2) % 3;
+    auto isBottom = [&](int c) { return c == bottom[0] || c == bottom[1] || c == bottom[2]; };
+    int ia = 0, ib = 0, swaps = 0;
+    while (ia < other->hands[a].size() && ib < other->hands[b].size() && swaps < 3) {
+        if (isBottom(other->hands[a][ia])) { ++ia; continue; }
+        if (isBottom(other->hands[b][ib])) { ++ib; continue; }
+        std::swap(other->hands[a][ia++], other->hands[b][ib++]);
+        ++swaps;
+    }
+    for (PokeList& h : other->hands) AIUtil::sort(h.begin(), h.end());
+    return swaps;
+}
+
+// True when `play` is a legal lead or answer (an empty list: a pass) for the seat to move.
+inline bool legal(const hard::Game& g, const PokeList& play) {
+    const Card* toBeat = g.toBeat();
+    if (play.empty()) return toBeat != nullptr;
+    PokeList rest = g.hands[g.toMove];
+    const int before = rest.size();
+    hard::removeCards(rest, play);
+    if (rest.size() != before - play.size()) return false;  // a card not in the hand
+    if (AIUtil::getPokeType(play.begin(), play.end()) == HandType::Invalid) return false;
+    if (!toBeat) return true;
+    Card c;
+    c.setPokes(play);
+    return AIUtil::compare(&c, toBeat);
 }
 
 }  // namespace hardtest
