@@ -109,7 +109,10 @@ std::string describe(const solver::Position& p) {
     if (p.seats == 3) s += " landlord " + std::to_string(p.landlord);
     if (!p.last.empty()) {
         s += " last";
-        for (int c : p.last) s += " " + std::to_string(c);
+        for (int c : p.last) {
+            s += ' ';
+            s += std::to_string(c);
+        }
         s += " of " + std::to_string(p.lastOwner);
     }
     return s;
@@ -121,7 +124,7 @@ double peakMegabytes() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-void solveAll(benchmark::State& state, const std::vector<solver::Position>& all, int tableBits) {
+void solveAll(benchmark::State& state, const std::vector<solver::Position>& all, int tableBits, bool points = false) {
     solver::Options o;
     o.tableBits = tableBits;
     solver::Solver s(o);
@@ -135,7 +138,14 @@ void solveAll(benchmark::State& state, const std::vector<solver::Position>& all,
             s.clear();
             state.ResumeTiming();
             const auto t0 = std::chrono::steady_clock::now();
-            const solver::Result r = s.solve(all[i]);
+            solver::Result r;
+            if (points) {
+                const solver::PointsResult q = s.solvePoints(all[i]);
+                r.win = q.win;
+                r.nodes = q.nodes;
+            } else {
+                r = s.solve(all[i]);
+            }
             const double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             ms.push_back({t, i});
             nodes += static_cast<double>(r.nodes);
@@ -163,6 +173,13 @@ void BM_SolveThreeSeatsTwentyCards(benchmark::State& state) {
     solveAll(state, all, 20);
 }
 BENCHMARK(BM_SolveThreeSeatsTwentyCards)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// No target: the outcome with its doublings, several searches of the kind above.
+void BM_SolvePointsThreeSeatsTwentyCards(benchmark::State& state) {
+    static const auto all = threeSeatPositions(20);
+    solveAll(state, all, 20, true);
+}
+BENCHMARK(BM_SolvePointsThreeSeatsTwentyCards)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // No target: how far the solver reaches for a computer player that solves sampled deals.
 void BM_SolveThreeSeatsThirtyCards(benchmark::State& state) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <unordered_map>
 
 #include "ai/solver/Plays.h"
 #include "ai/solver/Table.h"
@@ -17,10 +16,10 @@ namespace {
 constexpr int kSmallJokerRank = 13;
 constexpr int kBigJokerRank = 14;
 constexpr int kNoOwner = -1;
-// Every turn lays a card or passes, and at most two passes come in a row: no line of play is
-// longer than three turns per card.
 // Steps the test for a hand that goes out on unbeatable plays may take at one position.
 constexpr int kCoverBudget = 64;
+// Every turn lays a card or passes, and at most two passes come in a row: no line of play is
+// longer than three turns per card.
 constexpr std::size_t kMaxDepth = 3 * 54 + 3;
 // Children whose table entries are fetched, and looked up, before the first is searched.
 constexpr std::size_t kAhead = 4;
@@ -43,7 +42,7 @@ uint16_t hintOf(const Play& p) {
 // its plays are among these. Sorted by class and value, with the ranges a follower reads.
 struct SeatPlays {
     std::vector<Play> plays;
-    // [begin, end) of the plays of each type and size, in rising value.
+    // [begin, end) of the plays of each type (up to 16) and size (up to 20), in rising value.
     std::array<std::array<uint16_t, 2>, 17 * 32> byClass{};
     int rocket = -1;
     // The plays by their counts, for "this hand goes out in one play".
@@ -87,7 +86,7 @@ struct SeatPlays {
     // others hold: how far the seat is from going out. Remembered per hand.
     int minPlays(Counts h) const {
         if (h == 0) return 0;
-        uint8_t& memo = fewestMemo[subIndex(h)];
+        uint8_t& memo = fewestMemo[subIndex(h)];  // the vector never grows while searched
         if (memo) return memo - 1;
         int fewest = kMaxHand;
         for (const uint16_t i : byLowest[std::countr_zero(h) / 4]) {
@@ -95,7 +94,7 @@ struct SeatPlays {
             fewest = std::min(fewest, 1 + minPlays(h - plays[i].counts));
             if (fewest == 1) break;
         }
-        fewestMemo[subIndex(h)] = static_cast<uint8_t>(fewest + 1);
+        memo = static_cast<uint8_t>(fewest + 1);
         return fewest;
     }
 
@@ -124,7 +123,7 @@ struct SeatPlays {
     mutable std::vector<uint8_t> fewestMemo;  // fewest plays + 1 per part, 0 not known yet
 
     // Type and size: the plays one play may be laid on, bombs and the rocket aside.
-    static constexpr int classOf(const Play& p) { return (p.type & 0xF) * 32 + (p.size & 0x1F); }
+    static constexpr int classOf(const Play& p) { return p.type * 32 + p.size; }
 
     uint64_t slotOf(Counts c) const { return ((c * 0x9E3779B97F4A7C15ULL) >> 20) & slotMask; }
 
@@ -138,7 +137,7 @@ struct SeatPlays {
     }
 };
 
-constexpr int kBombClass = (HandType::Bomb & 0xF) * 32 + 4;
+constexpr int kBombClass = HandType::Bomb * 32 + 4;
 
 struct Node {
     Counts hand[3] = {};
@@ -176,8 +175,8 @@ struct Solver::Impl {
     int modeCode = 3;  // the landlord's seat, or 3 with two seats
     SeatPlays plays[3];
     std::vector<std::vector<Move>> moves;
-    std::vector<Node> ahead_nodes = std::vector<Node>(kMaxDepth * kAhead);
-    std::vector<Key> ahead_keys = std::vector<Key>(kMaxDepth * kAhead);
+    std::vector<Node> aheadNodes = std::vector<Node>(kMaxDepth * kAhead);
+    std::vector<Key> aheadKeys = std::vector<Key>(kMaxDepth * kAhead);
     uint64_t nodes = 0;
     uint64_t limit = 0;
     bool aborted = false;
@@ -246,6 +245,19 @@ struct Solver::Impl {
         return c;
     }
 
+    // The most bombs and rockets that can still be laid: the fours and the pair of jokers
+    // that one hand holds (cards only leave hands).
+    int bombsLeft(const Node& n) const {
+        constexpr Counts kFours = 0x0004444444444444ULL;  // count 4 sets bit 2, ranks 0..12
+        constexpr Counts kJokers = Counts{0x11} << (4 * kSmallJokerRank);
+        int b = 0;
+        for (int s = 0; s < seats; ++s) {
+            b += std::popcount(n.hand[s] & kFours);
+            b += (n.hand[s] & kJokers) == kJokers;
+        }
+        return b;
+    }
+
     // True when seat `o` could lay a play on `p`.
     bool canBeat(int o, const Play& p, Counts h) const {
         const SeatPlays& sp = plays[o];
@@ -267,6 +279,31 @@ struct Solver::Impl {
         for (int o = 0; o < seats; ++o)
             if (side[o] != side[n.turn] && canBeat(o, p, n.hand[o])) return true;
         return false;
+    }
+
+    // A play on the standing one that no opponent can beat, after which the mover's cards
+    // go out as covers() tells; -1 when none is found.
+    int coveringAnswer(const Node& n) const {
+        const SeatPlays& sp = plays[n.turn];
+        const Counts h = n.hand[n.turn];
+        const Play& last = n.last;
+        if (last.type == HandType::Rocket) return -1;
+        const auto tryPlay = [&](int i) {
+            const Play& y = sp.plays[i];
+            if (!fits(h, y.counts) || beatable(n, y)) return false;
+            int budget = kCoverBudget;
+            return covers(n, h - y.counts, true, budget, nullptr);
+        };
+        const auto& same = sp.byClass[SeatPlays::classOf(last)];
+        for (int i = same[1] - 1; i >= same[0] && sp.plays[i].value > last.value; --i)
+            if (tryPlay(i)) return i;
+        if (last.type != HandType::Bomb) {
+            const auto& bombs = sp.byClass[kBombClass];
+            for (int i = bombs[1] - 1; i >= bombs[0]; --i)
+                if (tryPlay(i)) return i;
+        }
+        if (sp.rocket >= 0 && tryPlay(sp.rocket)) return sp.rocket;
+        return -1;
     }
 
     // Whether the mover's cards `h` split into plays no opponent can beat, but for at most one
@@ -350,6 +387,13 @@ struct Solver::Impl {
         }
         const int s = n.turn;
         const SeatPlays& sp = plays[s];
+        // Outcomes that need more doublings than bombs and rockets are left, or allow as many
+        // (not at the root, which must name a play).
+        if (threshold != kWinThreshold && !best) {
+            const int most = bombsLeft(n);
+            if (threshold > 1 + most) return false;
+            if (threshold < 0 && -threshold - 1 >= most) return true;
+        }
         // A hand that goes out in one play.
         if (const Play* w = sp.whole(n.hand[s]); w && (n.owner == kNoOwner || beats(*w, n.last))) {
             if (1 + (isBomb(*w) ? 1 : 0) >= threshold) {
@@ -366,6 +410,15 @@ struct Solver::Impl {
             if (covers(n, n.hand[s], true, budget, &first)) {
                 if (best) *best = first;
                 table.store(key, true, hintOf(sp.plays[first]), 0);
+                return true;
+            }
+        }
+        if (n.owner != kNoOwner && threshold == kWinThreshold) {
+            // An answer nobody can beat keeps the lead: then the rest may go out as above.
+            const int answer = coveringAnswer(n);
+            if (answer >= 0) {
+                if (best) *best = answer;
+                table.store(key, true, hintOf(sp.plays[answer]), 0);
                 return true;
             }
         }
@@ -394,8 +447,8 @@ struct Solver::Impl {
         // The first children's table entries are fetched together, and a child the table
         // already knows to be won for the mover ends the search before any is searched.
         const std::size_t ahead = threshold == kWinThreshold && !best ? std::min<std::size_t>(list.size(), kAhead) : 0;
-        Node* kids = &ahead_nodes[depth * kAhead];
-        Key* keys = &ahead_keys[depth * kAhead];
+        Node* kids = &aheadNodes[depth * kAhead];
+        Key* keys = &aheadKeys[depth * kAhead];
         for (std::size_t i = 0; i < ahead; ++i) {
             kids[i] = child(n, list[i].index);
             keys[i] = keyOf(kids[i], kWinThreshold);

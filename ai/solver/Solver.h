@@ -15,8 +15,9 @@
 // A Solver owns a transposition table of fixed size (Options::tableBits), kept between calls:
 // positions met again, in the same search or a later one, cost nothing. Entries are keyed by
 // the whole position, so a table never gives a wrong answer, only a slower one when full.
-// The answer (the value and the play) is a function of the position alone: the play is the
-// first that wins in the solver's fixed order of plays, whatever the table holds.
+// The answer (the value and the play) is a function of the position alone, whatever the
+// table holds: the play is found by fixed rules (a hand that goes out, or one that goes out on
+// plays nobody can beat, else the first winning play in the solver's fixed order).
 //
 // Thread safety: one Solver per thread; the free functions share nothing.
 
@@ -32,7 +33,7 @@ namespace solver {
 
 struct Position {
     int seats = 3;        // 2 or 3
-    PokeList hands[3];    // card codes 0..53, in any order; hands[2] is unused with two seats
+    PokeList hands[3];    // card codes 0..53, in any order; hands[2] stays empty with two seats
     int landlord = 0;     // with three seats: the landlord's seat; ignored with two
     int turn = 0;         // the seat to move
     PokeList last;        // the play to beat; empty when the seat to move leads
@@ -94,7 +95,8 @@ public:
 
     // Win or loss for the side to move, and a best play. `p` must pass check().
     [[nodiscard]] Result solve(const Position& p);
-    // The outcome with its doublings. Costs several searches of solve()'s kind.
+    // The outcome with its doublings. Costs several searches of solve()'s kind (one more per
+    // doubling); Options::maxNodes bounds each of them.
     [[nodiscard]] PointsResult solvePoints(const Position& p);
 
     // Options::maxNodes for the calls from now on.
@@ -110,3 +112,16 @@ private:
 };
 
 }  // namespace solver
+
+// Typical use, by a computer player that has dealt the unseen cards of one sample:
+//
+//     solver::Solver s;  // one per thread, kept across decisions: its table is reused
+//     for (const PokeList& play : solver::legalPlays(position)) {
+//         const solver::Position next = solver::after(position, play);
+//         if (next.hands[position.turn].empty()) { /* goes out: a win */ continue; }
+//         const solver::Result r = s.solve(next);
+//         const bool wins = r.solved && (solver::sameSide(next, next.turn, position.turn) ? r.win : !r.win);
+//         ...
+//     }
+//
+// or s.solve(position) alone for the value and one best play.

@@ -65,13 +65,12 @@ bool readPosition(Request& req, solver::Position& p) {
     bool hasLast = false;
     if (!req.optionalCards("last", p.last, hasLast)) return false;
     AIUtil::sort(p.last.begin(), p.last.end());
-    bool hasOwner = false;
-    if (!req.optionalInt32("lastOwner", p.lastOwner, hasOwner)) return false;
     if (p.last.empty()) {
-        if (hasOwner) return req.fail("field \"lastOwner\" is given but \"last\" is empty: the seat to move leads");
-        p.lastOwner = -1;
+        p.lastOwner = -1;  // a lead: "lastOwner" is not read, as any field an op does not use
         return true;
     }
+    bool hasOwner = false;
+    if (!req.optionalInt32("lastOwner", p.lastOwner, hasOwner)) return false;
     for (int c : p.last)
         if (holder[c] >= 0)
             return req.fail("card " + std::to_string(c) + " of \"last\" is in hands[" + std::to_string(holder[c]) + "]");

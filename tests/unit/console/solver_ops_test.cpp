@@ -15,6 +15,9 @@ TEST(ConsoleSolverOps, SolvesTwoAndThreeSeats) {
          R"({"id":7,"win":true,"play":[53,52]})"},
         {R"({"op":"solve","hands":[[53,52,0],[48,49,50,51,4]],"turn":0,"last":null,"lastOwner":null})",
          R"({"win":true,"play":[53,52]})"},
+        // On a lead the owner of a play is not read, as any field an op does not use.
+        {R"({"op":"solve","hands":[[53,52,0],[48,49,50,51,4]],"turn":0,"last":[],"lastOwner":0})",
+         R"({"win":true,"play":[53,52]})"},
         // Both singles of seat 0 are beaten by the five, which then goes out.
         {R"({"op":"solve","hands":[[0,4],[8]],"turn":0})", R"({"win":false,"play":[0]})"},
         // A farmer passes its partner's eight: the partner leads its last card.
@@ -56,8 +59,6 @@ TEST(ConsoleSolverOps, EveryBadPositionGetsAnErrorLine) {
         {two + R"("turn":0,"last":[12],"lastOwner":0})",
          R"({"error":"field \"lastOwner\" is the seat to move: when every other seat has passed it leads, so \"last\" must be empty"})"},
         {two + R"("turn":0,"last":[12],"lastOwner":2})", R"({"error":"field \"lastOwner\" must be 0 or 1"})"},
-        {two + R"("turn":0,"last":[],"lastOwner":1})",
-         R"({"error":"field \"lastOwner\" is given but \"last\" is empty: the seat to move leads"})"},
         {two + R"("turn":0,"last":12,"lastOwner":1})", R"({"error":"field \"last\" must be a list of card codes"})"},
         {two + R"("turn":0,"maxNodes":0})", R"({"error":"field \"maxNodes\" must be at least 1"})"},
         {two + R"("turn":0,"maxNodes":1})",
