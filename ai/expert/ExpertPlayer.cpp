@@ -1,6 +1,5 @@
 #include "ai/expert/ExpertPlayer.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -8,24 +7,22 @@
 #include "ai/hard/Dealer.h"
 #include "ai/hard/Game.h"
 #include "ai/hard/HardPlayer.h"
-#include "ai/hard/Moves.h"
 #include "ai/hard/Rng.h"
 #include "ai/hard/Trials.h"
 #include "ai/solver/Solver.h"
-#include "rules/AIUtil.h"
 
 namespace expert {
 
 namespace {
 
 using hard::Game;
+using hard::Outcome;
 
 // The solver's table for one decision: 2^16 entries of 16 bytes (1 MiB). A fresh table per
 // decision keeps the decision independent of what was solved before.
 constexpr int kTableBits = 16;
 
-using hard::Outcome;
-
+// Playouts for one seat's side: the normal player until the solver can take over.
 class Playouts {
 public:
     Playouts(int seat, const Budget& budget) : m_seat(seat), m_budget(budget), m_solver(options(budget)) {}
