@@ -1,74 +1,20 @@
 // Cost of one decision of the hard player, on positions of games the normal players play
 // (leads and answers at every stage of the game), and of its bid. Target: 100 ms median and
 // 300 ms at worst per decision on one core; the median and maximum over the positions are
-// reported as the benchmark's aggregates.
+// reported as the benchmark's counters.
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <numeric>
-#include <vector>
-
-#include "ai/hard/Game.h"
 #include "ai/hard/HardPlayer.h"
+#include "bench/DecisionPositions.h"
 
 namespace {
 
-// Views of seat `landlord + k` at every third turn of games among normal players.
-std::vector<hard::SeatView> positions() {
-    std::vector<hard::SeatView> out;
-    for (uint64_t deal = 0; deal < 12; ++deal) {
-        hard::Rng rng(hard::mix(77, deal));
-        int deck[54];
-        std::iota(deck, deck + 54, 0);
-        for (int i = 53; i > 0; --i) std::swap(deck[i], deck[rng.below(i + 1)]);
-        PokeList bottom;
-        hard::Game g = hard::dealGame(deck, static_cast<int>(deal % 3), &bottom);
-        g.record = true;
-        hard::SeededBombDraw draws(deal);
-        for (int turn = 0; !g.over() && turn < 200; ++turn) {
-            if (turn % 3 == 0) out.push_back(g.viewFor(g.toMove, bottom));
-            g.apply(hard::normalPlay(g));
-        }
-    }
-    return out;
-}
-
-const std::vector<hard::SeatView>& table() {
-    static const auto all = positions();
-    return all;
-}
-
-// One iteration decides every position once, timing each decision by hand so that the
-// per-decision median and worst case come out as counters.
 void BM_HardDecision(benchmark::State& state) {
-    const auto& all = table();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        for (size_t i = 0; i < all.size(); ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(hard::decidePlay(all[i], i));
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["positions"] = static_cast<double>(all.size());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
-    state.counters["max_ms"] = ms.back();
+    bench_decisions::timeDecisions(state, [](const hard::SeatView& v, uint64_t seed) { return hard::decidePlay(v, seed); });
 }
 BENCHMARK(BM_HardDecision)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HardBid(benchmark::State& state) {
-    const auto& all = table();
-    size_t i = 0;
-    for (auto _ : state) {
-        hard::BidView v;
-        v.hand = all[i % all.size()].hand();
-        while (v.hand.size() > 17) v.hand.pop_back();
-        benchmark::DoNotOptimize(hard::decideBid(v, i++));
-    }
+    bench_decisions::timeBids(state, [](const hard::BidView& v, uint64_t seed) { return hard::decideBid(v, seed); });
 }
 BENCHMARK(BM_HardBid)->Unit(benchmark::kMillisecond);
 

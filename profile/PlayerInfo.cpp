@@ -89,7 +89,7 @@ bool PlayerInfo::getRateShown() { return store().getBool(kRate, false); }
 void PlayerInfo::setRateShown(bool shown) { (void)store().setBool(kRate, shown); }
 int PlayerInfo::getComputerLevel() {
     const int level = readInt(kComputerLevel, 0);
-    return level == 1 ? 1 : 0;
+    return level == 1 || level == 2 ? level : 0;
 }
 void PlayerInfo::setComputerLevel(int level) {
     writeInt(kComputerLevel, level);

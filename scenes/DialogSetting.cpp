@@ -55,7 +55,8 @@ void DialogSetting::drawButton() {
     }
     wire(getNodeByCSB(kTagPanel, kTagVoiceSet), [this] { _VoiceSet(); });
     wire(getNodeByCSB(kTagPanel, kTagReducedMotion), [this] { _ReducedMotion(); });
-    wire(getNodeByCSB(kTagPanel, kTagComputerLevel), [this] { _ComputerLevel(); });
+    for (int level = 0; level < 3; ++level)
+        wire(getNodeByCSB(kTagPanel, kLevelTags[level]), [this, level] { _ComputerLevel(level); });
     drawSwitches();
 }
 
@@ -64,8 +65,14 @@ void DialogSetting::drawSwitches() {
         b->setTitleText(PlayerInfo::getVoiceSet() == 0 ? "男声" : "女声");
     if (auto* b = dynamic_cast<engine::Button*>(getNodeByCSB(kTagPanel, kTagReducedMotion)))
         b->setTitleText(PlayerInfo::getReducedMotion() ? "开" : "关");
-    if (auto* b = dynamic_cast<engine::Button*>(getNodeByCSB(kTagPanel, kTagComputerLevel)))
-        b->setTitleText(PlayerInfo::getComputerLevel() == TableGame::kLevelHard ? "困难" : "普通");
+    const int chosen = PlayerInfo::getComputerLevel();
+    for (int level = 0; level < 3; ++level)
+        if (auto* b = dynamic_cast<engine::Button*>(getNodeByCSB(kTagPanel, kLevelTags[level]))) {
+            const bool lit = level == chosen;
+            b->loadTextures(lit ? kLevelLit : "dialog/btn_level.png",
+                            lit ? "dialog/btn_level_on_p.png" : "dialog/btn_level_p.png",
+                            lit ? "dialog/btn_level_on_d.png" : "dialog/btn_level_d.png");
+        }
 }
 
 void DialogSetting::_SliderMusic(engine::Widget* sender, engine::TouchEventType) {
@@ -95,9 +102,9 @@ void DialogSetting::_ReducedMotion() {
     drawSwitches();
 }
 
-void DialogSetting::_ComputerLevel() {
-    PlayerInfo::setComputerLevel(PlayerInfo::getComputerLevel() == TableGame::kLevelHard ? TableGame::kLevelNormal
-                                                                                        : TableGame::kLevelHard);
+void DialogSetting::_ComputerLevel(int level) {
+    static_assert(TableGame::kLevelNormal == 0 && TableGame::kLevelHard == 1 && TableGame::kLevelExpert == 2);
+    PlayerInfo::setComputerLevel(level);
     drawSwitches();
 }
 

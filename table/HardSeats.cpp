@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "ai/expert/ExpertPlayer.h"
 #include "ai/hard/HardPlayer.h"
 #include "ai/hard/Rng.h"
 
@@ -42,12 +43,14 @@ uint64_t HardSeats::seed(int seat) const {
     return hard::mix(hard::mix(static_cast<uint64_t>(m_dealNumber), m_history.size()), static_cast<uint64_t>(seat));
 }
 
-void HardSeats::think(int seat, const hard::SeatView& view) {
+void HardSeats::think(int seat, const hard::SeatView& view, bool expert) {
     cancel();
     m_thinkingSeat = seat;
     const uint64_t s = seed(seat);
     // The worker owns its copy of the view: it shares nothing with the table.
-    m_decision = std::async(kThinking, [view, s] { return hard::decidePlay(view, s); });
+    m_decision = std::async(kThinking, [view, s, expert] {
+        return expert ? expert::decidePlay(view, s) : hard::decidePlay(view, s);
+    });
 }
 
 bool HardSeats::collect(int seat, PokeList* out) {
@@ -71,10 +74,10 @@ void HardSeats::cancel() {
     }
 }
 
-int HardSeats::bid(int seat, const PokeList& hand, int highestBid) const {
+int HardSeats::bid(int seat, const PokeList& hand, int highestBid, bool expert) const {
     hard::BidView v;
     v.seat = seat;
     v.hand = hand;
     v.highestBid = highestBid;
-    return hard::decideBid(v, seed(seat));
+    return expert ? expert::decideBid(v, seed(seat)) : hard::decideBid(v, seed(seat));
 }

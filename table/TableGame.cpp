@@ -334,8 +334,8 @@ void TableGame::_CallScore(int value) {
 
 void TableGame::computerBid(int seat) {
     int bid = 0;
-    if (computerLevel() == kLevelHard) {
-        bid = m_hard->bid(seat, m_vPersonPokes[seat], m_nBaseScore);
+    if (computerLevel() != kLevelNormal) {
+        bid = m_hard->bid(seat, m_vPersonPokes[seat], m_nBaseScore, computerLevel() == kLevelExpert);
     } else {
         seedFromClock();
         bid = static_cast<int>((lrand48() % 21685) % 3 + 1);

@@ -152,12 +152,14 @@ public:
     // nothing. The groups must outlive the table or be replaced first.
     void setScreen(const TableScreen& screen);
 
-    // The level of the two computer seats: 0 normal (the game's own players), 1 hard (decides
-    // from what the seat may know). The profile's level counts from the next computer turn
-    // after the settings change it, unless a tool fixed it here (-1 goes back to the profile).
-    // It is read from the profile once a deal and again after each change of the setting.
+    // The level of the two computer seats: 0 normal (the game's own players), 1 hard and 2
+    // expert (both decide from what the seat may know). The profile's level counts from the next
+    // computer turn after the settings change it, unless a tool fixed it here (-1 goes back to
+    // the profile). It is read from the profile once a deal and again after each change of the
+    // setting.
     static constexpr int kLevelNormal = 0;
     static constexpr int kLevelHard = 1;
+    static constexpr int kLevelExpert = 2;
     void setComputerLevel(int level) { m_nLevelOverride = level; }
     int computerLevel() const;
     // What `seat` may know now, as the hard player decides from it (its own hand, the bottom

@@ -39,8 +39,9 @@ void TableGame::changePlayPerson(int seat) {
     if (seat != 0) {
         showPlayButtons(false);
         // The hard player thinks while the turn's 2.0 s run; the timer collects the play.
-        if (m_nGameState == GameState::Playing && computerLevel() == kLevelHard)
-            m_hard->think(seat, m_hard->viewFor(seat, m_nBoss, m_vPersonPokes[seat], m_nTopThreeCards));
+        if (m_nGameState == GameState::Playing && computerLevel() != kLevelNormal)
+            m_hard->think(seat, m_hard->viewFor(seat, m_nBoss, m_vPersonPokes[seat], m_nTopThreeCards),
+                          computerLevel() == kLevelExpert);
         if (seat == 1)
             arm<&TableGame::PersonAI1>(kPersonAI1, 2.0f);
         else
@@ -182,7 +183,7 @@ void TableGame::personAI(int seat) {
 }
 
 void TableGame::computerPlay(int seat) {
-    Card* card = computerLevel() == kLevelHard ? hardPlay(seat) : m_person[seat].chupaiAI(m_cCurrentCard, m_nBoss, m_person);
+    Card* card = computerLevel() != kLevelNormal ? hardPlay(seat) : m_person[seat].chupaiAI(m_cCurrentCard, m_nBoss, m_person);
     if (!card) {
         showTalk(seat, 4);
         PassCard();

@@ -98,9 +98,12 @@ PokeList normalPlay(const Game& g) {
     return normalPlayWith(g, seats);
 }
 
-bool playOutNormal(Game& g) {
+bool playOutNormal(Game& g) { return playOutNormalUntil(g, 0); }
+
+bool playOutNormalUntil(Game& g, int cardsLeft) {
     const Seats seats(g);
     for (int turn = 0; turn < 400 && !g.over(); ++turn) {
+        if (g.cardsLeft() <= cardsLeft) return true;
         PokeList play = normalPlayWith(g, seats);
         if (play.empty() && !g.toBeat()) return false;  // a lead is never empty
         g.apply(play);

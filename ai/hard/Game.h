@@ -31,6 +31,8 @@ struct Game {
     // The play the seat to move must beat, or null for a free lead.
     const Card* toBeat() const { return onTable && last.personID != toMove ? &last : nullptr; }
     bool over() const { return winner >= 0; }
+    // Cards in all three hands together.
+    int cardsLeft() const { return hands[0].size() + hands[1].size() + hands[2].size(); }
     // Lays `play` for the seat to move (empty: a pass) and moves the turn on.
     void apply(const PokeList& play);
     // The multiple as it stands: the base doubled per bomb and rocket.
@@ -53,6 +55,9 @@ PokeList normalPlay(const Game& g);
 // Plays `g` to its end with the normal player in every seat. Returns false if it ran past
 // a sane number of turns (only a fault in a player can cause that).
 bool playOutNormal(Game& g);
+// The same, stopping early once the hands together hold `cardsLeft` cards or fewer: true
+// when the game ended or stopped so.
+bool playOutNormalUntil(Game& g, int cardsLeft);
 
 // Installs a seeded bomb draw for the normal player on this thread while it lives, so that
 // games played here are reproducible; restores what was installed before.

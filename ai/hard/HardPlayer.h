@@ -5,10 +5,11 @@
 // For each decision it deals the unseen cards to the other seats many times, consistently
 // with the view (their card counts, the bottom cards the landlord still holds, and the singles
 // an opponent could not beat when it passed), plays every candidate play out on each such deal
-// with the game's own computer player in all seats, and takes the play with the best mean
-// outcome in points for its side (bombs, rockets and springs double). The number of deals and
-// playouts is fixed, not timed, and all randomness comes from the seed: the same view and
-// seed give the same decision on every machine.
+// with the game's own computer player in all seats, and takes the play that wins the most of
+// those games for its side; among plays that win as often, the one that keeps control, then
+// the one with the most points (see Choice.h). The number of deals and playouts is fixed, not
+// timed, and all randomness comes from the seed: the same view and seed give the same
+// decision on every machine.
 
 #include <cstdint>
 
@@ -31,6 +32,10 @@ PokeList decidePlay(const SeatView& view, uint64_t seed, const Budget& budget = 
 // The mean points of `hand` (17 cards) as landlord, per unit of base score, over the deals
 // of the unseen cards (bottom and the two other hands).
 double landlordEstimate(const PokeList& hand, uint64_t seed, int deals);
+
+// The bid for a landlord estimate (as landlordEstimate gives) when the highest bid so far is
+// `highestBid`: 0 (no bid) or a bid above it.
+int bidFor(double estimate, int highestBid);
 
 // The bid for the seat of `view`: 0 (no bid) or a bid above view.highestBid, from the
 // landlord estimate of the hand.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "ai/expert/ExpertPlayer.h"
 #include "ai/hard/Game.h"
 #include "ai/hard/HardPlayer.h"
 #include "ai/hard/Moves.h"
@@ -16,6 +17,7 @@ namespace arena {
 bool parseKind(const std::string& text, Kind* kind) {
     if (text == "normal") *kind = Kind::Normal;
     else if (text == "hard") *kind = Kind::Hard;
+    else if (text == "expert") *kind = Kind::Expert;
     else if (text == "random") *kind = Kind::Random;
     else return false;
     return true;
@@ -25,6 +27,7 @@ const char* kindName(Kind kind) {
     switch (kind) {
     case Kind::Normal: return "normal";
     case Kind::Hard: return "hard";
+    case Kind::Expert: return "expert";
     case Kind::Random: return "random";
     }
     return "?";
@@ -58,18 +61,29 @@ PokeList randomPlay(const hard::Game& g, hard::Rng& rng) {
     return options[rng.below(static_cast<int>(options.size()))];
 }
 
-// Plays one game; `kinds[s]` plays seat s. Returns false on an illegal play or no end.
-bool playGame(hard::Game& g, const PokeList& bottom, const Kind* kinds, uint64_t seed) {
+// Plays one game; `players[s]` plays seat s. Returns false on an illegal play or no end.
+bool playGame(hard::Game& g, const PokeList& bottom, const Player* const* players, uint64_t seed) {
     hard::SeededBombDraw draws(hard::mix(seed, 1));
     hard::Rng rng(hard::mix(seed, 2));
     for (int turn = 0; turn < 400 && !g.over(); ++turn) {
         PokeList play;
-        switch (kinds[g.toMove]) {
+        const Player& p = *players[g.toMove];
+        const uint64_t turnSeed = hard::mix(seed, 100 + static_cast<uint64_t>(turn));
+        switch (p.kind) {
         case Kind::Normal: play = hard::normalPlay(g); break;
         case Kind::Random: play = randomPlay(g, rng); break;
-        case Kind::Hard:
-            play = hard::decidePlay(g.viewFor(g.toMove, bottom), hard::mix(seed, 100 + static_cast<uint64_t>(turn)));
+        case Kind::Hard: {
+            hard::Budget budget;
+            if (p.playouts > 0) budget.playouts = p.playouts;
+            play = hard::decidePlay(g.viewFor(g.toMove, bottom), turnSeed, budget);
             break;
+        }
+        case Kind::Expert: {
+            expert::Budget budget;
+            if (p.playouts > 0) budget.playouts = p.playouts;
+            play = expert::decidePlay(g.viewFor(g.toMove, bottom), turnSeed, budget);
+            break;
+        }
         }
         if (!legal(g, play)) return false;
         g.apply(play);
@@ -85,7 +99,7 @@ GameOutcome outcomeFor(const hard::Game& g, bool aIsLandlord) {
 
 }  // namespace
 
-DealOutcome playDeal(Kind a, Kind b, uint64_t seed, uint64_t index) {
+DealOutcome playDeal(const Player& a, const Player& b, uint64_t seed, uint64_t index) {
     const uint64_t dealSeed = hard::mix(seed, index);
     hard::Rng rng(dealSeed);
     int deck[54];
@@ -103,10 +117,10 @@ DealOutcome playDeal(Kind a, Kind b, uint64_t seed, uint64_t index) {
         PokeList bottom;
         hard::Game g = hard::dealGame(deck, landlord, &bottom);
         g.record = true;
-        Kind kinds[3];
-        for (int s = 0; s < 3; ++s) kinds[s] = (s == landlord) == aLandlord ? a : b;
+        const Player* players[3];
+        for (int s = 0; s < 3; ++s) players[s] = (s == landlord) == aLandlord ? &a : &b;
         // Both rounds draw the normal player's bombs from the same stream.
-        if (!playGame(g, bottom, kinds, hard::mix(dealSeed, 7))) out.ok = false;
+        if (!playGame(g, bottom, players, hard::mix(dealSeed, 7))) out.ok = false;
         (aLandlord ? out.asLandlord : out.asFarmers) = outcomeFor(g, aLandlord);
     }
     return out;

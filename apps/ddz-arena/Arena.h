@@ -1,5 +1,5 @@
 #pragma once
-// The arena: two players (normal, hard or random) over duplicate deals. Each deal is played
+// The arena: two players (normal, hard, expert or random) over duplicate deals. Each deal is played
 // twice with the roles swapped: A as the landlord against B in both farmer seats, then B as
 // the landlord against A. There is no bidding: the landlord is dealt the 20 cards.
 //
@@ -12,10 +12,17 @@
 
 namespace arena {
 
-enum class Kind { Normal, Hard, Random };
-// "normal", "hard" or "random"; false for anything else.
+enum class Kind { Normal, Hard, Expert, Random };
+// "normal", "hard", "expert" or "random"; false for anything else.
 bool parseKind(const std::string& text, Kind* kind);
 const char* kindName(Kind kind);
+
+// A player and, for hard and expert, its playouts per decision (0: the player's default).
+struct Player {
+    Player(Kind k, int n = 0) : kind(k), playouts(n) {}  // NOLINT: a kind alone is a player
+    Kind kind;
+    int playouts;
+};
 
 // One game as A saw it.
 struct GameOutcome {
@@ -30,7 +37,7 @@ struct DealOutcome {
 };
 
 // Plays deal `index` of `seed` both ways.
-DealOutcome playDeal(Kind a, Kind b, uint64_t seed, uint64_t index);
+DealOutcome playDeal(const Player& a, const Player& b, uint64_t seed, uint64_t index);
 
 // Mean and 95 % half-interval.
 struct Estimate {

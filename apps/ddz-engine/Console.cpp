@@ -112,7 +112,7 @@ bool isCSpaceOnly(std::string_view line) {
 }
 
 const Op* findOp(std::string_view name) {
-    for (const auto ops : {rulesOps(), playerOps(), hardOps(), solverOps(), puzzleOps()})
+    for (const auto ops : {rulesOps(), playerOps(), hardOps(), expertOps(), solverOps(), puzzleOps()})
         for (const Op& op : ops)
             if (op.name == name) return &op;
     return nullptr;

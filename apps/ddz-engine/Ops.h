@@ -25,6 +25,8 @@ std::span<const Op> rulesOps();
 std::span<const Op> playerOps();
 // hardPlay, hardBid: the hard computer player, from what one seat may know.
 std::span<const Op> hardOps();
+// expertPlay, expertBid: the expert computer player, from the same view.
+std::span<const Op> expertOps();
 // solve: the exact solver, over positions with every hand known.
 std::span<const Op> solverOps();
 // puzzle, dailyPuzzle, analyse: the endgame puzzles and the review of a finished game.

@@ -7,14 +7,18 @@
 #include "ai/hard/HardPlayer.h"
 #include "ai/hard/SeatView.h"
 #include "apps/ddz-engine/Ops.h"
+#include "apps/ddz-engine/ViewRequest.h"
 
 namespace console {
+
 namespace {
 
 // The most events a game can have: every play is followed by at most two passes.
 constexpr std::size_t kMaxEvents = 3 * 54;
 
-bool seedOf(Request& req, uint64_t& seed) {
+}  // namespace
+
+bool readSeed(Request& req, uint64_t& seed) {
     int64_t value = 0;
     bool present = false;
     if (!req.optionalInt64("seed", value, present)) return false;
@@ -22,26 +26,33 @@ bool seedOf(Request& req, uint64_t& seed) {
     return true;
 }
 
-// {"seat", "landlord", "hand", "bottom", "history", "multiple"?, "seed"?}: the history lists
-// every play and pass since the landlord's first lead, in turn order from the landlord, a
-// pass as an empty list.
-void hardPlay(Request& req, Reply& reply) {
+bool readPlayouts(Request& req, int& out) {
+    int value = 0;
+    bool present = false;
+    if (!req.optionalInt32("playouts", value, present)) return false;
+    if (!present) return true;
+    if (value < 1 || value > kMaxPlayouts)
+        return req.fail("field \"playouts\" must be 1.." + std::to_string(kMaxPlayouts));
+    out = value;
+    return true;
+}
+
+std::optional<hard::SeatView> readSeatView(Request& req) {
     int seat = 0, landlord = 0, multiple = 1;
     bool hasMultiple = false;
     PokeList hand, bottom;
     std::vector<PokeList> history;
-    uint64_t seed = 0;
     if (!req.int32("seat", seat) || !req.int32("landlord", landlord) || !req.hand("hand", hand) ||
         !req.cards("bottom", bottom) || !req.cardLists("history", history, kMaxEvents) ||
-        !req.optionalInt32("multiple", multiple, hasMultiple) || !seedOf(req, seed))
-        return;
+        !req.optionalInt32("multiple", multiple, hasMultiple))
+        return std::nullopt;
     if (bottom.size() != 3) {
         req.fail("field \"bottom\" must hold exactly three cards, not " + std::to_string(bottom.size()));
-        return;
+        return std::nullopt;
     }
     if (seat < 0 || seat > 2 || landlord < 0 || landlord > 2) {
         req.fail(seat < 0 || seat > 2 ? "field \"seat\" must be 0, 1 or 2" : "field \"landlord\" must be 0, 1 or 2");
-        return;
+        return std::nullopt;
     }
     hard::SeatView view(seat, landlord, hand);
     view.showBottom(bottom.data());
@@ -57,25 +68,37 @@ void hardPlay(Request& req, Reply& reply) {
     const std::string wrong = view.check();
     if (!wrong.empty()) {
         req.fail("bad view: " + wrong);
-        return;
+        return std::nullopt;
     }
-    reply.cards("play", hard::decidePlay(view, seed));
+    return view;
 }
 
-// {"hand" (17 cards), "highest" (0..3), "seed"?}
+bool readBidView(Request& req, hard::BidView& view) {
+    if (!req.hand("hand", view.hand) || !req.int32("highest", view.highestBid)) return false;
+    if (view.hand.size() != 17)
+        return req.fail("field \"hand\" must hold the 17 dealt cards, not " + std::to_string(view.hand.size()));
+    if (view.highestBid < 0 || view.highestBid > 3) return req.fail("field \"highest\" must be 0..3");
+    return true;
+}
+
+namespace {
+
+// The view's fields, "seed"? and "playouts"? (playouts per decision).
+void hardPlay(Request& req, Reply& reply) {
+    const std::optional<hard::SeatView> view = readSeatView(req);
+    uint64_t seed = 0;
+    hard::Budget budget;
+    if (!view || !readSeed(req, seed) || !readPlayouts(req, budget.playouts)) return;
+    reply.cards("play", hard::decidePlay(*view, seed, budget));
+}
+
+// {"hand" (17 cards), "highest" (0..3), "seed"?, "playouts"? (deals of the estimate)}
 void hardBid(Request& req, Reply& reply) {
     hard::BidView view;
     uint64_t seed = 0;
-    if (!req.hand("hand", view.hand) || !req.int32("highest", view.highestBid) || !seedOf(req, seed)) return;
-    if (view.hand.size() != 17) {
-        req.fail("field \"hand\" must hold the 17 dealt cards, not " + std::to_string(view.hand.size()));
-        return;
-    }
-    if (view.highestBid < 0 || view.highestBid > 3) {
-        req.fail("field \"highest\" must be 0..3");
-        return;
-    }
-    reply.integer("bid", hard::decideBid(view, seed));
+    hard::Budget budget;
+    if (!readBidView(req, view) || !readSeed(req, seed) || !readPlayouts(req, budget.bidDeals)) return;
+    reply.integer("bid", hard::decideBid(view, seed, budget));
 }
 
 constexpr Op kOps[] = {

@@ -30,6 +30,12 @@ struct Args {
     std::string level;  // empty: the profile's level
 };
 
+int levelOf(const std::string& name) {
+    if (name == "hard") return TableGame::kLevelHard;
+    if (name == "expert") return TableGame::kLevelExpert;
+    return TableGame::kLevelNormal;
+}
+
 int play(const cli::Command& cmd, const Args& args) {
     std::unique_ptr<engine::Store> store;
     if (args.profile.empty()) {
@@ -72,7 +78,7 @@ int play(const cli::Command& cmd, const Args& args) {
         if (args.bare) {
             bare = std::make_unique<selfplay::Runner>(start);
             if (logFile) bare->table().addEvents(&gameLog);
-            if (!args.level.empty()) bare->table().setComputerLevel(args.level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
+            if (!args.level.empty()) bare->table().setComputerLevel(levelOf(args.level));
         } else {
             // The table's layouts and texts: an installed program's beside it, else the source tree's.
             const std::string installed = engine::FileUtils::besideProgram(DDZ_INSTALLED_DATA);
@@ -80,7 +86,7 @@ int play(const cli::Command& cmd, const Args& args) {
             host::attachToDirector();
             table = std::make_unique<TableRunner>(start);
             if (logFile) table->table().addEvents(&gameLog);
-            if (!args.level.empty()) table->table().setComputerLevel(args.level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
+            if (!args.level.empty()) table->table().setComputerLevel(levelOf(args.level));
         }
         const auto t0 = std::chrono::steady_clock::now();
         // A game at a time, each written out as it ends (the same games as all at once): a run
@@ -141,8 +147,8 @@ int main(int argc, char** argv) {
         cmd.path(app, "--profile", args.profile, "folder of the settings store (default: in memory)");
         cmd.path(app, "--log", args.log, "game log as JSON Lines; - is standard output");
         app.add_flag("--bare", args.bare, "the game alone, without the table's scene graph");
-        app.add_option("--level", args.level, "computer seats: normal or hard (default: the profile's level)")
-            ->check(CLI::IsMember({"normal", "hard"}));
+        app.add_option("--level", args.level, "computer seats: normal, hard or expert (default: the profile's level)")
+            ->check(CLI::IsMember({"normal", "hard", "expert"}));
         if (const auto status = cmd.parse(argc, argv)) return *status;
         return play(cmd, args);
     });

@@ -91,7 +91,7 @@ TEST(SelfplayCli, BadArgumentsAreUsageErrors) {
         {"--games 3 --bare=1", "--bare takes no value"},
         {"--games 3 --frobnicate", "frobnicate"},
         {"--games 3 extra", "extra"},
-        {"--games 3 --level expert", "expert"},
+        {"--games 3 --level master", "master"},
     };
     for (const Case& c : cases) {
         const e2e::Result r = e2e::run(kSelfplay + " " + c.args);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "table/GameLog.h"
@@ -116,7 +117,7 @@ TEST(DialogLayouts, EveryTagTheDialogsReachIsThereWithItsKind) {
         {"res/GameSetting.csb",
          {{kPanel, 10001, Slider}, {kPanel, 10002, Slider}, {kPanel, 10003, Button}, {kPanel, 10004, Button},
           {kPanel, 10005, Button}, {kPanel, 10006, Button}, {kPanel, 10007, Button}, {kPanel, 10008, Button},
-          {kPanel, 10009, Button}, {kPanel, 10010, Button}}},
+          {kPanel, 10009, Button}, {kPanel, 10010, Button}, {kPanel, 10011, Button}, {kPanel, 10012, Button}}},
         {"res/GameAccount.csb",
          {{90002, -1, Any},  {10001, -1, Any},   {10002, -1, Button}, {10003, -1, Button}, {10004, -1, Atlas},
           {10005, -1, Atlas}, {10006, -1, Atlas}, {10007, -1, Atlas},  {10008, -1, Atlas},  {10009, -1, Atlas},
@@ -558,14 +559,26 @@ TEST_F(Dialogs, VoiceSetReducedMotionAndLevelSwitchesAreStoredAndReachTheTable) 
     TableDriver::tap(d->getNodeByCSB(kPanel, DialogSetting::kTagReducedMotion));
     EXPECT_TRUE(PlayerInfo::getReducedMotion());
     EXPECT_NE(title(DialogSetting::kTagReducedMotion), off);
-    const std::string normal = title(DialogSetting::kTagComputerLevel);
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogSetting::kTagComputerLevel));
-    EXPECT_EQ(PlayerInfo::getComputerLevel(), TableGame::kLevelHard);
-    EXPECT_EQ(table().computerLevel(), TableGame::kLevelHard);
-    EXPECT_NE(title(DialogSetting::kTagComputerLevel), normal);
-    TableDriver::tap(d->getNodeByCSB(kPanel, DialogSetting::kTagComputerLevel));
-    EXPECT_EQ(table().computerLevel(), TableGame::kLevelNormal);
-    EXPECT_EQ(title(DialogSetting::kTagComputerLevel), normal);
+    // The level buttons: the stored level is the one lit, and a press stores its own.
+    auto lit = [d] {
+        std::vector<int> tags;
+        for (int tag : DialogSetting::kLevelTags)
+            if (dynamic_cast<engine::Button*>(d->getNodeByCSB(kPanel, tag))->getNormalImage() == DialogSetting::kLevelLit)
+                tags.push_back(tag);
+        return tags;
+    };
+    EXPECT_EQ(lit(), std::vector<int>{DialogSetting::kTagLevelNormal});
+    for (int tag : DialogSetting::kLevelTags) EXPECT_FALSE(title(tag).empty()) << tag;
+    EXPECT_NE(title(DialogSetting::kTagLevelHard), title(DialogSetting::kTagLevelExpert));
+    for (const auto& [tag, level] : {std::pair{DialogSetting::kTagLevelExpert, TableGame::kLevelExpert},
+                                     std::pair{DialogSetting::kTagLevelHard, TableGame::kLevelHard},
+                                     std::pair{DialogSetting::kTagLevelHard, TableGame::kLevelHard},
+                                     std::pair{DialogSetting::kTagLevelNormal, TableGame::kLevelNormal}}) {
+        TableDriver::tap(d->getNodeByCSB(kPanel, tag));
+        EXPECT_EQ(PlayerInfo::getComputerLevel(), level) << tag;
+        EXPECT_EQ(table().computerLevel(), level) << tag;
+        EXPECT_EQ(lit(), std::vector<int>{tag});
+    }
     d->_closeSetUp();
 
     // With reduced motion a dialog stands in its place at once.

@@ -17,39 +17,15 @@ namespace {
 // A small budget: the properties hold for any budget, and the tests stay quick.
 const hard::Budget kSmall{300, 6, 40, 40};
 
-bool legal(const hard::Game& g, const PokeList& play) {
-    const Card* toBeat = g.toBeat();
-    if (play.empty()) return toBeat != nullptr;
-    PokeList rest = g.hands[g.toMove];
-    const int before = rest.size();
-    hard::removeCards(rest, play);
-    if (rest.size() != before - play.size()) return false;  // a card not in the hand
-    if (AIUtil::getPokeType(play.begin(), play.end()) == HandType::Invalid) return false;
-    if (!toBeat) return true;
-    Card c;
-    c.setPokes(play);
-    return AIUtil::compare(&c, toBeat);
-}
-
-TEST(HardPlayer, TakesTheRocketThatWinsAtOnce) {
-    PokeList bottom;
-    const hard::Game g = hardtest::rocketEndGame(&bottom);
-    const hard::SeatView v = g.viewFor(1, bottom);
-    ASSERT_EQ(v.check(), "");
-    for (uint64_t seed : {1u, 2u, 3u}) EXPECT_EQ(hard::decidePlay(v, seed, kSmall), (PokeList{53, 52})) << seed;
-}
-
-// Views along games the normal players play: every third turn of a few seeded deals.
-template <typename Fn>
-void alongGames(int deals, Fn fn) {
-    for (int d = 0; d < deals; ++d) {
+// The bomb when only the bomb wins; the small joker when it wins as surely as the rocket.
+TEST(HardPlayer, BombsOnlyWhenTheBombWins) {
+    for (const bool keepRocket : {false, true}) {
         PokeList bottom;
-        hard::Game g = hardtest::seededGame(100 + d, d % 3, &bottom);
-        hard::SeededBombDraw draws(d);
-        for (int turn = 0; !g.over() && turn < 200; ++turn) {
-            if (turn % 3 == 1) fn(g, bottom);
-            g.apply(hard::normalPlay(g));
-        }
+        const hard::Game g = hardtest::rocketEndGame(&bottom, keepRocket);
+        const hard::SeatView v = g.viewFor(1, bottom);
+        ASSERT_EQ(v.check(), "");
+        const PokeList expected = keepRocket ? PokeList{52} : PokeList{39, 38, 37, 36};
+        for (uint64_t seed : {1u, 2u, 3u}) EXPECT_EQ(hard::decidePlay(v, seed, kSmall), expected) << seed;
     }
 }
 
@@ -57,21 +33,11 @@ void alongGames(int deals, Fn fn) {
 // swap cards (the bottom cards the landlord still holds stay with it).
 TEST(HardPlayer, HiddenHandsDoNotChangeTheDecision) {
     int compared = 0;
-    alongGames(6, [&](const hard::Game& g, const PokeList& bottom) {
+    hardtest::alongGames(6, 100, 3, [&](const hard::Game& g, const PokeList& bottom) {
         const int me = g.toMove;
-        const int a = (me + 1) % 3, b = (me + 2) % 3;
-        hard::Game other = g;
-        auto isBottom = [&](int c) { return c == bottom[0] || c == bottom[1] || c == bottom[2]; };
-        int ia = 0, ib = 0, swaps = 0;
-        while (ia < other.hands[a].size() && ib < other.hands[b].size() && swaps < 3) {
-            if (isBottom(other.hands[a][ia])) { ++ia; continue; }
-            if (isBottom(other.hands[b][ib])) { ++ib; continue; }
-            std::swap(other.hands[a][ia++], other.hands[b][ib++]);
-            ++swaps;
-        }
-        if (swaps == 0) return;
-        for (PokeList& h : other.hands) AIUtil::sort(h.begin(), h.end());
-        ASSERT_FALSE(other.hands[a] == g.hands[a]);
+        hard::Game other;
+        if (hardtest::swapHidden(g, bottom, &other) == 0) return;
+        ASSERT_FALSE(other.hands[(me + 1) % 3] == g.hands[(me + 1) % 3]);
         const PokeList x = hard::decidePlay(g.viewFor(me, bottom), 42, kSmall);
         const PokeList y = hard::decidePlay(other.viewFor(me, bottom), 42, kSmall);
         EXPECT_EQ(x, y);
@@ -83,7 +49,7 @@ TEST(HardPlayer, HiddenHandsDoNotChangeTheDecision) {
 // The same view and seed give the same decision, here and on another thread (which has its
 // own bomb draws and nothing else in common).
 TEST(HardPlayer, SameSeedSameDecision) {
-    alongGames(3, [&](const hard::Game& g, const PokeList& bottom) {
+    hardtest::alongGames(3, 100, 3, [&](const hard::Game& g, const PokeList& bottom) {
         const hard::SeatView v = g.viewFor(g.toMove, bottom);
         const PokeList first = hard::decidePlay(v, 7, kSmall);
         PokeList elsewhere;
@@ -103,7 +69,7 @@ TEST(HardPlayer, EveryDecisionIsLegal) {
             const hard::SeatView v = g.viewFor(g.toMove, bottom);
             ASSERT_EQ(v.check(), "");
             const PokeList play = hard::decidePlay(v, static_cast<uint64_t>(turn), kSmall);
-            ASSERT_TRUE(legal(g, play)) << "deal " << d << " turn " << turn;
+            ASSERT_TRUE(hardtest::legal(g, play)) << "deal " << d << " turn " << turn;
             g.apply(play);
         }
         EXPECT_TRUE(g.over()) << "deal " << d;

@@ -42,12 +42,14 @@ TEST(SeatView, FollowsTheHistory) {
     const SeatView v = g.viewFor(1, bottom);
     EXPECT_EQ(v.check(), "");
     EXPECT_EQ(v.count(0), 1);
-    EXPECT_EQ(v.count(1), 3);
+    EXPECT_EQ(v.count(1), 4);
     EXPECT_EQ(v.count(2), 1);
-    EXPECT_EQ(v.multiple(), 4);       // two bombs
-    EXPECT_EQ(v.toBeat(), nullptr);   // its own J stood through two passes: a free lead
-    EXPECT_EQ(v.unseen(), (hard::CardSet{51, 47}));
-    EXPECT_EQ(v.landlordPlays(), 2);
+    EXPECT_EQ(v.multiple(), 2);  // one bomb
+    ASSERT_NE(v.toBeat(), nullptr);
+    EXPECT_EQ(v.toBeat()->pokes, (PokeList{51}));
+    EXPECT_EQ(v.toBeat()->personID, 0);
+    EXPECT_EQ(v.unseen(), (hard::CardSet{47, 46}));
+    EXPECT_EQ(v.landlordPlays(), 3);
     EXPECT_TRUE(v.farmersPlayed());
 }
 

@@ -143,12 +143,14 @@ TEST_F(Profile, ValuesBeyondIntReadSaturated) {
 
 // A level the game does not know (a newer version's, a hand-edited file) plays normal.
 TEST_F(Profile, UnknownComputerLevelReadsNormal) {
-    for (int64_t stored : {INT64_C(2), INT64_C(-1), INT64_C(1) << 40}) {
+    for (int64_t stored : {INT64_C(3), INT64_C(-1), INT64_C(1) << 40, (INT64_C(1) << 32) + 1}) {
         store->setInt("key_computer_level_ddz", stored);
         EXPECT_EQ(PlayerInfo::getComputerLevel(), 0) << stored;
     }
-    PlayerInfo::setComputerLevel(1);
-    EXPECT_EQ(PlayerInfo::getComputerLevel(), 1);
+    for (int level : {1, 2, 0}) {
+        PlayerInfo::setComputerLevel(level);
+        EXPECT_EQ(PlayerInfo::getComputerLevel(), level);
+    }
 }
 
 TEST_F(Profile, SettlementGroupOnAFileStoreIsAllOrNothing) {

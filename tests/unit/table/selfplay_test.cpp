@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "table/GameLog.h"
 #include "apps/ddz-selfplay/SelfPlay.h"
@@ -192,22 +193,26 @@ TEST(SelfPlay, SoakOf2000GamesKeepsEveryInvariant) {
     EXPECT_GT(runner.summary().bombs, 0);
 }
 
-// The hard level at the table, chosen in the profile: whole games keep every invariant (every
-// play legal and beating what it answers, the cards accounted for, the settlement right).
+// The hard and expert levels at the table, chosen in the profile: whole games keep every
+// invariant (every play legal and beating what it answers, the cards accounted for, the
+// settlement right).
 TEST(SelfPlay, HardSeatsKeepEveryInvariant) {
-    Profile profile;
-    PlayerInfo::setComputerLevel(TableGame::kLevelHard);
-    selfplay::Runner runner(1690000000);
-    ASSERT_EQ(runner.table().computerLevel(), TableGame::kLevelHard);
-    Checker checker(runner.table(), true);
-    runner.table().addEvents(&checker);
-    ASSERT_TRUE(runner.play(30)) << runner.error();
-    EXPECT_EQ(checker.failures(), 0);
-    EXPECT_GT(checker.plays(), 30 * 10);
+    for (const auto& [level, games] : {std::pair{TableGame::kLevelHard, 30}, std::pair{TableGame::kLevelExpert, 6}}) {
+        SCOPED_TRACE(level);
+        Profile profile;
+        PlayerInfo::setComputerLevel(level);
+        selfplay::Runner runner(1690000000);
+        ASSERT_EQ(runner.table().computerLevel(), level);
+        Checker checker(runner.table(), true);
+        runner.table().addEvents(&checker);
+        ASSERT_TRUE(runner.play(games)) << runner.error();
+        EXPECT_EQ(checker.failures(), 0);
+        EXPECT_GT(checker.plays(), games * 10);
+    }
 }
 
-// The hard seats think while the turn's 2.0 s run: every computer play and pass still comes
-// exactly 2 s after the event before it, as at the normal level.
+// The hard and expert seats think while the turn's 2.0 s run: every computer play and pass
+// still comes exactly 2 s after the event before it, as at the normal level.
 TEST(SelfPlay, HardSeatsKeepTheTurnTiming) {
     struct TurnTimes final : TableEvents {
         int64_t last = 0;
@@ -225,14 +230,17 @@ TEST(SelfPlay, HardSeatsKeepTheTurnTiming) {
         void onPlay(int seat, const Card&, const Card*, int, int64_t time) override { seen(seat, time); }
         void onPass(int seat, int64_t time) override { seen(seat, time); }
     };
-    Profile profile;
-    selfplay::Runner runner(1690000000);
-    runner.table().setComputerLevel(TableGame::kLevelHard);
-    TurnTimes times;
-    runner.table().addEvents(&times);
-    ASSERT_TRUE(runner.play(8)) << runner.error();
-    EXPECT_GT(times.turns, 8 * 10);
-    EXPECT_EQ(times.late, 0);
+    for (const auto& [level, games] : {std::pair{TableGame::kLevelHard, 8}, std::pair{TableGame::kLevelExpert, 4}}) {
+        SCOPED_TRACE(level);
+        Profile profile;
+        selfplay::Runner runner(1690000000);
+        runner.table().setComputerLevel(level);
+        TurnTimes times;
+        runner.table().addEvents(&times);
+        ASSERT_TRUE(runner.play(games)) << runner.error();
+        EXPECT_GT(times.turns, games * 10);
+        EXPECT_EQ(times.late, 0);
+    }
 }
 
 std::string logOf(int64_t start, int games,
