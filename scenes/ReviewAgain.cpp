@@ -1,11 +1,35 @@
 #include "scenes/ReviewAgain.h"
 
+#include "engine/core/Log.h"
+#include "scenes/GameIndex.h"
+#include "scenes/GameMain.h"
+#include "scenes/ShortNotice.h"
+
 namespace review {
 
-bool dealAgain(const std::vector<int>&, int, std::string* why) {
-    // The table cannot yet be given a deal instead of its shuffle.
-    if (why) *why = "the table cannot deal a kept deal again in this build";
-    return false;
+bool dealAgain(const std::vector<int>& deck, int firstBidder, std::string* why) {
+    auto refuse = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (deck.size() != 54 || firstBidder < 0 || firstBidder > 2) return refuse("the game holds no whole deal");
+    GameIndex* home = GameIndex::getInstance();
+    GameMain* table = GameMain::getInstance();
+    // A game in progress (or its result still shown) is never abandoned for a deal again.
+    if (table && !table->state().m_bReadyShown) {
+        if (table->showAll()) ShortNotice::show(*table, "请先打完这一局，再来重打", 101);
+        else if (home) ShortNotice::show(*home, "牌桌上还有一局没打完，请先打完这一局", 6);
+        return refuse("a game is in progress at the table");
+    }
+    if (!table || !table->showAll()) {
+        if (!home) return refuse("no home screen to bring the table in from");
+        home->_GameStart();
+        table = GameMain::getInstance();
+        if (!table) return refuse("the table could not be built");
+        if (!table->state().m_bReadyShown) return refuse("a game is in progress at the table");
+    }
+    if (!table->dealAgain(deck.data(), firstBidder)) return refuse("the table refused the deal");
+    return true;
 }
 
 }  // namespace review

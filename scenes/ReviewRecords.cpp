@@ -73,8 +73,6 @@ Loaded loadGames(size_t last) {
 void ReviewKeeper::onGame(int64_t time) {
     m_game = Game{};
     m_game.header.date = time;
-    m_game.header.replay = m_nextReplay;
-    m_nextReplay = false;
     Event e;
     e.kind = Kind::Game;
     e.index = static_cast<int>(m_numbers);
@@ -158,6 +156,7 @@ void ReviewKeeper::onEnd(const TableGame& table, const GameResult& result) {
     e.lose = PlayerInfo::getLoseCount();
     m_game.events.push_back(std::move(e));
     m_game.header.level = table.computerLevel();
+    m_game.header.replay = table.replayDeal();
     m_game.number = ++m_numbers;
     m_games.push_back(std::move(m_game));
     if (m_games.size() > kKept) m_games.erase(m_games.begin());

@@ -103,9 +103,6 @@ public:
     static void setCurrent(ReviewKeeper* keeper);
     static ReviewKeeper* current();
 
-    // The next game's header fields the log does not carry.
-    void setNextReplay(bool replay) { m_nextReplay = replay; }
-
     void onGame(int64_t time) override;
     void onDeck(const int* cards) override;
     void onBidStart(int seat, int64_t time) override;
@@ -120,7 +117,6 @@ public:
 private:
     Game m_game;
     bool m_open = false;
-    bool m_nextReplay = false;
     int64_t m_numbers = 0;
     std::vector<Game> m_games;
 };

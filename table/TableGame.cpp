@@ -210,6 +210,13 @@ int draw(Rand48& rand, int n) { return static_cast<int>(rand.next() % n); }
 // The draws are the C library's sequence seeded from the clock (see Rand48), which the
 // library then continues.
 void TableGame::shuffle() {
+    // A deal dealt again is this deal only: a redeal before its bidding shuffles anew.
+    m_bReplayDeal = m_bFixedBidder = m_bFixedDeal;
+    if (m_bFixedDeal) {
+        m_bFixedDeal = false;
+        std::copy(m_fixedDeck, m_fixedDeck + 54, m_nPokes);
+        return;
+    }
     Rand48 rand(clockSeed());
     for (int i = 0; i < 54; ++i) {
         const int j = draw(rand, 54);
@@ -319,6 +326,8 @@ void TableGame::selectBoss() {
     m_nGameState = GameState::Bidding;
     seedFromClock();
     m_nCurrentPerson = draw(3);
+    if (m_bFixedBidder) m_nCurrentPerson = m_nFixedFirstBidder;
+    m_bFixedBidder = false;
     tell(&TableEvents::onBidStart, m_nCurrentPerson, now());
     changePlayPerson(m_nCurrentPerson);
 }

@@ -211,6 +211,14 @@ public:
     // 51..53 the bottom cards) instead of the shuffled deck, which is still shuffled (and
     // reported) first; null goes back to the shuffle.
     void setDealtDeck(const int* deck54);
+    // The next game at this table deals `deck54` (in dealing order) instead of a shuffle, and
+    // its bidding starts with `firstBidder`; nothing else changes (an armed lucky card waits for
+    // the next shuffle). Starts that game at once, as the ready button does; false while a game
+    // is in progress (the ready button is not shown) or for a deck that is not the 54 cards once
+    // each.
+    bool dealAgain(const int* deck54, int firstBidder);
+    // The deal in progress was dealt again by dealAgain.
+    bool replayDeal() const { return m_bReplayDeal; }
     // Ends the deal and the bidding at once: stops the game's timers, gives the seats these
     // hands (in any order) and makes `boss` the landlord at `baseScore`; the landlord leads.
     void arrangeGame(int boss, const PokeList& h0, const PokeList& h1, const PokeList& h2, int baseScore = 1);
@@ -346,6 +354,13 @@ private:
     int m_nLevelOverride = -1;
     bool m_bDealtDeck = false;
     int m_nDealtDeck[54] = {};
+    bool m_bReplayDeal = false;
+    // The deal dealAgain asked for, used by the next shuffle, and its first bidder, used by
+    // that deal's bidding.
+    bool m_bFixedDeal = false;
+    bool m_bFixedBidder = false;
+    int m_fixedDeck[54] = {};
+    int m_nFixedFirstBidder = 0;
     // The profile's level as last read, and what it was read under: the store, and the count
     // of changes of the setting. A new deal reads it again.
     mutable int m_nProfileLevel = 0;
