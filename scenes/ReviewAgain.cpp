@@ -19,14 +19,14 @@ bool dealAgain(const std::vector<int>& deck, int firstBidder, std::string* why) 
     if (table && !table->state().m_bReadyShown) {
         if (table->showAll()) ShortNotice::show(*table, "请先打完这一局，再来重打", 101);
         else if (home) ShortNotice::show(*home, "牌桌上还有一局没打完，请先打完这一局", 6);
-        return refuse("a game is in progress at the table");
+        return refuse("a game is in progress at the table, or its result is shown");
     }
     if (!table || !table->showAll()) {
         if (!home) return refuse("no home screen to bring the table in from");
         home->_GameStart();
         table = GameMain::getInstance();
         if (!table) return refuse("the table could not be built");
-        if (!table->state().m_bReadyShown) return refuse("a game is in progress at the table");
+        if (!table->state().m_bReadyShown) return refuse("a game is in progress at the table, or its result is shown");
     }
     if (!table->dealAgain(deck.data(), firstBidder)) return refuse("the table refused the deal");
     return true;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/tools/Run.h"
 
@@ -37,6 +38,25 @@ TEST(ReviewCli, AScriptReplaysAGameItPlayed) {
     EXPECT_TRUE(std::filesystem::file_size(dir + "/analysis.png") > 0);
 }
 
+// The older of two games dealt again by a script: the game log holds its deck line again.
+TEST(ReviewCli, AScriptDealsAGameAgain) {
+    const e2e::TempDir dir("review-cli-again");
+    ASSERT_FALSE(dir.empty());
+    const std::string script = dir + "/script.txt";
+    std::ofstream(script) << "tap 1\nwait 1\nautoplay on\nuntil end 600\nuntil end 600\nautoplay off\ntap 10003\nwait 1\n"
+                             "review again 2\nautoplay on\nuntil end 600\nquit\n";
+    const e2e::Result run = e2e::run("cd " + dir + " && SDL_AUDIODRIVER=dummy " + kDdz + " --headless --start 1700000000 --profile " +
+                                     dir + "/profile --log game.log --script " + script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream log(dir + "/game.log");
+    std::vector<std::string> decks;
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("{\"event\":\"deck\"", 0) == 0) decks.push_back(line);
+    ASSERT_GE(decks.size(), 3u);
+    EXPECT_EQ(decks[2], decks[0]);
+    EXPECT_NE(decks[1], decks[0]);
+}
+
 TEST(ReviewCli, LinesThatCannotBeCarriedOutFailWithTheirReason) {
     const struct {
         const char* script;
@@ -49,6 +69,7 @@ TEST(ReviewCli, LinesThatCannotBeCarriedOutFailWithTheirReason) {
         {"wait 1\nreview\nreview page 2\n", "there are 1 pages"},
         {"wait 1\nreview\nreview\n", "open already"},
         {"wait 1\nreview again 1\n", "no game 1"},
+        {"tap 1\nwait 1\nautoplay on\nuntil end 600\nautoplay off\nreview again 1\n", "its result is shown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
