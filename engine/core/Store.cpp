@@ -1,5 +1,6 @@
 #include "engine/core/Store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -24,7 +25,7 @@ namespace {
 
 // Marks a SQLite file as ours ("DDZ1"), so that another program's database is never taken over.
 constexpr int kApplicationId = 0x44445A31;
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = Store::kSchemaVersion;
 // How long a write waits for a file another connection holds, and how often a refused write is
 // tried again.
 constexpr int kBusyWaitMs = 100;
@@ -181,8 +182,50 @@ std::string describeWriteFailure(sqlite3* db, int rc, const std::string& folder)
     return why;
 }
 
-// The columns of the table of values, as the store creates it.
+// The columns of the tables, as the store creates them: the values, the rows and the store's own
+// bookkeeping (the next row's number, the last draft ended).
 constexpr const char* kKvShape = "key:TEXT:1:1,kind:TEXT:1:0,value::1:0";
+constexpr const char* kRowsShape = "id:INTEGER:0:1,text:TEXT:1:0";
+constexpr const char* kMetaShape = "key:TEXT:1:1,value:INTEGER:1:0";
+constexpr const char* kCreateRowsAndMeta =
+    "CREATE TABLE IF NOT EXISTS rows (id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;";
+
+// The columns of a table as "name:type:notnull:pk,...", in order.
+int tableShape(sqlite3* db, const char* table, std::string& text) {
+    const std::string sql = std::string("SELECT group_concat(name || ':' || type || ':' || \"notnull\" || ':' || pk, ',') "
+                                        "FROM (SELECT * FROM pragma_table_info('") +
+                            table + "') ORDER BY cid)";
+    return queryOne(db, sql.c_str(), text);
+}
+
+constexpr const char* kDraftSuffix = "-draft";
+constexpr const char* kDraftHeader = "ddz-draft ";
+
+// What a failed write of the draft file means, in words and as a kind.
+std::string describeErrno(int e) {
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "the disk is full";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "the draft file cannot be written (read-only)";
+    default: return std::string("the draft file cannot be written (") + std::strerror(e) + ")";
+    }
+}
+
+StoreProblem classifyErrno(int e) {
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return StoreProblem::NoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS: return StoreProblem::ReadOnly;
+    default: return StoreProblem::Failed;
+    }
+}
 
 }  // namespace
 
@@ -221,8 +264,9 @@ struct StoreOpener {
         return OpenStatus::Failed;
     }
 
-    // Checks that the file is ours (or empty) before anything is written to it.
-    OpenStatus identify(sqlite3* db, bool& fresh) {
+    // Checks that the file is ours (or empty) before anything is written to it; `migrate` is set
+    // for a file of the earlier schema.
+    OpenStatus identify(sqlite3* db, bool& fresh, bool& migrate) {
         std::string text;
         int rc = queryOne(db, "PRAGMA quick_check", text);
         if (rc != SQLITE_OK) return fail(db, rc, "cannot read");
@@ -244,20 +288,42 @@ struct StoreOpener {
             return OpenStatus::NotAStore;
         }
         if ((rc = queryOne(db, "PRAGMA user_version", text)) != SQLITE_OK) return fail(db, rc, "cannot read");
-        if (std::atoi(text.c_str()) != kSchemaVersion) {
+        const int version = std::atoi(text.c_str());
+        if (version != 1 && version != kSchemaVersion) {
             why = "made by another version of the game (schema " + text + "); it is left as it is";
             problem = StoreProblem::OtherVersion;
             return OpenStatus::Failed;  // not damaged: leave it in place untouched
         }
         // Our id and version on a table of another shape would refuse or mangle every write.
-        if ((rc = queryOne(db, "SELECT group_concat(name || ':' || type || ':' || \"notnull\" || ':' || pk, ',') "
-                               "FROM (SELECT * FROM pragma_table_info('kv') ORDER BY cid)",
-                           text)) != SQLITE_OK)
-            return fail(db, rc, "cannot read");
+        if ((rc = tableShape(db, "kv", text)) != SQLITE_OK) return fail(db, rc, "cannot read");
         if (text != kKvShape) {
             why = "not a settings store (its table of values has another shape)";
             return OpenStatus::NotAStore;
         }
+        migrate = version == 1;
+        if (migrate) return OpenStatus::Ok;
+        for (const auto& [table, shape] : {std::pair{"rows", kRowsShape}, std::pair{"meta", kMetaShape}}) {
+            if ((rc = tableShape(db, table, text)) != SQLITE_OK) return fail(db, rc, "cannot read");
+            if (text != shape) {
+                why = std::string("not a settings store (its table of ") + table + " has another shape)";
+                return OpenStatus::NotAStore;
+            }
+        }
+        return OpenStatus::Ok;
+    }
+
+    // Schema 1 held the values alone; schema 2 adds the rows and the store's bookkeeping. One
+    // transaction, the version number included: a kill leaves the file at 1 or at 2.
+    OpenStatus moveForward(Store& s) {
+        const std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateRowsAndMeta + "PRAGMA user_version=2;COMMIT;";
+        static_assert(kSchemaVersion == 2, "a new schema needs its step here");
+        if (!s.exec(sql.c_str())) {
+            const int err = sqlite3_errcode(s.m_db);
+            OpenStatus failed = fail(s.m_db, err, "cannot move its schema forward");
+            if (!sqlite3_get_autocommit(s.m_db)) s.exec("ROLLBACK");
+            return failed;
+        }
+        log("settings store %s: schema 1 moved forward to %d, every value kept", realPath.c_str(), kSchemaVersion);
         return OpenStatus::Ok;
     }
 
@@ -270,7 +336,8 @@ struct StoreOpener {
         sqlite3_busy_timeout(s->m_db, kBusyWaitMs);
         if (sqlite3_db_readonly(s->m_db, "main") == 1) return fail(s->m_db, SQLITE_READONLY, "cannot write");
         bool fresh = false;
-        OpenStatus st = identify(s->m_db, fresh);
+        bool migrate = false;
+        OpenStatus st = identify(s->m_db, fresh, migrate);
         if (st != OpenStatus::Ok) return st;
         // WAL with full syncs: a commit is on disk when it returns, and a torn write is rolled
         // back when the file is next opened.
@@ -278,20 +345,24 @@ struct StoreOpener {
         if ((rc = queryOne(s->m_db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(s->m_db, rc, "cannot set up");
         if (!s->exec("PRAGMA synchronous=FULL")) return fail(s->m_db, sqlite3_errcode(s->m_db), "cannot set up");
         if (fresh) {
-            const char* schema =
-                "BEGIN IMMEDIATE;"
-                "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID;"
+            const std::string schema =
+                std::string("BEGIN IMMEDIATE;"
+                            "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID;") +
+                kCreateRowsAndMeta +
                 "PRAGMA application_id=1145330225;"
-                "PRAGMA user_version=1;"
+                "PRAGMA user_version=2;"
                 "COMMIT;";
             static_assert(kApplicationId == 1145330225);
-            if (!s->exec(schema)) {
+            static_assert(kSchemaVersion == 2);
+            if (!s->exec(schema.c_str())) {
                 const int err = sqlite3_errcode(s->m_db);
                 OpenStatus failed = fail(s->m_db, err, "cannot create");
                 if (!sqlite3_get_autocommit(s->m_db)) s->exec("ROLLBACK");
                 return failed;
             }
             syncFolder(realFolder);
+        } else if (migrate && (st = moveForward(*s)) != OpenStatus::Ok) {
+            return st;
         }
         // A file or journal this user cannot write (left by a run as another user) still opens,
         // for reading only, and would refuse every write until the program ends. Taking the
@@ -306,8 +377,19 @@ struct StoreOpener {
                                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                                 -1, &s->m_upsert, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(s->m_db, "DELETE FROM kv WHERE key = ?1", -1, &s->m_delete, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(s->m_db, "INSERT OR REPLACE INTO rows(id, text) VALUES(?1, ?2)", -1, &s->m_insertRow, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(s->m_db, "DELETE FROM rows WHERE id < ?1", -1, &s->m_dropRows, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(s->m_db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)", -1, &s->m_setMeta, nullptr);
         if (rc != SQLITE_OK) return fail(s->m_db, rc, "not a settings store");
         if (!s->loadAll()) return fail(s->m_db, sqlite3_errcode(s->m_db), "cannot read values");
+        if (!s->loadRows()) return fail(s->m_db, sqlite3_errcode(s->m_db), "cannot read rows");
+        std::string draftError;
+        if (!s->loadDraft(draftError, problem)) {
+            why = draftError;
+            return OpenStatus::Failed;
+        }
         out = std::move(s);
         return OpenStatus::Ok;
     }
@@ -519,15 +601,23 @@ Store::~Store() {
             m_writeError.c_str());
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_delete);
+    sqlite3_finalize(m_insertRow);
+    sqlite3_finalize(m_dropRows);
+    sqlite3_finalize(m_setMeta);
+    if (m_draftFd >= 0) ::close(m_draftFd);
     if (m_db) sqlite3_close(m_db);  // an open transaction rolls back here
     if (m_lockFd >= 0) ::close(m_lockFd);  // after the file is closed: the next owner finds it whole
     if (!m_path.empty()) unprotectFiles(this);
     if (g_current == this) g_current = nullptr;
 }
 
+std::vector<std::string> Store::filesOf(const std::string& file) {
+    return {file, file + "-wal", file + "-shm", file + "-journal", file + ".lock", file + kDraftSuffix, file + "-purchases"};
+}
+
 std::vector<std::string> Store::files() const {
     if (m_path.empty()) return {};
-    return {m_path, m_path + "-wal", m_path + "-shm", m_path + "-journal", m_path + ".lock"};
+    return filesOf(m_path);
 }
 
 bool Store::exec(const char* sql) {
@@ -559,6 +649,108 @@ bool Store::loadAll() {
     }
     sqlite3_finalize(st);
     return rc == SQLITE_DONE;
+}
+
+bool Store::loadRows() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT key, value FROM meta", -1, &st, nullptr) != SQLITE_OK) return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const int64_t value = sqlite3_column_int64(st, 1);
+        if (key && std::strcmp(key, "next_row") == 0) m_nextRowId = std::max<int64_t>(m_nextRowId, value);
+        if (key && std::strcmp(key, "draft_ended") == 0) m_endedDraft = value;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return false;
+    if (sqlite3_prepare_v2(m_db, "SELECT id, text FROM rows ORDER BY id", -1, &st, nullptr) != SQLITE_OK) return false;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const int64_t id = sqlite3_column_int64(st, 0);
+        // Whatever the row holds is read as its bytes: what they mean is the caller's to judge.
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_blob(st, 1));
+        const int n = sqlite3_column_bytes(st, 1);
+        m_rows.push_back(Row{id, std::string(text ? text : "", static_cast<size_t>(n))});
+        m_nextRowId = std::max(m_nextRowId, id + 1);
+    }
+    sqlite3_finalize(st);
+    m_dropBelow = m_rows.empty() ? m_nextRowId : m_rows.front().id;
+    return rc == SQLITE_DONE;
+}
+
+// The draft file: a header with the draft's serial, then whole lines. A draft the file records
+// as ended, a header that is not one, and a line cut short by a kill are dropped here.
+bool Store::loadDraft(std::string& error, StoreProblem& problem) {
+    if (!readDraft(error, problem)) return false;
+    if (m_draftTruncate && ::ftruncate(m_draftFd, static_cast<off_t>(m_draftOnFile)) == 0) m_draftTruncate = false;
+    return true;
+}
+
+bool Store::readDraft(std::string& error, StoreProblem& problem) {
+    const std::string path = m_path + kDraftSuffix;
+    m_draftFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_draftFd < 0) {
+        const int e = errno;
+        if (e == EACCES || e == EPERM || e == EROFS) {
+            problem = StoreProblem::ReadOnly;
+            error = whyUnwritable(path, "its draft", "it holds the game being played");
+            if (error.empty()) error = "its draft " + path + " cannot be written; make the folder writable, or use another profile folder";
+        } else if (e == ELOOP) {
+            problem = StoreProblem::NotAFile;
+            error = "its draft " + path + " is a link; remove it, or use another profile folder";
+        } else {
+            problem = e == ENOSPC ? StoreProblem::NoSpace : StoreProblem::Failed;
+            error = "cannot open its draft " + path + ": " + std::strerror(e);
+        }
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(m_draftFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = StoreProblem::NotAFile;
+        error = "its draft " + path + " is not a regular file; move it out of the way, or use another profile folder";
+        return false;
+    }
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(m_draftFd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    m_nextDraftSerial = m_endedDraft + 1;
+    if (bytes.empty()) return true;
+    const size_t headerEnd = bytes.find('\n');
+    int64_t serial = 0;
+    const size_t prefix = std::strlen(kDraftHeader);
+    bool header = headerEnd != std::string::npos && headerEnd > prefix && bytes.compare(0, prefix, kDraftHeader) == 0;
+    for (size_t i = prefix; header && i < headerEnd; ++i) {
+        header = bytes[i] >= '0' && bytes[i] <= '9' && serial < INT64_MAX / 10;
+        serial = serial * 10 + (bytes[i] - '0');
+    }
+    if (!header) {
+        log("settings store %s: the draft %s is not a draft; it is dropped", m_path.c_str(), path.c_str());
+        m_draftTruncate = true;
+        return true;
+    }
+    m_nextDraftSerial = std::max(serial, m_endedDraft) + 1;
+    if (serial <= m_endedDraft) {  // its group was written: the draft is over
+        m_draftTruncate = true;
+        return true;
+    }
+    const size_t whole = bytes.rfind('\n') + 1;
+    if (whole < bytes.size()) {
+        log("settings store %s: the draft ended in a line written in part (the program was stopped while "
+            "writing it); that line is dropped",
+            m_path.c_str());
+        bytes.resize(whole);
+        m_draftTruncate = true;
+    }
+    m_draftSerial = serial;
+    m_draft = bytes.substr(headerEnd + 1);
+    m_draftImage = std::move(bytes);
+    m_draftOnFile = m_draftImage.size();
+    return true;
 }
 
 const Store::Entry* Store::find(std::string_view key) const {
@@ -668,17 +860,63 @@ bool Store::writeAll() {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
     }
+    auto step = [&](sqlite3_stmt* st) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    };
+    if (rc == SQLITE_OK && m_dropUnsaved) {
+        sqlite3_bind_int64(m_dropRows, 1, m_dropBelow);
+        step(m_dropRows);
+    }
+    const bool rowsUnsaved = m_firstUnsavedRow != INT64_MAX;
+    if (rowsUnsaved) {
+        for (auto it = m_rows.rbegin(); rc == SQLITE_OK && it != m_rows.rend() && it->id >= m_firstUnsavedRow; ++it) {
+            sqlite3_bind_int64(m_insertRow, 1, it->id);
+            sqlite3_bind_text(m_insertRow, 2, it->text.data(), static_cast<int>(it->text.size()), SQLITE_STATIC);
+            step(m_insertRow);
+        }
+    }
+    const std::pair<const char*, int64_t> meta[] = {{"next_row", m_nextRowId}, {"draft_ended", m_endedDraft}};
+    for (int i = 0; i < 2 && rc == SQLITE_OK; ++i) {
+        if (i == 0 ? !rowsUnsaved && !m_dropUnsaved : !m_endedUnsaved) continue;
+        sqlite3_bind_text(m_setMeta, 1, meta[i].first, -1, SQLITE_STATIC);
+        sqlite3_bind_int64(m_setMeta, 2, meta[i].second);
+        step(m_setMeta);
+    }
     if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK) {
+        m_firstUnsavedRow = INT64_MAX;
+        m_dropUnsaved = false;
+        m_endedUnsaved = false;
+        return true;
+    }
     m_writeError = describeWriteFailure(m_db, rc, m_path.substr(0, m_path.rfind('/')));
     m_writeProblem = classifyWriteFailure(rc, m_path.substr(0, m_path.rfind('/')));
     if (!sqlite3_get_autocommit(m_db)) exec("ROLLBACK");
     return false;
 }
 
+bool Store::hasUnsavedChanges() const {
+    return !m_unsaved.empty() || m_firstUnsavedRow != INT64_MAX || m_dropUnsaved || m_endedUnsaved;
+}
+
+size_t Store::unsaved() const {
+    size_t rows = 0;
+    for (auto it = m_rows.rbegin(); it != m_rows.rend() && it->id >= m_firstUnsavedRow; ++it) ++rows;
+    const bool draftUnwritten = m_draftFd >= 0 && (m_draftTruncate || m_draftOnFile < m_draftImage.size());
+    return m_unsaved.size() + rows + (m_dropUnsaved ? 1 : 0) + (m_endedUnsaved ? 1 : 0) + (draftUnwritten ? 1 : 0);
+}
+
+StoreProblem Store::writeProblem() const {
+    if (hasUnsavedChanges()) return m_writeProblem;
+    return unsaved() > 0 ? m_draftProblem : StoreProblem::None;
+}
+
 bool Store::landUnsaved(bool force) {
-    if (m_unsaved.empty()) return true;
-    if (!m_db || m_depth > 0) return m_unsaved.empty();
+    if (!hasUnsavedChanges()) return true;
+    if (!m_db || m_depth > 0) return false;
     const int64_t now = steadyMicros();
     if (!force && m_lastAttemptUs != 0 && now - m_lastAttemptUs < kRetryIntervalUs) return false;
     const bool wasFailing = m_lastAttemptUs != 0;
@@ -696,19 +934,29 @@ bool Store::landUnsaved(bool force) {
     return false;
 }
 
+bool Store::retryUnsaved() {
+    const bool draftWritten = writeDraft();
+    return landUnsaved(false) && draftWritten;
+}
+
 bool Store::finish(int waitMs) {
-    if (m_unsaved.empty()) return true;
+    const bool draftWritten = writeDraft();
+    if (!hasUnsavedChanges()) return draftWritten;
     if (m_depth > 0) return false;
     sqlite3_busy_timeout(m_db, waitMs);
     landUnsaved(true);
     sqlite3_busy_timeout(m_db, kBusyWaitMs);
-    return m_unsaved.empty();
+    return !hasUnsavedChanges() && draftWritten;
 }
 
 void Store::begin() {
     if (m_depth++ > 0) return;
     m_failed = false;
     m_undo.clear();
+    m_groupFirstRow = m_nextRowId;
+    m_groupDropped.clear();
+    m_groupDropBelow = m_dropBelow;
+    m_groupEndedDraft = false;
 }
 
 bool Store::end() {
@@ -717,6 +965,11 @@ bool Store::end() {
     const bool ok = !m_failed;
     if (ok) {
         for (const auto& [key, old] : m_undo) keep(key);
+        if (m_db) {
+            if (m_nextRowId > m_groupFirstRow) m_firstUnsavedRow = std::min(m_firstUnsavedRow, m_groupFirstRow);
+            if (m_dropBelow != m_groupDropBelow) m_dropUnsaved = true;
+            if (m_groupEndedDraft) m_endedUnsaved = true;
+        }
     } else {
         for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
             if (it->second)
@@ -724,8 +977,11 @@ bool Store::end() {
             else
                 m_values.erase(it->first);
         }
+        rollBackRows();
     }
     m_undo.clear();
+    m_groupDropped.clear();
+    m_groupDraft.clear();
     m_failed = false;
     if (ok) landUnsaved(false);
     return ok;
@@ -734,13 +990,149 @@ bool Store::end() {
 bool Store::flush() {
     if (!m_db) return true;
     if (m_depth > 0) return true;  // the group is written when it ends
-    if (!landUnsaved(false)) return false;
+    const bool draftWritten = writeDraft();
+    if (!landUnsaved(false) || !draftWritten) return false;
     int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
         log("settings store: flush failed: %s", sqlite3_errmsg(m_db));
         return false;
     }
     return true;
+}
+
+// ---- Rows ----------------------------------------------------------------------------------------
+
+int64_t Store::addRow(std::string text) {
+    if (m_depth > 0 && m_failed) return 0;
+    const int64_t id = m_nextRowId++;
+    m_rows.push_back(Row{id, std::move(text)});
+    if (m_depth == 0) {
+        if (m_db) m_firstUnsavedRow = std::min(m_firstUnsavedRow, id);
+        landUnsaved(false);
+    }
+    return id;
+}
+
+bool Store::dropRowsBefore(int64_t id) {
+    if (m_depth > 0 && m_failed) return false;
+    id = std::min(id, m_nextRowId);  // the rows added later are not dropped by this call
+    if (id <= m_dropBelow) return true;
+    while (!m_rows.empty() && m_rows.front().id < id) {
+        if (m_depth > 0) m_groupDropped.push_back(std::move(m_rows.front()));
+        m_rows.pop_front();
+    }
+    m_dropBelow = id;
+    if (m_depth == 0) {
+        if (m_db) m_dropUnsaved = true;
+        landUnsaved(false);
+    }
+    return true;
+}
+
+// The group's rows go, the rows it dropped come back, and the draft it ended with them.
+void Store::rollBackRows() {
+    while (!m_rows.empty() && m_rows.back().id >= m_groupFirstRow) m_rows.pop_back();
+    for (auto it = m_groupDropped.rbegin(); it != m_groupDropped.rend(); ++it)
+        if (it->id < m_groupFirstRow) m_rows.push_front(std::move(*it));
+    m_nextRowId = m_groupFirstRow;
+    m_dropBelow = m_groupDropBelow;
+    if (m_groupEndedDraft) {
+        m_draftSerial = m_endedDraft;
+        m_endedDraft = m_groupEndedBefore;
+        m_draft = std::move(m_groupDraft);
+        m_draftImage = kDraftHeader + std::to_string(m_draftSerial) + "\n" + m_draft;
+        m_draftTruncate = true;  // written again whole
+        m_draftOnFile = 0;
+        writeDraft();
+    }
+}
+
+// ---- The draft ---------------------------------------------------------------------------------
+
+bool Store::writeDraft() {
+    if (m_draftFd < 0 || (!m_draftTruncate && m_draftOnFile >= m_draftImage.size())) return true;
+    int e = 0;
+    if (m_draftTruncate) {
+        if (::ftruncate(m_draftFd, 0) == 0) {
+            m_draftTruncate = false;
+            m_draftOnFile = 0;
+        } else {
+            e = errno;
+        }
+    }
+    while (e == 0 && m_draftOnFile < m_draftImage.size()) {
+        const ssize_t n = ::pwrite(m_draftFd, m_draftImage.data() + m_draftOnFile, m_draftImage.size() - m_draftOnFile,
+                                   static_cast<off_t>(m_draftOnFile));
+        if (n > 0)
+            m_draftOnFile += static_cast<size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            e = errno;
+        else if (n == 0)
+            e = EIO;
+    }
+    if (e == 0) {
+        if (!m_draftError.empty()) {
+            log("settings store %s: the draft kept in memory is written now", m_path.c_str());
+            m_draftError.clear();
+            m_draftProblem = StoreProblem::None;
+        }
+        return true;
+    }
+    if (m_draftError.empty())
+        log("settings store %s: cannot write the draft (%s); it is kept and written as soon as the file takes it",
+            m_path.c_str(), describeErrno(e).c_str());
+    m_draftError = describeErrno(e);
+    m_draftProblem = classifyErrno(e);
+    return false;
+}
+
+void Store::startDraft() {
+    m_draftSerial = m_nextDraftSerial++;
+    m_draft.clear();
+    m_draftImage = kDraftHeader + std::to_string(m_draftSerial) + "\n";
+    // Emptied at once, so that a kill from here on never brings back the draft dropped; the
+    // header goes with the first lines.
+    m_draftTruncate = true;
+    m_draftOnFile = 0;
+    if (m_draftFd >= 0 && ::ftruncate(m_draftFd, 0) == 0) m_draftTruncate = false;
+}
+
+bool Store::addToDraft(std::string_view lines) {
+    if (lines.empty()) return true;
+    if (lines.back() != '\n') {
+        log("settings store: draft text not added: it does not end a line");
+        return false;
+    }
+    if (m_draftSerial == 0) startDraft();
+    m_draft.append(lines);
+    if (m_draftFd >= 0) {
+        m_draftImage.append(lines);
+        writeDraft();
+    }
+    return true;
+}
+
+void Store::endDraft() {
+    if (m_draftSerial == 0) return;
+    if (m_depth > 0) {
+        if (m_failed) return;
+        if (!m_groupEndedDraft) {
+            m_groupEndedDraft = true;
+            m_groupEndedBefore = m_endedDraft;
+            m_groupDraft = std::move(m_draft);
+        }
+    }
+    m_endedDraft = m_draftSerial;
+    m_draftSerial = 0;
+    m_draft.clear();
+    // The file keeps the lines until the next draft: its serial, once written as ended, makes
+    // them a finished draft.
+    m_draftImage.clear();
+    m_draftOnFile = 0;
+    if (m_depth == 0) {
+        if (m_db) m_endedUnsaved = true;
+        landUnsaved(false);
+    }
 }
 
 }  // namespace engine
