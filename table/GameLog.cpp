@@ -30,19 +30,6 @@ namespace {
 
 using Writer = engine::JsonWriter;
 
-// One line: {"event":name, ...fields written by `body`}.
-template <typename Body>
-void emit(LineSink& sink, const char* name, Body body) {
-    std::string buffer;
-    Writer w(buffer);
-    w.startObject();
-    w.key("event");
-    w.string(name);
-    body(w);
-    w.endObject();
-    sink.line(buffer.data(), buffer.size());
-}
-
 void cards(Writer& w, const char* key, const int* begin, const int* end) {
     w.key(key);
     w.startArray();
@@ -57,26 +44,40 @@ void field(Writer& w, const char* key, int64_t value) {
 
 }  // namespace
 
+// One line: {"event":name, ...fields written by `body`}.
+template <typename Body>
+void GameLog::emit(const char* name, Body body) {
+    m_buffer.clear();
+    m_writer.reset();
+    Writer& w = m_writer;
+    w.startObject();
+    w.key("event");
+    w.string(name);
+    body(w);
+    w.endObject();
+    m_sink.line(m_buffer.data(), m_buffer.size());
+}
+
 void GameLog::onGame(int64_t time) {
-    emit(m_sink, "game", [&](Writer& w) {
+    emit("game", [&](Writer& w) {
         field(w, "index", m_games++);
         field(w, "time", time);
     });
 }
 
 void GameLog::onDeck(const int* deck) {
-    emit(m_sink, "deck", [&](Writer& w) { cards(w, "cards", deck, deck + 54); });
+    emit("deck", [&](Writer& w) { cards(w, "cards", deck, deck + 54); });
 }
 
 void GameLog::onBidStart(int seat, int64_t time) {
-    emit(m_sink, "bidStart", [&](Writer& w) {
+    emit("bidStart", [&](Writer& w) {
         field(w, "seat", seat);
         field(w, "time", time);
     });
 }
 
 void GameLog::onBid(int seat, int bid, int effective, int64_t time) {
-    emit(m_sink, "bid", [&](Writer& w) {
+    emit("bid", [&](Writer& w) {
         field(w, "seat", seat);
         field(w, "bid", bid);
         field(w, "effective", effective);
@@ -85,7 +86,7 @@ void GameLog::onBid(int seat, int bid, int effective, int64_t time) {
 }
 
 void GameLog::onBoss(int seat, int baseScore, const int* bottom) {
-    emit(m_sink, "boss", [&](Writer& w) {
+    emit("boss", [&](Writer& w) {
         field(w, "seat", seat);
         field(w, "baseScore", baseScore);
         cards(w, "bottom", bottom, bottom + 3);
@@ -93,7 +94,7 @@ void GameLog::onBoss(int seat, int baseScore, const int* bottom) {
 }
 
 void GameLog::onPlay(int seat, const Card& card, const Card*, int left, int64_t time) {
-    emit(m_sink, "play", [&](Writer& w) {
+    emit("play", [&](Writer& w) {
         field(w, "seat", seat);
         cards(w, "cards", card.pokes.begin(), card.pokes.end());
         field(w, "type", card.getPokeType());
@@ -104,14 +105,21 @@ void GameLog::onPlay(int seat, const Card& card, const Card*, int left, int64_t 
 }
 
 void GameLog::onPass(int seat, int64_t time) {
-    emit(m_sink, "pass", [&](Writer& w) {
+    emit("pass", [&](Writer& w) {
         field(w, "seat", seat);
         field(w, "time", time);
     });
 }
 
+void GameLog::onProp(int prop, int64_t time) {
+    emit("prop", [&](Writer& w) {
+        field(w, "prop", prop);
+        field(w, "time", time);
+    });
+}
+
 void GameLog::onEnd(const TableGame&, const GameResult& result) {
-    emit(m_sink, "end", [&](Writer& w) {
+    emit("end", [&](Writer& w) {
         w.key("winner");
         w.string(result.landlordWon ? "landlord" : "farmers");
         w.key("spring");

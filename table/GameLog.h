@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/JsonWriter.h"
 #include "table/TableGame.h"
 
 namespace gamelog {
@@ -56,6 +57,8 @@ private:
 class GameLog final : public TableEvents {
 public:
     explicit GameLog(LineSink& sink) : m_sink(sink) {}
+    GameLog(const GameLog&) = delete;
+    GameLog& operator=(const GameLog&) = delete;
 
     void onGame(int64_t time) override;
     void onDeck(const int* cards) override;
@@ -64,11 +67,20 @@ public:
     void onBoss(int seat, int baseScore, const int* bottom) override;
     void onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) override;
     void onPass(int seat, int64_t time) override;
+    void onProp(int prop, int64_t time) override;
     void onEnd(const TableGame& table, const GameResult& result) override;
+    // A resumed game keeps its number, and the games after it follow on from it.
+    void onResume(int gameIndex) override { m_games = gameIndex; }
 
 private:
+    template <typename Body>
+    void emit(const char* name, Body body);
+
     LineSink& m_sink;
     int m_games = 0;
+    // One line at a time, its room kept from line to line.
+    std::string m_buffer;
+    engine::JsonWriter m_writer{m_buffer};
 };
 
 }  // namespace gamelog

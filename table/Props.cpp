@@ -4,9 +4,20 @@
 #include "profile/PlayerInfo.h"
 #include "profile/Saturating.h"
 #include "rules/AIUtil.h"
+#include "table/GameRecorder.h"
 #include "table/TableGame.h"
 
 bool TableGame::usePropsById(int prop) {
+    const bool used = useProp(prop);
+    // A prop used during a game is part of its record (the redeal's, of the new deal).
+    if (used) {
+        m_recorder->onProp(prop, now());
+        if (m_events) m_events->onProp(prop, now());
+    }
+    return used;
+}
+
+bool TableGame::useProp(int prop) {
     switch (prop) {
     case kPropRedeal:
         return redeal();

@@ -3,6 +3,7 @@
 
 #include "table/TableGame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,12 +12,14 @@
 #include "profile/Saturating.h"
 #include "profile/TimeUtil.h"
 #include "rules/AIUtil.h"
+#include "table/GameRecorder.h"
 #include "table/HardSeats.h"
 #include "table/TimerKeys.h"
 
 using namespace table_timers;
 
-TableGame::TableGame(engine::TimerHost& timers) : m_timers(timers), m_hard(std::make_unique<HardSeats>()) {
+TableGame::TableGame(engine::TimerHost& timers)
+    : m_timers(timers), m_hard(std::make_unique<HardSeats>()), m_recorder(std::make_unique<GameRecorder>(*this)) {
     for (int s = 0; s < 3; ++s) {
         m_person[s].setId(s);
         m_person[s].setPosition(&m_person[(s + 2) % 3], &m_person[(s + 1) % 3]);
@@ -84,6 +87,7 @@ void TableGame::getCardToPlay() {
     for (int s = 0; s < 3; ++s) hideTalk(s);
     updataGold();
 
+    m_recorder->onGame(now());
     if (m_events) m_events->onGame(now());
     for (int i = 0; i < 54; ++i) m_nPokes[i] = i;
     clearSelection();
@@ -94,6 +98,7 @@ void TableGame::getCardToPlay() {
     ++m_nDealNumber;
     m_hard->newDeal(m_nDealNumber);
     shuffle();
+    m_recorder->onDeck(m_nPokes);
     if (m_events) m_events->onDeck(m_nPokes);
 
     // The seats as the deal leaves them: no name, fixed ids and neighbours, no play.
@@ -121,6 +126,12 @@ int draw(int n) { return static_cast<int>(lrand48() % n); }
 }  // namespace
 
 void TableGame::shuffle() {
+    m_bLuckyDeal = false;
+    m_bReplayDeal = m_bFixedDeal;
+    if (m_bFixedDeal) {
+        std::copy(m_fixedDeck, m_fixedDeck + 54, m_nPokes);
+        return;
+    }
     seedFromClock();
     for (int i = 0; i < 54; ++i) {
         const int j = draw(54);
@@ -138,6 +149,7 @@ void TableGame::shuffle() {
 // The human gets the four cards of one value.
 void TableGame::arrangeLucky() {
     m_bLucky = false;
+    m_bLuckyDeal = true;
     showLuckyState(false);
     arrangeLuckyCards(m_nPokes, draw(13) + 3);
 }
@@ -229,6 +241,9 @@ void TableGame::selectBoss() {
     m_nGameState = -1;
     seedFromClock();
     m_nCurrentPerson = draw(3);
+    if (m_bFixedDeal) m_nCurrentPerson = m_nFixedFirstBidder;
+    m_bFixedDeal = false;
+    m_recorder->onBidStart(m_nCurrentPerson, now());
     if (m_events) m_events->onBidStart(m_nCurrentPerson, now());
     changePlayPerson(m_nCurrentPerson);
 }
@@ -268,6 +283,7 @@ void TableGame::showTalk(int seat, int value) {
     }
     soundQDZ(effective, m_person[seat].voice);
     drawTalk(seat, effective);
+    m_recorder->onBid(seat, value, effective, now());
     if (m_events) m_events->onBid(seat, value, effective, now());
     if (effective == 3) {
         setBoss(seat);
@@ -305,6 +321,7 @@ void TableGame::setBoss(int seat) {
         AIUtil::sort(hand.begin(), hand.end());
     }
     drawHeadPictures(seat);
+    m_recorder->onBoss(seat, m_nBaseScore, m_nTopThreeCards);
     if (m_events) m_events->onBoss(seat, m_nBaseScore, m_nTopThreeCards);
     changePlayPerson(seat);
 }

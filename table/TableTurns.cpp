@@ -12,6 +12,7 @@
 #include "profile/TimeUtil.h"
 #include "rules/AIUtil.h"
 #include "rules/AnalyzePoke.h"
+#include "table/GameRecorder.h"
 #include "table/HardSeats.h"
 #include "table/TableGame.h"
 #include "table/TimerKeys.h"
@@ -152,6 +153,7 @@ void TableGame::PassCard() {
     const int seat = m_nCurrentPerson;
     m_person[seat].card.pokes.clear();
     soundBuYao(m_person[seat].voice);
+    m_recorder->onPass(seat, now());
     if (m_events) m_events->onPass(seat, now());
     m_hard->passed(seat);
     nextPerson();
@@ -243,6 +245,7 @@ void TableGame::laid(int seat, Card* card) {
     soundCard(type, value, m_person[seat].voice, m_person[seat].count(), leading);
     showSpecialTypeAnimation(type);
     updataMultiple(type);
+    m_recorder->onPlay(seat, *card, m_cCurrentCard, m_person[seat].count(), now());
     if (m_events) m_events->onPlay(seat, *card, m_cCurrentCard, m_person[seat].count(), now());
     m_hard->played(seat, card->pokes);
     m_cCurrentCard = card;
