@@ -23,8 +23,8 @@ constexpr const char* kRate = "vl_ddz_rate";
 constexpr const char* kComputerLevel = "key_computer_level_ddz";
 constexpr const char* kVoiceSet = "key_voice_set_ddz";
 constexpr const char* kReducedMotion = "key_reduced_motion_ddz";
-constexpr const char* kGoldDue = "key_gold_due_ddz";
-constexpr const char* kPurchaseSerial = "key_purchase_serial_ddz";
+constexpr const char* kGoldDue = "key_gold_due";
+constexpr const char* kPurchaseSerial = "key_purchase_serial";
 
 constexpr PlayerInfo::Key kKeys[] = {
     {kScore, PlayerInfo::KeyType::Int, 0},
@@ -69,12 +69,7 @@ int PlayerInfo::getLoseCount() { return readInt(kLose, 0); }
 void PlayerInfo::setLoseCount(int count) { writeInt(kLose, count); }
 
 int PlayerInfo::getGoldDue() { return readInt(kGoldDue, 0); }
-void PlayerInfo::setGoldDue(int gold) {
-    if (gold == 0)
-        (void)store().remove(kGoldDue);
-    else
-        writeInt(kGoldDue, gold);
-}
+void PlayerInfo::setGoldDue(int gold) { writeInt(kGoldDue, gold); }
 int64_t PlayerInfo::getPurchaseSerial() { return store().getInt(kPurchaseSerial, 0); }
 void PlayerInfo::setPurchaseSerial(int64_t serial) { writeInt(kPurchaseSerial, serial); }
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
-#include "engine/core/JsonWriter.h"
 #include "table/TableGame.h"
 
 namespace gamelog {
@@ -69,18 +69,19 @@ public:
     void onPass(int seat, int64_t time) override;
     void onProp(int prop, int64_t time) override;
     void onEnd(const TableGame& table, const GameResult& result) override;
+    // onPlay for a caller that knows the play's type and value already.
+    void play(int seat, const Card& card, int type, int value, int left, int64_t time);
     // A resumed game keeps its number, and the games after it follow on from it.
     void onResume(int gameIndex) override { m_games = gameIndex; }
 
 private:
     template <typename Body>
-    void emit(const char* name, Body body);
+    void emit(std::string_view head, Body body);
 
     LineSink& m_sink;
     int m_games = 0;
     // One line at a time, its room kept from line to line.
     std::string m_buffer;
-    engine::JsonWriter m_writer{m_buffer};
 };
 
 }  // namespace gamelog

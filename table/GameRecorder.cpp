@@ -63,6 +63,12 @@ void GameRecorder::onPlay(int seat, const Card& card, const Card* toBeat, int le
     store();
 }
 
+void GameRecorder::play(int seat, const Card& card, int type, int value, int left, int64_t time) {
+    if (!m_recording) return;
+    m_log.play(seat, card, type, value, left, time);
+    store();
+}
+
 void GameRecorder::onPass(int seat, int64_t time) {
     if (!m_recording) return;
     m_log.onPass(seat, time);
@@ -79,7 +85,8 @@ void GameRecorder::settle(const TableGame& table, const GameResult& result) {
     if (!m_recording) return;
     m_recording = false;
     m_log.onEnd(table, result);
-    record::storeGame(std::move(m_text));
+    // A copy: the text keeps its room for the next game.
+    record::storeGame(m_text);
     m_text.clear();
     m_stored = 0;
 }

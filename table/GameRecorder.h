@@ -25,6 +25,8 @@ public:
     void onBid(int seat, int bid, int effective, int64_t time) override;
     void onBoss(int seat, int baseScore, const int* bottom) override;
     void onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) override;
+    // The same with the play's type and value, which the table has worked out already.
+    void play(int seat, const Card& card, int type, int value, int left, int64_t time);
     void onPass(int seat, int64_t time) override;
     void onProp(int prop, int64_t time) override;
 

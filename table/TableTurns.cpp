@@ -245,7 +245,7 @@ void TableGame::laid(int seat, Card* card) {
     soundCard(type, value, m_person[seat].voice, m_person[seat].count(), leading);
     showSpecialTypeAnimation(type);
     updataMultiple(type);
-    m_recorder->onPlay(seat, *card, m_cCurrentCard, m_person[seat].count(), now());
+    m_recorder->play(seat, *card, type, value, m_person[seat].count(), now());
     if (m_events) m_events->onPlay(seat, *card, m_cCurrentCard, m_person[seat].count(), now());
     m_hard->played(seat, card->pokes);
     m_cCurrentCard = card;

@@ -1119,7 +1119,7 @@ void Store::endDraft() {
         if (!m_groupEndedDraft) {
             m_groupEndedDraft = true;
             m_groupEndedBefore = m_endedDraft;
-            m_groupDraft = std::move(m_draft);
+            m_groupDraft.swap(m_draft);  // both keep their room from game to game
         }
     }
     m_endedDraft = m_draftSerial;
