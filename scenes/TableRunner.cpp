@@ -110,6 +110,12 @@ void TableRunner::onPass(int seat, int64_t time) {
     note("pass", time);
     if (m_events) m_events->onPass(seat, time);
 }
+void TableRunner::onProp(int prop, int64_t time) {
+    if (m_events) m_events->onProp(prop, time);
+}
+void TableRunner::onResume(int gameIndex) {
+    if (m_events) m_events->onResume(gameIndex);
+}
 void TableRunner::onEnd(const TableGame& table, const GameResult& result) {
     m_summary.count(result);
     ++m_ended;

@@ -67,7 +67,9 @@ private:
     void onBoss(int seat, int baseScore, const int* bottom) override;
     void onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) override;
     void onPass(int seat, int64_t time) override;
+    void onProp(int prop, int64_t time) override;
     void onEnd(const TableGame& table, const GameResult& result) override;
+    void onResume(int gameIndex) override;
 
     engine::VirtualClock m_clock;
     engine::Ptr<engine::Scene> m_scene;

@@ -160,6 +160,14 @@ void Runner::onPass(int seat, int64_t time) {
     if (m_events) m_events->onPass(seat, time);
 }
 
+void Runner::onProp(int prop, int64_t time) {
+    if (m_events) m_events->onProp(prop, time);
+}
+
+void Runner::onResume(int gameIndex) {
+    if (m_events) m_events->onResume(gameIndex);
+}
+
 void Runner::onEnd(const TableGame& table, const GameResult& result) {
     m_summary.count(result);
     ++m_ended;

@@ -67,8 +67,11 @@ public:
     const TableGame& table() const { return m_table; }
     BareTable& table() { return m_table; }
 
-    // Plays `games` games, one after another. False on a stall; error() names the game and
-    // the last event.
+    // Puts back the game in progress of the profile (TableGame::resumeStoredGame) before the
+    // first play(); the events (and the log) hear it from its start. False when there is none.
+    bool resumeStoredGame() { return m_table.resumeStoredGame(); }
+    // Plays `games` games, one after another; a resumed game is the first of them. False on a
+    // stall; error() names the game and the last event.
     bool play(int games);
     const Summary& summary() const { return m_summary; }
     const std::string& error() const { return m_error; }
@@ -88,7 +91,9 @@ private:
     void onBoss(int seat, int baseScore, const int* bottom) override;
     void onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) override;
     void onPass(int seat, int64_t time) override;
+    void onProp(int prop, int64_t time) override;
     void onEnd(const TableGame& table, const GameResult& result) override;
+    void onResume(int gameIndex) override;
     void note(const char* event, int seat, int64_t time);
 
     engine::VirtualClock m_clock;

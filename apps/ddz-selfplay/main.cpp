@@ -12,6 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
 #include "host/FrameHooks.h"
+#include "profile/GameRecords.h"
+#include "profile/Recovery.h"
 #include "scenes/GameMain.h"
 #include "scenes/TableRunner.h"
 #include "table/GameLog.h"
@@ -39,6 +41,9 @@ int play(const cli::Command& cmd, const Args& args) {
     struct Uninstall {
         ~Uninstall() { engine::Store::setCurrent(nullptr); }
     } uninstall;
+    // What a killed run left half done is finished first (the gold of a settled game).
+    (void)profile::finishInterruptedWork();
+    const bool stored = record::hasGameInProgress();
 
     const std::vector<std::string> storeFiles = args.profile.empty() ? std::vector<std::string>{}
                                                                      : cli::storeFiles(args.profile);
@@ -78,8 +83,13 @@ int play(const cli::Command& cmd, const Args& args) {
             if (logFile) table->setEvents(&gameLog);
             if (!args.level.empty()) table->table().setComputerLevel(args.level == "hard" ? TableGame::kLevelHard : TableGame::kLevelNormal);
         }
+        // The game a killed run left in progress is played out first, as the first of the games.
+        if (stored && (bare ? bare->resumeStoredGame() : table->table().resumeStoredGame()))
+            std::fprintf(stderr, "ddz-selfplay: the game in progress of the profile is resumed\n");
         const auto t0 = std::chrono::steady_clock::now();
-        ok = bare ? bare->play(static_cast<int>(args.games)) : table->play(static_cast<int>(args.games));
+        // A resumed game that was over already has been settled as it was put back.
+        const int games = static_cast<int>(args.games) - (bare ? bare->summary().games : table->summary().games);
+        ok = bare ? bare->play(games) : table->play(games);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         summary = bare ? bare->summary() : table->summary();
         error = bare ? bare->error() : table->error();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -200,7 +201,43 @@ int tableShape(sqlite3* db, const char* table, std::string& text) {
 }
 
 constexpr const char* kDraftSuffix = "-draft";
-constexpr const char* kDraftHeader = "ddz-draft ";
+
+// "ddz-draft SERIAL LENGTH CHECK\n": the serial and the length in 20 digits each, the check the
+// FNV-1a hash of the two numbers' text in 8 hex digits.
+constexpr size_t kDraftHeaderSize = 61;
+
+uint32_t fnv32(std::string_view text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+std::string draftHeader(int64_t serial, size_t length) {
+    char numbers[48];
+    std::snprintf(numbers, sizeof numbers, "%020lld %020llu", static_cast<long long>(serial),
+                  static_cast<unsigned long long>(length));
+    char header[kDraftHeaderSize + 1];
+    std::snprintf(header, sizeof header, "ddz-draft %s %08x\n", numbers, fnv32(numbers));
+    return std::string(header, kDraftHeaderSize);
+}
+
+bool readDraftHeader(const std::string& bytes, int64_t& serial, size_t& length) {
+    if (bytes.size() < kDraftHeaderSize || bytes.compare(0, 10, "ddz-draft ") != 0 || bytes[kDraftHeaderSize - 1] != '\n')
+        return false;
+    const std::string numbers = bytes.substr(10, 41);
+    char expected[9];
+    std::snprintf(expected, sizeof expected, "%08x", fnv32(numbers));
+    if (bytes.compare(52, 8, expected) != 0) return false;
+    long long s = 0;
+    unsigned long long n = 0;
+    if (std::sscanf(numbers.c_str(), "%20lld %20llu", &s, &n) != 2 || s <= 0) return false;
+    serial = s;
+    length = static_cast<size_t>(n);
+    return true;
+}
 
 // What a failed write of the draft file means, in words and as a kind.
 std::string describeErrno(int e) {
@@ -677,15 +714,9 @@ bool Store::loadRows() {
     return rc == SQLITE_DONE;
 }
 
-// The draft file: a header with the draft's serial, then whole lines. A draft the file records
-// as ended, a header that is not one, and a line cut short by a kill are dropped here.
+// The draft file: its header, then the draft's lines. A draft the file records as ended, a
+// header that does not check, and a line cut short (a crash of the system) are dropped here.
 bool Store::loadDraft(std::string& error, StoreProblem& problem) {
-    if (!readDraft(error, problem)) return false;
-    if (m_draftTruncate && ::ftruncate(m_draftFd, static_cast<off_t>(m_draftOnFile)) == 0) m_draftTruncate = false;
-    return true;
-}
-
-bool Store::readDraft(std::string& error, StoreProblem& problem) {
     const std::string path = m_path + kDraftSuffix;
     m_draftFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_draftFd < 0) {
@@ -720,36 +751,28 @@ bool Store::readDraft(std::string& error, StoreProblem& problem) {
     bytes.resize(got);
     m_nextDraftSerial = m_endedDraft + 1;
     if (bytes.empty()) return true;
-    const size_t headerEnd = bytes.find('\n');
     int64_t serial = 0;
-    const size_t prefix = std::strlen(kDraftHeader);
-    bool header = headerEnd != std::string::npos && headerEnd > prefix && bytes.compare(0, prefix, kDraftHeader) == 0;
-    for (size_t i = prefix; header && i < headerEnd; ++i) {
-        header = bytes[i] >= '0' && bytes[i] <= '9' && serial < INT64_MAX / 10;
-        serial = serial * 10 + (bytes[i] - '0');
-    }
-    if (!header) {
+    size_t length = 0;
+    if (!readDraftHeader(bytes, serial, length)) {
         log("settings store %s: the draft %s is not a draft; it is dropped", m_path.c_str(), path.c_str());
-        m_draftTruncate = true;
         return true;
     }
     m_nextDraftSerial = std::max(serial, m_endedDraft) + 1;
-    if (serial <= m_endedDraft) {  // its group was written: the draft is over
-        m_draftTruncate = true;
-        return true;
-    }
-    const size_t whole = bytes.rfind('\n') + 1;
-    if (whole < bytes.size()) {
-        log("settings store %s: the draft ended in a line written in part (the program was stopped while "
-            "writing it); that line is dropped",
+    if (serial <= m_endedDraft) return true;  // its group was written: the draft is over
+    std::string lines = bytes.substr(kDraftHeaderSize, length);
+    const size_t whole = lines.rfind('\n') + 1;  // 0 when there is no newline at all
+    if (lines.size() < length || whole < lines.size()) {
+        log("settings store %s: the draft lacks the end of its last line (the system stopped while writing it); "
+            "that line is dropped",
             m_path.c_str());
-        bytes.resize(whole);
-        m_draftTruncate = true;
+        lines.resize(whole);
     }
     m_draftSerial = serial;
-    m_draft = bytes.substr(headerEnd + 1);
-    m_draftImage = std::move(bytes);
-    m_draftOnFile = m_draftImage.size();
+    m_draft = std::move(lines);
+    m_draftOnFile = m_draft.size();
+    m_draftCounted = length;
+    // A header that counts a line dropped is written again with the next lines.
+    m_draftHeaderStale = m_draftCounted != m_draft.size();
     return true;
 }
 
@@ -905,8 +928,7 @@ bool Store::hasUnsavedChanges() const {
 size_t Store::unsaved() const {
     size_t rows = 0;
     for (auto it = m_rows.rbegin(); it != m_rows.rend() && it->id >= m_firstUnsavedRow; ++it) ++rows;
-    const bool draftUnwritten = m_draftFd >= 0 && (m_draftTruncate || m_draftOnFile < m_draftImage.size());
-    return m_unsaved.size() + rows + (m_dropUnsaved ? 1 : 0) + (m_endedUnsaved ? 1 : 0) + (draftUnwritten ? 1 : 0);
+    return m_unsaved.size() + rows + (m_dropUnsaved ? 1 : 0) + (m_endedUnsaved ? 1 : 0) + (draftUnwritten() ? 1 : 0);
 }
 
 StoreProblem Store::writeProblem() const {
@@ -1039,9 +1061,8 @@ void Store::rollBackRows() {
     if (m_groupEndedDraft) {
         m_draftSerial = m_endedDraft;
         m_endedDraft = m_groupEndedBefore;
-        m_draft = std::move(m_groupDraft);
-        m_draftImage = kDraftHeader + std::to_string(m_draftSerial) + "\n" + m_draft;
-        m_draftTruncate = true;  // written again whole
+        m_draft.swap(m_groupDraft);
+        m_draftHeaderStale = true;  // written again whole
         m_draftOnFile = 0;
         writeDraft();
     }
@@ -1049,26 +1070,35 @@ void Store::rollBackRows() {
 
 // ---- The draft ---------------------------------------------------------------------------------
 
+bool Store::draftUnwritten() const {
+    return m_draftFd >= 0 && m_draftSerial != 0 &&
+           (m_draftHeaderStale || m_draftOnFile < m_draft.size() || m_draftCounted != m_draft.size());
+}
+
+// The lines the file lacks, then the header that counts them: a kill between the two leaves the
+// draft as the header last counted it.
 bool Store::writeDraft() {
-    if (m_draftFd < 0 || (!m_draftTruncate && m_draftOnFile >= m_draftImage.size())) return true;
+    if (!draftUnwritten()) return true;
     int e = 0;
-    if (m_draftTruncate) {
-        if (::ftruncate(m_draftFd, 0) == 0) {
-            m_draftTruncate = false;
-            m_draftOnFile = 0;
-        } else {
-            e = errno;
-        }
-    }
-    while (e == 0 && m_draftOnFile < m_draftImage.size()) {
-        const ssize_t n = ::pwrite(m_draftFd, m_draftImage.data() + m_draftOnFile, m_draftImage.size() - m_draftOnFile,
-                                   static_cast<off_t>(m_draftOnFile));
+    while (e == 0 && m_draftOnFile < m_draft.size()) {
+        const ssize_t n = ::pwrite(m_draftFd, m_draft.data() + m_draftOnFile, m_draft.size() - m_draftOnFile,
+                                   static_cast<off_t>(kDraftHeaderSize + m_draftOnFile));
         if (n > 0)
             m_draftOnFile += static_cast<size_t>(n);
         else if (n < 0 && errno != EINTR)
             e = errno;
         else if (n == 0)
             e = EIO;
+    }
+    if (e == 0) {
+        const std::string header = draftHeader(m_draftSerial, m_draft.size());
+        const ssize_t n = ::pwrite(m_draftFd, header.data(), header.size(), 0);
+        if (n == static_cast<ssize_t>(header.size())) {
+            m_draftCounted = m_draft.size();
+            m_draftHeaderStale = false;
+        } else {
+            e = n < 0 ? errno : EIO;
+        }
     }
     if (e == 0) {
         if (!m_draftError.empty()) {
@@ -1089,12 +1119,11 @@ bool Store::writeDraft() {
 void Store::startDraft() {
     m_draftSerial = m_nextDraftSerial++;
     m_draft.clear();
-    m_draftImage = kDraftHeader + std::to_string(m_draftSerial) + "\n";
-    // Emptied at once, so that a kill from here on never brings back the draft dropped; the
-    // header goes with the first lines.
-    m_draftTruncate = true;
     m_draftOnFile = 0;
-    if (m_draftFd >= 0 && ::ftruncate(m_draftFd, 0) == 0) m_draftTruncate = false;
+    // The header of the new, empty draft replaces the old one's at once: from here on a kill
+    // never brings back the draft dropped.
+    m_draftHeaderStale = true;
+    writeDraft();
 }
 
 bool Store::addToDraft(std::string_view lines) {
@@ -1105,10 +1134,7 @@ bool Store::addToDraft(std::string_view lines) {
     }
     if (m_draftSerial == 0) startDraft();
     m_draft.append(lines);
-    if (m_draftFd >= 0) {
-        m_draftImage.append(lines);
-        writeDraft();
-    }
+    writeDraft();
     return true;
 }
 
@@ -1127,8 +1153,9 @@ void Store::endDraft() {
     m_draft.clear();
     // The file keeps the lines until the next draft: its serial, once written as ended, makes
     // them a finished draft.
-    m_draftImage.clear();
     m_draftOnFile = 0;
+    m_draftCounted = 0;
+    m_draftHeaderStale = false;
     if (m_depth == 0) {
         if (m_db) m_endedUnsaved = true;
         landUnsaved(false);

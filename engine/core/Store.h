@@ -231,7 +231,7 @@ private:
     bool hasUnsavedChanges() const;
     bool loadRows();
     bool loadDraft(std::string& error, StoreProblem& problem);
-    bool readDraft(std::string& error, StoreProblem& problem);
+    bool draftUnwritten() const;
     // Writes what the draft file lacks; false when it refuses.
     bool writeDraft();
     void rollBackRows();
@@ -268,14 +268,16 @@ private:
     sqlite3_stmt* m_dropRows = nullptr;
     sqlite3_stmt* m_setMeta = nullptr;
 
-    // The draft. Its file holds a header line with the draft's serial number ("ddz-draft N"),
-    // then the lines; the file records the serial of the last draft ended (meta table), so a
-    // draft file whose serial is not above it is over. m_draftImage is the whole image of the
-    // file, of which the first m_draftOnFile bytes are written.
+    // The draft. Its file starts with a header of fixed size that names the draft's serial and
+    // how many bytes of lines after it are the draft's (with a check of both); what lies past
+    // them is left from longer drafts before and never read, so the file is never truncated. A
+    // new draft is one write of the header; lines are written, then the header that counts
+    // them. The file records the serial of the last draft ended (meta table): a draft whose
+    // serial is not above it is over.
     std::string m_draft;
-    std::string m_draftImage;
-    size_t m_draftOnFile = 0;
-    bool m_draftTruncate = false;  // the file still holds an earlier draft to be emptied first
+    size_t m_draftOnFile = 0;       // bytes of m_draft written after the header
+    size_t m_draftCounted = 0;      // the length the file's header gives
+    bool m_draftHeaderStale = false;  // the file's header names another draft than this one
     int m_draftFd = -1;
     int64_t m_draftSerial = 0;     // the current draft's, 0 when none was started
     int64_t m_nextDraftSerial = 1;

@@ -243,27 +243,36 @@ TEST(StoreDraft, AnEndTheFileRefusesLeavesTheDraftForTheNextOpenUntilItIsWritten
     EXPECT_EQ(texts(*k), (std::vector<std::string>{"1:settled"}));
 }
 
-TEST(StoreDraft, ALineCutShortOrAFileThatIsNoDraftIsDroppedNotRead) {
+TEST(StoreDraft, OnlyWholeLinesItsHeaderCountsAreRead) {
     TempDir dir;
     {
         auto s = open(dir);
         s->startDraft();
+        s->addToDraft("a longer first line\n");
+        s->addToDraft("second\n");
+        s->startDraft();  // a shorter draft over the longer one
         s->addToDraft("whole\n");
+        s->addToDraft("next\n");
     }
     const std::string draftFile = dir.file("ddz.db-draft");
-    const std::string whole = readWholeFile(draftFile);
-    writeFile(draftFile, whole + "cut sh");
+    const std::string bytes = readWholeFile(draftFile);
     engine::LogCapture log;
+    EXPECT_EQ(open(dir)->draft(), "whole\nnext\n") << "what is left of the longer draft is never read";
+
+    // A crash of the system may keep the header and lose the end of the lines it counts.
+    writeFile(draftFile, bytes.substr(0, bytes.find("next\n") + 2));
     {
         auto s = open(dir);
         EXPECT_EQ(s->draft(), "whole\n");
-        EXPECT_TRUE(log.contains("written in part"));
-        EXPECT_EQ(readWholeFile(draftFile), whole) << "the part is gone from the file, so lines follow whole ones";
-        s->addToDraft("next\n");
+        EXPECT_TRUE(log.contains("lacks the end of its last line"));
+        s->addToDraft("again\n");
     }
-    EXPECT_EQ(open(dir)->draft(), "whole\nnext\n");
+    EXPECT_EQ(open(dir)->draft(), "whole\nagain\n");
 
-    writeFile(draftFile, "garbage\nmore\n");
+    // A header that does not check is no draft.
+    std::string damaged = readWholeFile(draftFile);
+    damaged[15] = damaged[15] == '9' ? '8' : '9';
+    writeFile(draftFile, damaged);
     auto s = open(dir);
     EXPECT_TRUE(s->draft().empty());
     EXPECT_TRUE(log.contains("is not a draft"));
