@@ -194,12 +194,14 @@ TEST(SelfplayCli, ASecondProgramOnTheSameProfileIsRefusedAtOnce) {
 // Another connection holds the file's lock for the whole run: every game is played, the
 // figures are right, and the end says that the profile could not be written.
 TEST(SelfplayCli, AProfileThatRefusesWritesStallsNothingAndIsReported) {
-    const e2e::TempDir dir("selfplay-busy");
-    { ASSERT_TRUE(engine::Store::openFolder(dir)); }
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir + "/ddz.db").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     for (const char* mode : {" --bare", ""}) {
+        // A profile of its own for each: the game in progress a run leaves (its draft is still
+        // written) would be resumed by the next.
+        const e2e::TempDir dir("selfplay-busy");
+        { ASSERT_TRUE(engine::Store::openFolder(dir)); }
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((dir + "/ddz.db").c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
         const e2e::Result r = e2e::run(kSelfplay + " --games 3 --start 1700000000 --log - --profile " + dir + mode);
         EXPECT_EQ(r.status, 1) << mode << r.err;
         EXPECT_EQ(countLines(r.out, "{\"event\":\"end\""), 3) << mode;
@@ -208,9 +210,9 @@ TEST(SelfplayCli, AProfileThatRefusesWritesStallsNothingAndIsReported) {
         EXPECT_NE(r.err.find("could not be written (another program is using the profile file)"), std::string::npos)
             << r.err;
         EXPECT_EQ(r.err.find("stall"), std::string::npos) << r.err;
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
     }
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
 }
 
 // Runs `script` (no single quotes in it) with a mount table of its own, so that it may mount a
