@@ -231,6 +231,16 @@ void GameMain::showTopThreeCard(bool shown) {
 }
 
 void GameMain::displayTopThreeCards() {
+    // A game put back with no deal before it on this table: the bottom cards start where a
+    // deal leaves them.
+    for (int j = 0; j < 3; ++j) {
+        engine::Sprite* card = m_deck[j].get();
+        if (card->getParent() == this) continue;
+        const float w = card->getContentSize().width;
+        card->setPosition(m_win.width / 2 - static_cast<float>(1 - j) * 1.1f * w, 0.75f * m_win.height);
+        card->setVisible(true);
+        addChild(card, 2, kTagDeck + j);
+    }
     if (m_nBoss >= 0 && m_nBoss < 3 && m_heads[m_nBoss])
         m_heads[m_nBoss]->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.5f),
                                                               engine::ScaleTo::create(0.5f, 1.0f)));

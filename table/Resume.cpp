@@ -156,6 +156,7 @@ std::string replay(const record::Game& game, Replayed& r) {
                 r.circle = 0;
                 r.toBeat = -1;
                 r.onTable[r.current].clear();
+                for (int& t : r.talk) t = -1;  // the bubbles go a second later
             }
             break;
         case Kind::Prop:

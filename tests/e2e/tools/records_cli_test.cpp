@@ -100,8 +100,9 @@ std::vector<int64_t> resultOf(const std::string& endLine) {
     return out;
 }
 
-// Each game of the log as its lines.
-std::vector<std::vector<std::string>> gamesOfLog(const std::string& log) {
+// Each game of the log as its lines; a last line the kill cut short is left out.
+std::vector<std::vector<std::string>> gamesOfLog(std::string log) {
+    log.resize(log.rfind('\n') == std::string::npos ? 0 : log.rfind('\n') + 1);
     std::vector<std::vector<std::string>> games;
     for (const std::string& line : linesOf(log)) {
         if (line.rfind("{\"event\":\"game\"", 0) == 0) games.emplace_back();
