@@ -202,12 +202,13 @@ int tableShape(sqlite3* db, const char* table, std::string& text) {
 
 constexpr const char* kDraftSuffix = "-draft";
 
-// "ddz-draft SERIAL LENGTH CHECK\n": the serial and the length in 20 digits each, the check the
-// FNV-1a hash of the two numbers' text in 8 hex digits.
-constexpr size_t kDraftHeaderSize = 61;
+// The draft file's header, "ddz-draft SERIAL CHECK\n", and each chunk's trailer,
+// "#SERIAL LENGTH CHECK\n": numbers in 20 digits, checks as 8 hex digits of FNV-1a (the
+// header's over its serial's digits, a trailer's over the chunk's lines).
+constexpr size_t kDraftHeaderSize = 40;
+constexpr size_t kDraftTrailerSize = 52;
 
-uint32_t fnv32(std::string_view text) {
-    uint32_t h = 2166136261u;
+uint32_t fnv32(std::string_view text, uint32_t h = 2166136261u) {
     for (unsigned char c : text) {
         h ^= c;
         h *= 16777619u;
@@ -215,28 +216,74 @@ uint32_t fnv32(std::string_view text) {
     return h;
 }
 
-std::string draftHeader(int64_t serial, size_t length) {
-    char numbers[48];
-    std::snprintf(numbers, sizeof numbers, "%020lld %020llu", static_cast<long long>(serial),
-                  static_cast<unsigned long long>(length));
-    char header[kDraftHeaderSize + 1];
-    std::snprintf(header, sizeof header, "ddz-draft %s %08x\n", numbers, fnv32(numbers));
-    return std::string(header, kDraftHeaderSize);
+void appendDigits(std::string& out, uint64_t value, int width) {
+    char digits[20];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, static_cast<size_t>(width));
 }
 
-bool readDraftHeader(const std::string& bytes, int64_t& serial, size_t& length) {
-    if (bytes.size() < kDraftHeaderSize || bytes.compare(0, 10, "ddz-draft ") != 0 || bytes[kDraftHeaderSize - 1] != '\n')
-        return false;
-    const std::string numbers = bytes.substr(10, 41);
-    char expected[9];
-    std::snprintf(expected, sizeof expected, "%08x", fnv32(numbers));
-    if (bytes.compare(52, 8, expected) != 0) return false;
-    long long s = 0;
-    unsigned long long n = 0;
-    if (std::sscanf(numbers.c_str(), "%20lld %20llu", &s, &n) != 2 || s <= 0) return false;
-    serial = s;
-    length = static_cast<size_t>(n);
+void appendHex(std::string& out, uint32_t value) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xf];
+}
+
+// Reads `width` digits at `at`; false when they are not all digits.
+bool readDigits(std::string_view text, size_t at, int width, uint64_t& value) {
+    value = 0;
+    if (at + static_cast<size_t>(width) > text.size()) return false;
+    for (int i = 0; i < width; ++i) {
+        const char c = text[at + static_cast<size_t>(i)];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
     return true;
+}
+
+std::string draftHeader(int64_t serial) {
+    std::string out = "ddz-draft ";
+    appendDigits(out, static_cast<uint64_t>(serial), 20);
+    out += ' ';
+    appendHex(out, fnv32(std::string_view(out).substr(10, 20)));
+    out += '\n';
+    return out;
+}
+
+bool readDraftHeader(std::string_view bytes, int64_t& serial) {
+    uint64_t s = 0;
+    if (bytes.size() < kDraftHeaderSize || bytes.substr(0, 10) != "ddz-draft " || !readDigits(bytes, 10, 20, s) ||
+        bytes[30] != ' ' || bytes[kDraftHeaderSize - 1] != '\n' || s == 0 || s > INT64_MAX)
+        return false;
+    std::string check;
+    appendHex(check, fnv32(bytes.substr(10, 20)));
+    if (bytes.substr(31, 8) != check) return false;
+    serial = static_cast<int64_t>(s);
+    return true;
+}
+
+void appendTrailer(std::string& out, int64_t serial, size_t length, uint32_t check) {
+    out += '#';
+    appendDigits(out, static_cast<uint64_t>(serial), 20);
+    out += ' ';
+    appendDigits(out, length, 20);
+    out += ' ';
+    appendHex(out, check);
+    out += '\n';
+}
+
+// Whether `line` (its newline included) is the trailer of `chunk` in draft `serial` whose lines
+// come to `length` bytes with it.
+bool isTrailer(std::string_view line, int64_t serial, size_t length, std::string_view chunk) {
+    if (line.size() != kDraftTrailerSize || line[0] != '#') return false;
+    uint64_t s = 0, n = 0;
+    if (!readDigits(line, 1, 20, s) || s != static_cast<uint64_t>(serial) || !readDigits(line, 22, 20, n) ||
+        n != length)
+        return false;
+    std::string check;
+    appendHex(check, fnv32(chunk));
+    return line.substr(43, 8) == check;
 }
 
 // What a failed write of the draft file means, in words and as a kind.
@@ -752,27 +799,33 @@ bool Store::loadDraft(std::string& error, StoreProblem& problem) {
     m_nextDraftSerial = m_endedDraft + 1;
     if (bytes.empty()) return true;
     int64_t serial = 0;
-    size_t length = 0;
-    if (!readDraftHeader(bytes, serial, length)) {
+    if (!readDraftHeader(bytes, serial)) {
         log("settings store %s: the draft %s is not a draft; it is dropped", m_path.c_str(), path.c_str());
+        m_draftFileEnd = 0;
         return true;
     }
     m_nextDraftSerial = std::max(serial, m_endedDraft) + 1;
     if (serial <= m_endedDraft) return true;  // its group was written: the draft is over
-    std::string lines = bytes.substr(kDraftHeaderSize, length);
-    const size_t whole = lines.rfind('\n') + 1;  // 0 when there is no newline at all
-    if (lines.size() < length || whole < lines.size()) {
-        log("settings store %s: the draft lacks the end of its last line (the system stopped while writing it); "
-            "that line is dropped",
-            m_path.c_str());
-        lines.resize(whole);
+    // The chunks in order, each up to its trailer; what follows the last whole one (a chunk
+    // written in part, or what is left of a longer draft before) is not the draft's.
+    std::string lines;
+    size_t chunkStart = kDraftHeaderSize;
+    size_t end = kDraftHeaderSize;
+    for (size_t at = kDraftHeaderSize; at < bytes.size();) {
+        const size_t newline = bytes.find('\n', at);
+        if (newline == std::string::npos) break;
+        const std::string_view line(bytes.data() + at, newline + 1 - at);
+        const std::string_view chunk(bytes.data() + chunkStart, at - chunkStart);
+        if (line[0] == '#' && isTrailer(line, serial, lines.size() + chunk.size(), chunk)) {
+            lines.append(chunk);
+            chunkStart = end = newline + 1;
+        }
+        at = newline + 1;
     }
     m_draftSerial = serial;
     m_draft = std::move(lines);
     m_draftOnFile = m_draft.size();
-    m_draftCounted = length;
-    // A header that counts a line dropped is written again with the next lines.
-    m_draftHeaderStale = m_draftCounted != m_draft.size();
+    m_draftFileEnd = end;
     return true;
 }
 
@@ -921,10 +974,6 @@ bool Store::writeAll() {
     return false;
 }
 
-bool Store::hasUnsavedChanges() const {
-    return !m_unsaved.empty() || m_firstUnsavedRow != INT64_MAX || m_dropUnsaved || m_endedUnsaved;
-}
-
 size_t Store::unsaved() const {
     size_t rows = 0;
     for (auto it = m_rows.rbegin(); it != m_rows.rend() && it->id >= m_firstUnsavedRow; ++it) ++rows;
@@ -956,7 +1005,7 @@ bool Store::landUnsaved(bool force) {
     return false;
 }
 
-bool Store::retryUnsaved() {
+bool Store::retryNow() {
     const bool draftWritten = writeDraft();
     return landUnsaved(false) && draftWritten;
 }
@@ -1070,34 +1119,40 @@ void Store::rollBackRows() {
 
 // ---- The draft ---------------------------------------------------------------------------------
 
-bool Store::draftUnwritten() const {
-    return m_draftFd >= 0 && m_draftSerial != 0 &&
-           (m_draftHeaderStale || m_draftOnFile < m_draft.size() || m_draftCounted != m_draft.size());
-}
-
-// The lines the file lacks, then the header that counts them: a kill between the two leaves the
-// draft as the header last counted it.
+// The header when the draft is new, then the lines the file lacks as one chunk with its
+// trailer: a kill at any moment leaves the draft as its last whole chunk left it.
 bool Store::writeDraft() {
     if (!draftUnwritten()) return true;
     int e = 0;
-    while (e == 0 && m_draftOnFile < m_draft.size()) {
-        const ssize_t n = ::pwrite(m_draftFd, m_draft.data() + m_draftOnFile, m_draft.size() - m_draftOnFile,
-                                   static_cast<off_t>(kDraftHeaderSize + m_draftOnFile));
-        if (n > 0)
-            m_draftOnFile += static_cast<size_t>(n);
-        else if (n < 0 && errno != EINTR)
-            e = errno;
-        else if (n == 0)
-            e = EIO;
-    }
-    if (e == 0) {
-        const std::string header = draftHeader(m_draftSerial, m_draft.size());
+    if (m_draftHeaderStale) {
+        const std::string header = draftHeader(m_draftSerial);
         const ssize_t n = ::pwrite(m_draftFd, header.data(), header.size(), 0);
         if (n == static_cast<ssize_t>(header.size())) {
-            m_draftCounted = m_draft.size();
             m_draftHeaderStale = false;
+            m_draftFileEnd = kDraftHeaderSize;
+            m_draftOnFile = 0;
         } else {
             e = n < 0 ? errno : EIO;
+        }
+    }
+    if (e == 0 && m_draftOnFile < m_draft.size()) {
+        const std::string_view lines = std::string_view(m_draft).substr(m_draftOnFile);
+        m_chunk.assign(lines);
+        appendTrailer(m_chunk, m_draftSerial, m_draft.size(), fnv32(lines));
+        size_t done = 0;
+        while (e == 0 && done < m_chunk.size()) {
+            const ssize_t n = ::pwrite(m_draftFd, m_chunk.data() + done, m_chunk.size() - done,
+                                       static_cast<off_t>(m_draftFileEnd + done));
+            if (n > 0)
+                done += static_cast<size_t>(n);
+            else if (n < 0 && errno != EINTR)
+                e = errno;
+            else if (n == 0)
+                e = EIO;
+        }
+        if (e == 0) {
+            m_draftFileEnd += m_chunk.size();
+            m_draftOnFile = m_draft.size();
         }
     }
     if (e == 0) {
@@ -1154,7 +1209,6 @@ void Store::endDraft() {
     // The file keeps the lines until the next draft: its serial, once written as ended, makes
     // them a finished draft.
     m_draftOnFile = 0;
-    m_draftCounted = 0;
     m_draftHeaderStale = false;
     if (m_depth == 0) {
         if (m_db) m_endedUnsaved = true;

@@ -143,7 +143,7 @@ public:
     // nothing is unsaved.
     StoreProblem writeProblem() const;
     // Tries to write the unsaved changes, at most once a second; cheap when there are none.
-    bool retryUnsaved();
+    bool retryUnsaved() { return (!hasUnsavedChanges() && !draftUnwritten()) || retryNow(); }
     // A last attempt before the program ends, waiting up to `waitMs` for a busy file. True when
     // nothing is left unsaved.
     bool finish(int waitMs = 1000);
@@ -228,10 +228,15 @@ private:
     void keep(const std::string& key);
     bool landUnsaved(bool force);
     bool writeAll();
-    bool hasUnsavedChanges() const;
+    bool hasUnsavedChanges() const {
+        return !m_unsaved.empty() || m_firstUnsavedRow != INT64_MAX || m_dropUnsaved || m_endedUnsaved;
+    }
+    bool draftUnwritten() const {
+        return m_draftFd >= 0 && m_draftSerial != 0 && (m_draftHeaderStale || m_draftOnFile < m_draft.size());
+    }
+    bool retryNow();
     bool loadRows();
     bool loadDraft(std::string& error, StoreProblem& problem);
-    bool draftUnwritten() const;
     // Writes what the draft file lacks; false when it refuses.
     bool writeDraft();
     void rollBackRows();
@@ -268,16 +273,17 @@ private:
     sqlite3_stmt* m_dropRows = nullptr;
     sqlite3_stmt* m_setMeta = nullptr;
 
-    // The draft. Its file starts with a header of fixed size that names the draft's serial and
-    // how many bytes of lines after it are the draft's (with a check of both); what lies past
-    // them is left from longer drafts before and never read, so the file is never truncated. A
-    // new draft is one write of the header; lines are written, then the header that counts
-    // them. The file records the serial of the last draft ended (meta table): a draft whose
-    // serial is not above it is over.
+    // The draft. Its file starts with a header that names the draft's serial; then each write
+    // of lines is one chunk, the lines and a trailer that names the serial, the length of the
+    // draft's lines with them and a check of the chunk. A chunk counts only with its trailer,
+    // so a chunk written in part (or left from an earlier, longer draft) is never read, and
+    // the file is never truncated. The file records the serial of the last draft ended (meta
+    // table): a draft whose serial is not above it is over.
     std::string m_draft;
-    size_t m_draftOnFile = 0;       // bytes of m_draft written after the header
-    size_t m_draftCounted = 0;      // the length the file's header gives
+    size_t m_draftOnFile = 0;         // bytes of m_draft in chunks the file holds whole
+    size_t m_draftFileEnd = 0;        // where the next chunk goes
     bool m_draftHeaderStale = false;  // the file's header names another draft than this one
+    std::string m_chunk;              // the chunk being written, its room kept
     int m_draftFd = -1;
     int64_t m_draftSerial = 0;     // the current draft's, 0 when none was started
     int64_t m_nextDraftSerial = 1;

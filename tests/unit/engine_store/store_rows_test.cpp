@@ -243,28 +243,28 @@ TEST(StoreDraft, AnEndTheFileRefusesLeavesTheDraftForTheNextOpenUntilItIsWritten
     EXPECT_EQ(texts(*k), (std::vector<std::string>{"1:settled"}));
 }
 
-TEST(StoreDraft, OnlyWholeLinesItsHeaderCountsAreRead) {
+TEST(StoreDraft, OnlyWholeStepsOfTheDraftAreRead) {
     TempDir dir;
     {
         auto s = open(dir);
         s->startDraft();
-        s->addToDraft("a longer first line\n");
+        s->addToDraft("a longer first line\n#a line like a mark\n");
         s->addToDraft("second\n");
         s->startDraft();  // a shorter draft over the longer one
         s->addToDraft("whole\n");
-        s->addToDraft("next\n");
+        s->addToDraft("#next\n");
     }
     const std::string draftFile = dir.file("ddz.db-draft");
     const std::string bytes = readWholeFile(draftFile);
     engine::LogCapture log;
-    EXPECT_EQ(open(dir)->draft(), "whole\nnext\n") << "what is left of the longer draft is never read";
+    EXPECT_EQ(open(dir)->draft(), "whole\n#next\n") << "what is left of the longer draft is never read";
 
-    // A crash of the system may keep the header and lose the end of the lines it counts.
-    writeFile(draftFile, bytes.substr(0, bytes.find("next\n") + 2));
+    // A step written in part (a crash of the system, or a kill in the middle of a write that
+    // crosses a page) is dropped whole; the steps before it stay.
+    writeFile(draftFile, bytes.substr(0, bytes.find("#next\n") + 9));
     {
         auto s = open(dir);
         EXPECT_EQ(s->draft(), "whole\n");
-        EXPECT_TRUE(log.contains("lacks the end of its last line"));
         s->addToDraft("again\n");
     }
     EXPECT_EQ(open(dir)->draft(), "whole\nagain\n");
