@@ -21,7 +21,7 @@ int64_t storeGame(std::string text) {
         id = s.addRow(std::move(text));
         if (id == 0) return false;
         const auto& rows = s.rows();
-        if (rows.size() > kKept && !s.dropRowsBefore(rows[rows.size() - kKept].id)) return false;
+        if (rows.size() >= kKept + kDroppedAtOnce && !s.dropRowsBefore(rows[rows.size() - kKept].id)) return false;
         s.endDraft();
         return true;
     });

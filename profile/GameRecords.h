@@ -9,8 +9,10 @@
 // at any kill the profile holds either the settled game and its record, or neither and the
 // game in progress, which the table can put back (TableGame::resumeStoredGame).
 //
-// The last kKept records are kept; the oldest is dropped whole when a game beyond them is
-// stored. A record that cannot be read is skipped and named, never a reason to lose the rest.
+// At least the last kKept records are kept: once kDroppedAtOnce more have come, the oldest are
+// dropped whole down to kKept, in the group that stores the newest (fifty at a time: dropping
+// one each game would cost a page of the file at every settlement). A record that cannot be
+// read is skipped and named, never a reason to lose the rest.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +25,7 @@
 namespace record {
 
 inline constexpr size_t kKept = 500;
+inline constexpr size_t kDroppedAtOnce = 50;
 
 // ---- The game in progress (the table's recorder writes it) -------------------------------------
 
@@ -31,8 +34,8 @@ void startGame();
 // Whole lines of the game in progress, each ending in '\n'.
 void addToGame(std::string_view lines);
 // Stores the finished game's text as the newest record and ends the game in progress with it,
-// dropping the records beyond the last kKept, all in one group of writes (the caller's, when
-// called inside one). Returns the record's number, 0 when the group refused it.
+// dropping the oldest records as above, all in one group of writes (the caller's, when called
+// inside one). Returns the record's number, 0 when the group refused it.
 int64_t storeGame(std::string text);
 
 // The game in progress as stored (its lines), empty when none.

@@ -1,6 +1,7 @@
 #include "engine/core/Store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -207,6 +209,8 @@ constexpr const char* kDraftSuffix = "-draft";
 // header's over its serial's digits, a trailer's over the chunk's lines).
 constexpr size_t kDraftHeaderSize = 40;
 constexpr size_t kDraftTrailerSize = 52;
+// The room the draft file reserves on the disk, many times a long game's.
+constexpr size_t kDraftRoom = 64 * 1024;
 
 uint32_t fnv32(std::string_view text, uint32_t h = 2166136261u) {
     for (unsigned char c : text) {
@@ -688,6 +692,7 @@ Store::~Store() {
     sqlite3_finalize(m_insertRow);
     sqlite3_finalize(m_dropRows);
     sqlite3_finalize(m_setMeta);
+    unmapDraft();
     if (m_draftFd >= 0) ::close(m_draftFd);
     if (m_db) sqlite3_close(m_db);  // an open transaction rolls back here
     if (m_lockFd >= 0) ::close(m_lockFd);  // after the file is closed: the next owner finds it whole
@@ -796,6 +801,7 @@ bool Store::loadDraft(std::string& error, StoreProblem& problem) {
         got += static_cast<size_t>(n);
     }
     bytes.resize(got);
+    mapDraft(std::max(bytes.size(), kDraftRoom));
     m_nextDraftSerial = m_endedDraft + 1;
     if (bytes.empty()) return true;
     int64_t serial = 0;
@@ -1126,31 +1132,17 @@ bool Store::writeDraft() {
     int e = 0;
     if (m_draftHeaderStale) {
         const std::string header = draftHeader(m_draftSerial);
-        const ssize_t n = ::pwrite(m_draftFd, header.data(), header.size(), 0);
-        if (n == static_cast<ssize_t>(header.size())) {
+        if (putDraft(header.data(), header.size(), 0, e)) {
             m_draftHeaderStale = false;
             m_draftFileEnd = kDraftHeaderSize;
             m_draftOnFile = 0;
-        } else {
-            e = n < 0 ? errno : EIO;
         }
     }
     if (e == 0 && m_draftOnFile < m_draft.size()) {
         const std::string_view lines = std::string_view(m_draft).substr(m_draftOnFile);
         m_chunk.assign(lines);
         appendTrailer(m_chunk, m_draftSerial, m_draft.size(), fnv32(lines));
-        size_t done = 0;
-        while (e == 0 && done < m_chunk.size()) {
-            const ssize_t n = ::pwrite(m_draftFd, m_chunk.data() + done, m_chunk.size() - done,
-                                       static_cast<off_t>(m_draftFileEnd + done));
-            if (n > 0)
-                done += static_cast<size_t>(n);
-            else if (n < 0 && errno != EINTR)
-                e = errno;
-            else if (n == 0)
-                e = EIO;
-        }
-        if (e == 0) {
+        if (putDraft(m_chunk.data(), m_chunk.size(), m_draftFileEnd, e)) {
             m_draftFileEnd += m_chunk.size();
             m_draftOnFile = m_draft.size();
         }
@@ -1169,6 +1161,53 @@ bool Store::writeDraft() {
     m_draftError = describeErrno(e);
     m_draftProblem = classifyErrno(e);
     return false;
+}
+
+void Store::mapDraft(size_t size) {
+    size = (size + 4095) / 4096 * 4096;
+    // Reserved first: a page of a mapping the disk has no room for would kill the process at
+    // its first write.
+    if (::posix_fallocate(m_draftFd, 0, static_cast<off_t>(size)) != 0) return;
+    void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, m_draftFd, 0);
+    if (map == MAP_FAILED) return;
+    m_draftMap = static_cast<char*>(map);
+    m_draftMapSize = size;
+}
+
+void Store::unmapDraft() {
+    if (m_draftMap) ::munmap(m_draftMap, m_draftMapSize);
+    m_draftMap = nullptr;
+    m_draftMapSize = 0;
+}
+
+// Puts `size` bytes at `at` of the draft file. In the mapping, a chunk's last line (its trailer)
+// is copied only once the lines before it are: a process stopped between two instructions
+// never leaves a trailer in front of lines that are not there. A chunk that outgrows the room
+// gets more, or the file is written with pwrite from then on.
+bool Store::putDraft(const char* bytes, size_t size, size_t at, int& error) {
+    if (m_draftMap && at + size > m_draftMapSize) {
+        const size_t want = std::max(2 * m_draftMapSize, at + size + kDraftRoom);
+        unmapDraft();
+        mapDraft(want);
+    }
+    if (m_draftMap) {
+        const size_t last = size >= kDraftTrailerSize ? size - kDraftTrailerSize : 0;
+        std::memcpy(m_draftMap + at, bytes, last);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        std::memcpy(m_draftMap + at + last, bytes + last, size - last);
+        return true;
+    }
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(m_draftFd, bytes + done, size - done, static_cast<off_t>(at + done));
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            error = n == 0 ? EIO : errno;
+            return false;
+        }
+    }
+    return true;
 }
 
 void Store::startDraft() {

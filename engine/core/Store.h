@@ -284,6 +284,14 @@ private:
     size_t m_draftFileEnd = 0;        // where the next chunk goes
     bool m_draftHeaderStale = false;  // the file's header names another draft than this one
     std::string m_chunk;              // the chunk being written, its room kept
+    // The file mapped into memory, its room reserved on the disk: a step is then a copy into
+    // the system's own pages, no call at all. Null when the file system cannot reserve room or
+    // map the file, or the draft outgrew it; the draft is then written with pwrite.
+    char* m_draftMap = nullptr;
+    size_t m_draftMapSize = 0;
+    void mapDraft(size_t size);
+    void unmapDraft();
+    bool putDraft(const char* bytes, size_t size, size_t at, int& error);
     int m_draftFd = -1;
     int64_t m_draftSerial = 0;     // the current draft's, 0 when none was started
     int64_t m_nextDraftSerial = 1;

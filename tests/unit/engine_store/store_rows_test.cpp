@@ -281,8 +281,9 @@ TEST(StoreDraft, OnlyWholeStepsOfTheDraftAreRead) {
     EXPECT_EQ(open(dir)->draft(), "fresh\n");
 }
 
-// A disk that fills while a draft is written: the lines wait in memory, counted as unsaved, and
-// go to the file whole once there is room.
+// A disk that fills while a draft is written: the draft goes on in the room its file reserved;
+// a draft that outgrows it waits in memory, counted as unsaved, and goes to the file whole once
+// there is room.
 bool draftOnAFullDisk(const std::string& dir) {
     auto r = Store::openFolder(dir);
     if (!r) return false;
@@ -294,20 +295,23 @@ bool draftOnAFullDisk(const std::string& dir) {
     while (f && std::fwrite(filler.data(), 1, filler.size(), f) == filler.size() && std::fflush(f) == 0) {
     }
     if (f) std::fclose(f);
-    const std::string big(8192, 'y');
+    s.addToDraft("second\n");
+    if (s.unsaved() != 0) return false;  // in the reserved room
+    const std::string big(100000, 'y');
     s.addToDraft(big + "\n");
     if (s.unsaved() != 1 || s.writeProblem() != engine::StoreProblem::NoSpace) return false;
-    if (s.draft() != "first\n" + big + "\n") return false;
+    if (s.draft() != "first\nsecond\n" + big + "\n") return false;
     std::remove((dir + "/filler").c_str());
     if (!s.retryUnsaved() || s.unsaved() != 0) return false;
+    s.addToDraft("last\n");
     r.store.reset();
     auto again = Store::openFolder(dir);
-    return again && again.store->draft() == "first\n" + big + "\n";
+    return again && again.store->draft() == "first\nsecond\n" + big + "\nlast\n";
 }
 
 TEST(StoreDraft, LinesADiskThatIsFullRefusesAreKeptAndWrittenLater) {
     TempDir dir;
-    const int status = inPrivateMount(dir.path(), "size=256k", draftOnAFullDisk);
+    const int status = inPrivateMount(dir.path(), "size=512k", draftOnAFullDisk);
     if (status == 77) GTEST_SKIP() << "no right to mount a small file system here";
     EXPECT_EQ(status, 0);
 }

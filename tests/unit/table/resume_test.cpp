@@ -191,16 +191,24 @@ TEST(GameRecords, EachRecordIsItsGameLogLineForLineAfterItsOwnFirstLine) {
     t.setEvents(nullptr);
 }
 
-TEST(GameRecords, TheLast500AreKeptAndAnOlderOneIsDroppedWhole) {
+TEST(GameRecords, AtLeastTheLast500AreKeptAndOlderOnesAreDroppedWhole) {
     testkit::TableRig rig;
-    const std::string game = "{\"event\":\"record\",\"format\":1,\"date\":1,\"level\":0,\"replay\":false,\"props\":[]}\n";
-    record::startGame();
-    record::addToGame(game);
-    for (int i = 0; i < 502; ++i) ASSERT_EQ(record::storeGame(game), i + 1);
-    EXPECT_EQ(record::count(), 500u);
-    EXPECT_EQ(engine::Store::current().rows().front().id, 3);
-    EXPECT_EQ(engine::Store::current().rows().back().text, game);
-    EXPECT_FALSE(record::hasGameInProgress());
+    auto game = [](int n) {
+        return "{\"event\":\"record\",\"format\":1,\"date\":" + std::to_string(n) +
+               ",\"level\":0,\"replay\":false,\"props\":[]}\n";
+    };
+    for (int i = 1; i <= 549; ++i) {
+        record::startGame();
+        record::addToGame(game(i));
+        ASSERT_EQ(record::storeGame(game(i)), i);
+        EXPECT_FALSE(record::hasGameInProgress());
+    }
+    EXPECT_EQ(record::count(), 549u) << "fifty more than 500 before the oldest go";
+    EXPECT_EQ(record::storeGame(game(550)), 550);
+    ASSERT_EQ(record::count(), 500u);
+    EXPECT_EQ(engine::Store::current().rows().front().id, 51);
+    EXPECT_EQ(engine::Store::current().rows().front().text, game(51)) << "dropped whole, the rest as they were";
+    EXPECT_EQ(engine::Store::current().rows().back().text, game(550));
 }
 
 TEST(Resume, EveryStoredMomentComesBackAsItWasAndSettlesOnce) {
