@@ -231,7 +231,7 @@ TEST(SelfplayCli, ADiskThatFillsIsReportedAndNeverTakenForSuccess) {
     const std::string play = kSelfplay + " --bare --start 1700000000 --profile " + dir;
     // One line per level: "level STATUS PROFILE-JSON MESSAGE".
     const std::string script =
-        "mount -t tmpfs -o size=2m tmpfs " + dir + " || exit 99; for c in $(seq 490 506); do rm -f " + dir + "/*; " +
+        "mount -t tmpfs -o size=2m tmpfs " + dir + " || exit 99; for c in $(seq 424 4 488); do rm -f " + dir + "/*; " +
         play + " --games 1 >/dev/null; dd if=/dev/zero of=" + dir + "/fill bs=4k count=$c 2>/dev/null; " + play +
         " --games 50 >/dev/null 2>" + out + "/err; s=$?; rm " + dir + "/fill; echo level $s $(" + kProfile +
         " show --profile " + dir + " | tr -d \"\\n \") $(tr \"\\n\" \" \" < " + out + "/err); done";
