@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "table/GameLog.h"
 #include "table/TimerKeys.h"
 #include "testkit/RecordingTable.h"
+#include "testkit/RefusingStore.h"
 
 namespace {
 
@@ -371,6 +374,80 @@ TEST(Resume, TheObserverHearsTheStoredGameThenTheRestAndTheLogNumbersGoOn) {
     EXPECT_EQ(log.lines.back().rfind(R"({"event":"deck")", 0), 0u);
     EXPECT_EQ(log.lines[log.lines.size() - 2].rfind(R"({"event":"game","index":2,)", 0), 0u) << "numbered after it";
     t.setEvents(nullptr);
+}
+
+TEST(Resume, TheRedealAbandonsAResumedGameAsAnyOther) {
+    const std::vector<Moment> moments = momentsOf(1, 1700000450);
+    const Moment& moment = moments[moments.size() / 2];
+    testkit::TableRig rig(1800000000);
+    engine::Store::current().startDraft();
+    engine::Store::current().addToDraft(moment.stored);
+    Table t(rig);
+    ASSERT_TRUE(t.resumeStoredGame());
+    ASSERT_TRUE(t.canRedeal());
+    ASSERT_TRUE(t.usePropsById(TableGame::kPropRedeal));
+    EXPECT_EQ(t.m_nGameState, -2);
+    EXPECT_EQ(record::gameInProgressText().find(moment.stored), std::string::npos) << "the resumed game is dropped";
+    ASSERT_TRUE(playToTheEnd(rig, t));
+    const record::Records records = record::load();
+    ASSERT_EQ(records.games.size(), 1u) << "only the new deal is recorded";
+    EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 1);
+}
+
+// The profile's file refuses writes from the middle of a game on (another program holds its
+// lock): the game goes on, its steps still go to the game in progress, and a kill before the
+// file takes the settlement puts the game back at its last step, to be settled once.
+TEST(Resume, AGamePlayedOnWhileTheFileRefusesComesBackFromWhatWasStored) {
+    std::string killedAt;
+    std::string folder;
+    {
+        testkit::TableRig rig(1700000900);
+        testkit::RefusingStore file;
+        ASSERT_TRUE(file.store);
+        Table t(rig);
+        t._GameReady();
+        for (int steps = 0; t.m_nGameState != 0 && steps < 1000; ++steps) {
+            seat0(t);
+            rig.advance(0.5);
+        }
+        ASSERT_EQ(t.m_nGameState, 0);
+        ASSERT_TRUE(file.hold());
+        ASSERT_TRUE(playToTheEnd(rig, t));  // settled in memory only
+        EXPECT_GT(file.store->unsaved(), 0u);
+        EXPECT_EQ(file.inFile("key_win", 0) + file.inFile("key_lose", 0), 0);
+        killedAt = record::gameInProgressText();
+        EXPECT_TRUE(killedAt.empty()) << "ended in memory";
+        // The process is killed now: its files, as they are, in another folder.
+        folder = std::filesystem::temp_directory_path() / ("ddz-refused-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (const char* name : {"ddz.db", "ddz.db-wal", "ddz.db-draft"})
+            if (std::filesystem::exists(std::filesystem::path(file.file()).parent_path() / name))
+                std::filesystem::copy_file(std::filesystem::path(file.file()).parent_path() / name,
+                                           std::filesystem::path(folder) / name);
+        file.release();
+    }
+    testkit::TableRig rig(1800000000);
+    auto opened = engine::Store::openFolder(folder);
+    ASSERT_TRUE(opened) << opened.error;
+    engine::Store::setCurrent(opened.store.get());
+    ASSERT_TRUE(record::hasGameInProgress());
+    record::Game stored;
+    std::string why;
+    ASSERT_TRUE(record::readGameInProgress(stored, why)) << why;
+    EXPECT_EQ(stored.events.back().kind, record::Kind::Play) << "every step up to the last play";
+    EXPECT_EQ(record::count(), 0u);
+    {
+        Table t(rig);
+        ASSERT_TRUE(t.resumeStoredGame());
+        EXPECT_EQ(t.m_nGameState, 1) << "a hand is empty: settled as it comes back";
+        EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 1);
+        EXPECT_EQ(record::count(), 1u);
+        EXPECT_FALSE(record::hasGameInProgress());
+    }
+    engine::Store::setCurrent(rig.store.get());
+    opened.store.reset();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(DealAgain, DealsTheStoredDeckWithTheSameFirstBidderAndIsMarkedAsAReplay) {
