@@ -309,13 +309,17 @@ TEST(SelfplayKill, AKilledRunLeavesAProfileTheRecordsAccountForAndItsGameComesBa
         const bool inProgress = printed.lastInProgress();
         const size_t settled = printed.games.size() - (inProgress ? 1 : 0);
         const Figures figures = figuresOfProfile(profile);
-        if (settled > 0) EXPECT_EQ(figures, figuresOfEnd(printed.games[settled - 1].back()));
+        if (settled > 0) {
+            EXPECT_EQ(figures, figuresOfEnd(printed.games[settled - 1].back()));
+        }
         expectChained(printed);
         const std::vector<std::vector<std::string>> logged = gamesOfLog(e2e::readFile(log));
         for (const auto& loggedGame : logged) {
             if (!isEnd(loggedGame.back())) continue;  // the log's tail is lost with the process
             for (size_t g = 0; g < settled; ++g)
-                if (printed.games[g][1] == loggedGame[0]) EXPECT_EQ(logLines(printed.games[g]), loggedGame);
+                if (printed.games[g][1] == loggedGame[0]) {
+                    EXPECT_EQ(logLines(printed.games[g]), loggedGame);
+                }
         }
         std::vector<std::string> stored;
         if (inProgress) stored = logLines(printed.games.back());
@@ -344,14 +348,18 @@ TEST(SelfplayKill, AKilledRunLeavesAProfileTheRecordsAccountForAndItsGameComesBa
         EXPECT_FALSE(after.lastInProgress());
         EXPECT_EQ(logLines(after.games.back()), nextLog) << "the game settled once, its record its log";
         EXPECT_EQ(figuresOfProfile(profile), figuresOfEnd(nextLog.back()));
-        if (after.games.size() == 2 && settled > 0) EXPECT_EQ(after.games[0], printed.games[settled - 1]);
+        if (after.games.size() == 2 && settled > 0) {
+            EXPECT_EQ(after.games[0], printed.games[settled - 1]);
+        }
         ++lastNumber;
         if (::testing::Test::HasFailure()) break;
     }
     std::printf("%d kills: %d games in progress came back (%d of them over already), %d between games\n", rounds,
                 resumed, resumedOver, fresh);
     if (!memory.empty()) std::filesystem::remove_all(memory);
-    if (rounds >= 20) EXPECT_GT(resumed, 0) << "no kill landed in the middle of a game";
+    if (rounds >= 20) {
+        EXPECT_GT(resumed, 0) << "no kill landed in the middle of a game";
+    }
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ protected:
     }
     void TearDown() override { Store::setCurrent(nullptr); }
 
-    // Draws the scene, keeps the frame when asked to, and says how many pixels it lit.
+    // Draws the scene, and keeps the frame when asked to.
     void draw(const char* name) {
         Director& d = Director::instance();
         d.setFrameSize(platform->frameSize());
@@ -86,8 +86,9 @@ protected:
         d.setRenderer(nullptr);
         std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> frame(platform->sdlRenderer().readPixels(), &SDL_FreeSurface);
         ASSERT_TRUE(frame);
-        if (const char* dir = std::getenv("DDZ_SCREENSHOTS"))
+        if (const char* dir = std::getenv("DDZ_SCREENSHOTS")) {
             EXPECT_EQ(IMG_SavePNG(frame.get(), (std::string(dir) + "/" + name + ".png").c_str()), 0) << IMG_GetError();
+        }
     }
 
     std::unique_ptr<SdlPlatform> platform;

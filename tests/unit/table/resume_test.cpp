@@ -241,7 +241,9 @@ TEST(Resume, EveryStoredMomentComesBackAsItWasAndSettlesOnce) {
         if (now.gameState >= -1) {
             if (now.current == 0) {
                 ++humanTurns;
-                if (now.gameState == -1) EXPECT_TRUE(t.scoreButtonsShown()) << "the human's bid buttons show at once";
+                if (now.gameState == -1) {
+                    EXPECT_TRUE(t.scoreButtonsShown()) << "the human's bid buttons show at once";
+                }
                 if (now.gameState == 0) {
                     rig.advance(0.6);
                     EXPECT_TRUE(t.playButtonsShown() || t.m_nCurrentPerson != 0) << "the human's play buttons show";
@@ -468,7 +470,9 @@ TEST(DealAgain, DealsTheStoredDeckWithTheSameFirstBidderAndIsMarkedAsAReplay) {
     EXPECT_EQ(t.m_nCurrentPerson, bidStart->seat);
     EXPECT_TRUE(t.m_bLucky);
     ASSERT_TRUE(playToTheEnd(rig, t));
-    const record::Game& replayed = record::load().games.at(0);
+    const record::Records records = record::load();
+    ASSERT_EQ(records.games.size(), 1u);
+    const record::Game& replayed = records.games[0];
     EXPECT_TRUE(replayed.header.replay);
     EXPECT_TRUE(std::find(replayed.header.props.begin(), replayed.header.props.end(), TableGame::kPropLuckyCard) ==
                 replayed.header.props.end());
