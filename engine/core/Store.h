@@ -179,18 +179,20 @@ public:
     // ---- The draft ---------------------------------------------------------------------------
     // Text the program keeps as it goes, line by line, so that a process killed at any moment
     // finds it again at the next open (the game being played). It lives in a file of its own
-    // beside the store ("ddz.db-draft") and is not part of the groups: every addToDraft writes
-    // its lines to that file at once, without syncing it to the disk. A line is therefore kept
-    // through a kill of the process as soon as the call returns (the system has it), but a
-    // crash of the system or a power cut may lose the latest lines; the store's file is never
-    // at risk, and a line written in part is dropped at the next open, never read.
+    // beside the store ("ddz.db-draft") and is not part of the groups: every addToDraft puts
+    // its lines into that file at once (into its pages mapped in memory, or with a write),
+    // without syncing it to the disk. A line is therefore kept through a kill of the process as
+    // soon as the call returns (the system has it), but a crash of the system or a power cut
+    // may lose the latest calls' lines; the store's file is never at risk, and the lines of a
+    // call written in part are dropped at the next open, never read.
     //
     // A draft ends with the group of writes that stores what it became: endDraft() inside
     // transaction(). Once that group is in the file the draft is gone, at whatever moment the
     // process is killed afterwards; a draft whose group was never written (the process killed
-    // before, or the file refusing it) is still there at the next open. A draft line the draft
-    // file refuses (a full disk) is kept in memory and written at the next addToDraft or
-    // retryUnsaved(), and counts as unsaved meanwhile.
+    // before, or the file refusing it) is still there at the next open. The draft file reserves
+    // room on the disk for many games at the open, so a disk that fills does not stop it; a
+    // line it cannot take (a draft that outgrew that room on a full disk) is kept in memory and
+    // written at the next addToDraft or retryUnsaved(), and counts as unsaved meanwhile.
     //
     // The current draft: its lines, each ending in '\n'; empty when there is none. At the open,
     // what an earlier run left unended.
