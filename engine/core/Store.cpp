@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -185,14 +186,18 @@ std::string describeWriteFailure(sqlite3* db, int rc, const std::string& folder)
     return why;
 }
 
-// The columns of the tables, as the store creates them: the values, the rows and the store's own
-// bookkeeping (the next row's number, the last draft ended).
+// The columns of the tables, as the store creates them: the values, and the rows. A row lives in
+// a slot; a row dropped stays in its slot, below the mark of the rows dropped, until a new row
+// takes the slot: adding a row then rewrites the one page of its slot, and dropping rows writes
+// nothing but the mark.
 constexpr const char* kKvShape = "key:TEXT:1:1,kind:TEXT:1:0,value::1:0";
-constexpr const char* kRowsShape = "id:INTEGER:0:1,text:TEXT:1:0";
-constexpr const char* kMetaShape = "key:TEXT:1:1,value:INTEGER:1:0";
-constexpr const char* kCreateRowsAndMeta =
-    "CREATE TABLE IF NOT EXISTS rows (id INTEGER PRIMARY KEY, text TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;";
+constexpr const char* kRowsShape = "slot:INTEGER:0:1,id:INTEGER:1:0,text:TEXT:1:0";
+constexpr const char* kCreateRows =
+    "CREATE TABLE IF NOT EXISTS rows (slot INTEGER PRIMARY KEY, id INTEGER NOT NULL, text TEXT NOT NULL);";
+// The store's own marks, kept among the values, where a settlement's page is written anyway;
+// the leading control character keeps them apart from every key a caller can give.
+constexpr std::string_view kDropMark = "\x01rows dropped below";
+constexpr std::string_view kEndedMark = "\x01draft ended";
 
 // The columns of a table as "name:type:notnull:pk,...", in order.
 int tableShape(sqlite3* db, const char* table, std::string& text) {
@@ -205,22 +210,29 @@ int tableShape(sqlite3* db, const char* table, std::string& text) {
 constexpr const char* kDraftSuffix = "-draft";
 
 // The draft file's header, "ddz-draft SERIAL CHECK\n", and each chunk's trailer,
-// "#SERIAL LENGTH CHECK\n": numbers in 20 digits, checks as 8 hex digits of FNV-1a (the
-// header's over its serial's digits, a trailer's over the chunk's lines).
+// "#SERIAL LENGTH CHECK\n": numbers in 20 digits, checks as 8 hex digits of a hash of eight
+// bytes at a time (the header's over its serial's digits, a trailer's over the chunk's lines).
 constexpr size_t kDraftHeaderSize = 40;
 constexpr size_t kDraftTrailerSize = 52;
 // The room the draft file reserves on the disk, many times a long game's.
 constexpr size_t kDraftRoom = 64 * 1024;
 
-uint32_t fnv32(std::string_view text, uint32_t h = 2166136261u) {
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 16777619u;
+uint32_t fnv32(std::string_view text) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        h = (h ^ word) * 0x100000001B3ull;
+        h ^= h >> 29;
     }
-    return h;
+    for (; i < text.size(); ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 0x100000001B3ull;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
 }
 
-void appendDigits(std::string& out, uint64_t value, int width) {
+template <typename Out>
+void appendDigits(Out& out, uint64_t value, int width) {
     char digits[20];
     for (int i = width - 1; i >= 0; --i) {
         digits[i] = static_cast<char>('0' + value % 10);
@@ -229,7 +241,8 @@ void appendDigits(std::string& out, uint64_t value, int width) {
     out.append(digits, static_cast<size_t>(width));
 }
 
-void appendHex(std::string& out, uint32_t value) {
+template <typename Out>
+void appendHex(Out& out, uint32_t value) {
     static constexpr char kHex[] = "0123456789abcdef";
     for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xf];
 }
@@ -267,7 +280,8 @@ bool readDraftHeader(std::string_view bytes, int64_t& serial) {
     return true;
 }
 
-void appendTrailer(std::string& out, int64_t serial, size_t length, uint32_t check) {
+template <typename Out>
+void appendTrailer(Out& out, int64_t serial, size_t length, uint32_t check) {
     out += '#';
     appendDigits(out, static_cast<uint64_t>(serial), 20);
     out += ' ';
@@ -276,6 +290,20 @@ void appendTrailer(std::string& out, int64_t serial, size_t length, uint32_t che
     appendHex(out, check);
     out += '\n';
 }
+
+// A trailer's text, built on the stack.
+struct TrailerText {
+    char text[kDraftTrailerSize];
+    size_t size = 0;
+    TrailerText& operator+=(char c) {
+        text[size++] = c;
+        return *this;
+    }
+    void append(const char* from, size_t n) {
+        std::memcpy(text + size, from, n);
+        size += n;
+    }
+};
 
 // Whether `line` (its newline included) is the trailer of `chunk` in draft `serial` whose lines
 // come to `length` bytes with it.
@@ -390,20 +418,18 @@ struct StoreOpener {
         }
         migrate = version == 1;
         if (migrate) return OpenStatus::Ok;
-        for (const auto& [table, shape] : {std::pair{"rows", kRowsShape}, std::pair{"meta", kMetaShape}}) {
-            if ((rc = tableShape(db, table, text)) != SQLITE_OK) return fail(db, rc, "cannot read");
-            if (text != shape) {
-                why = std::string("not a settings store (its table of ") + table + " has another shape)";
-                return OpenStatus::NotAStore;
-            }
+        if ((rc = tableShape(db, "rows", text)) != SQLITE_OK) return fail(db, rc, "cannot read");
+        if (text != kRowsShape) {
+            why = "not a settings store (its table of rows has another shape)";
+            return OpenStatus::NotAStore;
         }
         return OpenStatus::Ok;
     }
 
-    // Schema 1 held the values alone; schema 2 adds the rows and the store's bookkeeping. One
-    // transaction, the version number included: a kill leaves the file at 1 or at 2.
+    // Schema 1 held the values alone; schema 2 adds the rows. One transaction, the version number
+    // included: a kill leaves the file at 1 or at 2.
     OpenStatus moveForward(Store& s) {
-        const std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateRowsAndMeta + "PRAGMA user_version=2;COMMIT;";
+        const std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateRows + "PRAGMA user_version=2;COMMIT;";
         static_assert(kSchemaVersion == 2, "a new schema needs its step here");
         if (!s.exec(sql.c_str())) {
             const int err = sqlite3_errcode(s.m_db);
@@ -422,6 +448,10 @@ struct StoreOpener {
         if (rc != SQLITE_OK) return fail(s->m_db, rc, "cannot open");
         // Short: a busy file makes a write wait for the next retry, never the frame.
         sqlite3_busy_timeout(s->m_db, kBusyWaitMs);
+        // The file grows a quarter of a megabyte at a time: a game's record then costs its pages,
+        // not a change of the file's size at each settlement, which every sync would carry.
+        int chunk = 256 * 1024;
+        sqlite3_file_control(s->m_db, "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
         if (sqlite3_db_readonly(s->m_db, "main") == 1) return fail(s->m_db, SQLITE_READONLY, "cannot write");
         bool fresh = false;
         bool migrate = false;
@@ -436,7 +466,7 @@ struct StoreOpener {
             const std::string schema =
                 std::string("BEGIN IMMEDIATE;"
                             "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID;") +
-                kCreateRowsAndMeta +
+                kCreateRows +
                 "PRAGMA application_id=1145330225;"
                 "PRAGMA user_version=2;"
                 "COMMIT;";
@@ -466,10 +496,8 @@ struct StoreOpener {
                                 -1, &s->m_upsert, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(s->m_db, "DELETE FROM kv WHERE key = ?1", -1, &s->m_delete, nullptr);
         if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(s->m_db, "INSERT OR REPLACE INTO rows(id, text) VALUES(?1, ?2)", -1, &s->m_insertRow, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(s->m_db, "DELETE FROM rows WHERE id < ?1", -1, &s->m_dropRows, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(s->m_db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)", -1, &s->m_setMeta, nullptr);
+            rc = sqlite3_prepare_v2(s->m_db, "INSERT OR REPLACE INTO rows(slot, id, text) VALUES(?1, ?2, ?3)", -1,
+                                    &s->m_insertRow, nullptr);
         if (rc != SQLITE_OK) return fail(s->m_db, rc, "not a settings store");
         if (!s->loadAll()) return fail(s->m_db, sqlite3_errcode(s->m_db), "cannot read values");
         if (!s->loadRows()) return fail(s->m_db, sqlite3_errcode(s->m_db), "cannot read rows");
@@ -690,8 +718,6 @@ Store::~Store() {
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_delete);
     sqlite3_finalize(m_insertRow);
-    sqlite3_finalize(m_dropRows);
-    sqlite3_finalize(m_setMeta);
     unmapDraft();
     if (m_draftFd >= 0) ::close(m_draftFd);
     if (m_db) sqlite3_close(m_db);  // an open transaction rolls back here
@@ -734,35 +760,44 @@ bool Store::loadAll() {
             log("settings store: value of unknown kind for key %s ignored", key ? key : "");
             continue;
         }
-        m_values[std::string(key ? key : "", static_cast<size_t>(keyLen))] = e;
+        const std::string_view name(key ? key : "", static_cast<size_t>(keyLen));
+        if (name == kDropMark) {
+            m_dropBelow = e.i;
+        } else if (name == kEndedMark) {
+            m_endedDraft = e.i;
+        } else if (!name.empty() && name[0] == '\x01') {
+            continue;  // a mark of a later version of the store
+        } else {
+            m_values[std::string(name)] = e;
+        }
     }
     sqlite3_finalize(st);
     return rc == SQLITE_DONE;
 }
 
+// Rows at or above the mark are the store's rows; the slots of those below are free.
 bool Store::loadRows() {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT key, value FROM meta", -1, &st, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_prepare_v2(m_db, "SELECT slot, id, text FROM rows ORDER BY id", -1, &st, nullptr) != SQLITE_OK)
+        return false;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        const int64_t value = sqlite3_column_int64(st, 1);
-        if (key && std::strcmp(key, "next_row") == 0) m_nextRowId = std::max<int64_t>(m_nextRowId, value);
-        if (key && std::strcmp(key, "draft_ended") == 0) m_endedDraft = value;
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) return false;
-    if (sqlite3_prepare_v2(m_db, "SELECT id, text FROM rows ORDER BY id", -1, &st, nullptr) != SQLITE_OK) return false;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const int64_t id = sqlite3_column_int64(st, 0);
-        // Whatever the row holds is read as its bytes: what they mean is the caller's to judge.
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_blob(st, 1));
-        const int n = sqlite3_column_bytes(st, 1);
-        m_rows.push_back(Row{id, std::string(text ? text : "", static_cast<size_t>(n))});
+        const int64_t slot = sqlite3_column_int64(st, 0);
+        const int64_t id = sqlite3_column_int64(st, 1);
         m_nextRowId = std::max(m_nextRowId, id + 1);
+        m_nextSlot = std::max(m_nextSlot, slot + 1);
+        if (id < m_dropBelow) {
+            m_freeSlots.push_back(slot);
+            continue;
+        }
+        // Whatever the row holds is read as its bytes: what they mean is the caller's to judge.
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_blob(st, 2));
+        const int n = sqlite3_column_bytes(st, 2);
+        m_rows.push_back(Row{id, std::string(text ? text : "", static_cast<size_t>(n))});
+        m_slots.push_back(slot);
     }
     sqlite3_finalize(st);
-    m_dropBelow = m_rows.empty() ? m_nextRowId : m_rows.front().id;
+    m_dropBelow = std::min(m_dropBelow, m_rows.empty() ? m_nextRowId : m_rows.front().id);
     return rc == SQLITE_DONE;
 }
 
@@ -948,24 +983,20 @@ bool Store::writeAll() {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
     };
-    if (rc == SQLITE_OK && m_dropUnsaved) {
-        sqlite3_bind_int64(m_dropRows, 1, m_dropBelow);
-        step(m_dropRows);
+    // The rows the file lacks, each into its slot (a slot freed by a drop is taken over whole).
+    for (size_t i = m_rows.size(); rc == SQLITE_OK && i-- > 0 && m_rows[i].id >= m_firstUnsavedRow;) {
+        sqlite3_bind_int64(m_insertRow, 1, m_slots[i]);
+        sqlite3_bind_int64(m_insertRow, 2, m_rows[i].id);
+        sqlite3_bind_text(m_insertRow, 3, m_rows[i].text.data(), static_cast<int>(m_rows[i].text.size()), SQLITE_STATIC);
+        step(m_insertRow);
     }
-    const bool rowsUnsaved = m_firstUnsavedRow != INT64_MAX;
-    if (rowsUnsaved) {
-        for (auto it = m_rows.rbegin(); rc == SQLITE_OK && it != m_rows.rend() && it->id >= m_firstUnsavedRow; ++it) {
-            sqlite3_bind_int64(m_insertRow, 1, it->id);
-            sqlite3_bind_text(m_insertRow, 2, it->text.data(), static_cast<int>(it->text.size()), SQLITE_STATIC);
-            step(m_insertRow);
-        }
-    }
-    const std::pair<const char*, int64_t> meta[] = {{"next_row", m_nextRowId}, {"draft_ended", m_endedDraft}};
+    const std::pair<std::string_view, int64_t> marks[] = {{kDropMark, m_dropBelow}, {kEndedMark, m_endedDraft}};
     for (int i = 0; i < 2 && rc == SQLITE_OK; ++i) {
-        if (i == 0 ? !rowsUnsaved && !m_dropUnsaved : !m_endedUnsaved) continue;
-        sqlite3_bind_text(m_setMeta, 1, meta[i].first, -1, SQLITE_STATIC);
-        sqlite3_bind_int64(m_setMeta, 2, meta[i].second);
-        step(m_setMeta);
+        if (i == 0 ? !m_dropUnsaved : !m_endedUnsaved) continue;
+        sqlite3_bind_text(m_upsert, 1, marks[i].first.data(), static_cast<int>(marks[i].first.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_upsert, 2, "i", 1, SQLITE_STATIC);
+        sqlite3_bind_int64(m_upsert, 3, marks[i].second);
+        step(m_upsert);
     }
     if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
@@ -1033,6 +1064,8 @@ void Store::begin() {
     m_groupFirstRow = m_nextRowId;
     m_groupDropped.clear();
     m_groupDropBelow = m_dropBelow;
+    m_groupFreeSlots = m_freeSlots;
+    m_groupNextSlot = m_nextSlot;
     m_groupEndedDraft = false;
 }
 
@@ -1082,7 +1115,15 @@ bool Store::flush() {
 int64_t Store::addRow(std::string text) {
     if (m_depth > 0 && m_failed) return 0;
     const int64_t id = m_nextRowId++;
+    int64_t slot;
+    if (!m_freeSlots.empty()) {
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+    } else {
+        slot = m_nextSlot++;
+    }
     m_rows.push_back(Row{id, std::move(text)});
+    m_slots.push_back(slot);
     if (m_depth == 0) {
         if (m_db) m_firstUnsavedRow = std::min(m_firstUnsavedRow, id);
         landUnsaved(false);
@@ -1095,8 +1136,10 @@ bool Store::dropRowsBefore(int64_t id) {
     id = std::min(id, m_nextRowId);  // the rows added later are not dropped by this call
     if (id <= m_dropBelow) return true;
     while (!m_rows.empty() && m_rows.front().id < id) {
-        if (m_depth > 0) m_groupDropped.push_back(std::move(m_rows.front()));
+        if (m_depth > 0) m_groupDropped.push_back({std::move(m_rows.front()), m_slots.front()});
+        m_freeSlots.push_back(m_slots.front());
         m_rows.pop_front();
+        m_slots.pop_front();
     }
     m_dropBelow = id;
     if (m_depth == 0) {
@@ -1108,9 +1151,17 @@ bool Store::dropRowsBefore(int64_t id) {
 
 // The group's rows go, the rows it dropped come back, and the draft it ended with them.
 void Store::rollBackRows() {
-    while (!m_rows.empty() && m_rows.back().id >= m_groupFirstRow) m_rows.pop_back();
-    for (auto it = m_groupDropped.rbegin(); it != m_groupDropped.rend(); ++it)
-        if (it->id < m_groupFirstRow) m_rows.push_front(std::move(*it));
+    while (!m_rows.empty() && m_rows.back().id >= m_groupFirstRow) {
+        m_rows.pop_back();
+        m_slots.pop_back();
+    }
+    for (auto it = m_groupDropped.rbegin(); it != m_groupDropped.rend(); ++it) {
+        if (it->first.id >= m_groupFirstRow) continue;
+        m_rows.push_front(std::move(it->first));
+        m_slots.push_front(it->second);
+    }
+    m_freeSlots = m_groupFreeSlots;
+    m_nextSlot = m_groupNextSlot;
     m_nextRowId = m_groupFirstRow;
     m_dropBelow = m_groupDropBelow;
     if (m_groupEndedDraft) {
@@ -1132,7 +1183,7 @@ bool Store::writeDraft() {
     int e = 0;
     if (m_draftHeaderStale) {
         const std::string header = draftHeader(m_draftSerial);
-        if (putDraft(header.data(), header.size(), 0, e)) {
+        if (putDraft(header, {}, 0, e)) {
             m_draftHeaderStale = false;
             m_draftFileEnd = kDraftHeaderSize;
             m_draftOnFile = 0;
@@ -1140,10 +1191,10 @@ bool Store::writeDraft() {
     }
     if (e == 0 && m_draftOnFile < m_draft.size()) {
         const std::string_view lines = std::string_view(m_draft).substr(m_draftOnFile);
-        m_chunk.assign(lines);
-        appendTrailer(m_chunk, m_draftSerial, m_draft.size(), fnv32(lines));
-        if (putDraft(m_chunk.data(), m_chunk.size(), m_draftFileEnd, e)) {
-            m_draftFileEnd += m_chunk.size();
+        TrailerText trailer;
+        appendTrailer(trailer, m_draftSerial, m_draft.size(), fnv32(lines));
+        if (putDraft(lines, std::string_view(trailer.text, trailer.size), m_draftFileEnd, e)) {
+            m_draftFileEnd += lines.size() + trailer.size;
             m_draftOnFile = m_draft.size();
         }
     }
@@ -1165,9 +1216,19 @@ bool Store::writeDraft() {
 
 void Store::mapDraft(size_t size) {
     size = (size + 4095) / 4096 * 4096;
-    // Reserved first: a page of a mapping the disk has no room for would kill the process at
-    // its first write.
-    if (::posix_fallocate(m_draftFd, 0, static_cast<off_t>(size)) != 0) return;
+    // Room taken first: a page of a mapping the disk has no room for would kill the process at
+    // its first write. Taken by writing it (zeros past the file's end), not by reserving it:
+    // pages written in place then cost the disk nothing more, where reserved pages would be
+    // allocated again as they are written, and each sync of the store would wait for them.
+    struct stat st {};
+    if (::fstat(m_draftFd, &st) != 0) return;
+    const std::string zeros(64 * 1024, '\0');
+    for (size_t at = static_cast<size_t>(st.st_size); at < size;) {
+        const size_t n = std::min(zeros.size(), size - at);
+        const ssize_t done = ::pwrite(m_draftFd, zeros.data(), n, static_cast<off_t>(at));
+        if (done <= 0) return;
+        at += static_cast<size_t>(done);
+    }
     void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, m_draftFd, 0);
     if (map == MAP_FAILED) return;
     m_draftMap = static_cast<char*>(map);
@@ -1180,30 +1241,35 @@ void Store::unmapDraft() {
     m_draftMapSize = 0;
 }
 
-// Puts `size` bytes at `at` of the draft file. In the mapping, a chunk's last line (its trailer)
-// is copied only once the lines before it are: a process stopped between two instructions
-// never leaves a trailer in front of lines that are not there. A chunk that outgrows the room
-// gets more, or the file is written with pwrite from then on.
-bool Store::putDraft(const char* bytes, size_t size, size_t at, int& error) {
+// Puts `bytes` and then `last` at `at` of the draft file. In the mapping, `last` (a chunk's
+// trailer) is copied only once `bytes` are: a process stopped between two instructions never
+// leaves a trailer in front of lines that are not there. A chunk that outgrows the room gets
+// more, or the file is written with pwritev from then on.
+bool Store::putDraft(std::string_view bytes, std::string_view last, size_t at, int& error) {
+    const size_t size = bytes.size() + last.size();
     if (m_draftMap && at + size > m_draftMapSize) {
         const size_t want = std::max(2 * m_draftMapSize, at + size + kDraftRoom);
         unmapDraft();
         mapDraft(want);
     }
     if (m_draftMap) {
-        const size_t last = size >= kDraftTrailerSize ? size - kDraftTrailerSize : 0;
-        std::memcpy(m_draftMap + at, bytes, last);
+        std::memcpy(m_draftMap + at, bytes.data(), bytes.size());
         std::atomic_signal_fence(std::memory_order_seq_cst);
-        std::memcpy(m_draftMap + at + last, bytes + last, size - last);
+        std::memcpy(m_draftMap + at + bytes.size(), last.data(), last.size());
         return true;
     }
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pwrite(m_draftFd, bytes + done, size - done, static_cast<off_t>(at + done));
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n == 0 || errno != EINTR) {
-            error = n == 0 ? EIO : errno;
+        iovec parts[2];
+        int n = 0;
+        if (done < bytes.size()) parts[n++] = {const_cast<char*>(bytes.data()) + done, bytes.size() - done};
+        const size_t inLast = done > bytes.size() ? done - bytes.size() : 0;
+        parts[n++] = {const_cast<char*>(last.data()) + inLast, last.size() - inLast};
+        const ssize_t wrote = ::pwritev(m_draftFd, parts, n, static_cast<off_t>(at + done));
+        if (wrote > 0) {
+            done += static_cast<size_t>(wrote);
+        } else if (wrote == 0 || errno != EINTR) {
+            error = wrote == 0 ? EIO : errno;
             return false;
         }
     }

@@ -259,9 +259,12 @@ private:
     StoreProblem m_writeProblem = StoreProblem::None;
     int64_t m_lastAttemptUs = 0;  // real time of the last failed attempt
 
-    // Rows, and what the file lacks of them: every row from m_firstUnsavedRow on, and the drop
-    // of the rows below m_dropBelow.
+    // Rows, the slot of each in the file, the slots free for the next rows, and what the file
+    // lacks: every row from m_firstUnsavedRow on, and the mark of the rows dropped.
     std::deque<Row> m_rows;
+    std::deque<int64_t> m_slots;
+    std::vector<int64_t> m_freeSlots;
+    int64_t m_nextSlot = 1;
     int64_t m_nextRowId = 1;
     int64_t m_firstUnsavedRow = INT64_MAX;
     int64_t m_dropBelow = 0;
@@ -269,23 +272,22 @@ private:
     // The open group's changes to the rows, for rollback: the first number it gave, the rows it
     // dropped (oldest first) and the drop mark before it.
     int64_t m_groupFirstRow = 0;
-    std::vector<Row> m_groupDropped;
+    std::vector<std::pair<Row, int64_t>> m_groupDropped;
     int64_t m_groupDropBelow = 0;
+    std::vector<int64_t> m_groupFreeSlots;
+    int64_t m_groupNextSlot = 1;
     sqlite3_stmt* m_insertRow = nullptr;
-    sqlite3_stmt* m_dropRows = nullptr;
-    sqlite3_stmt* m_setMeta = nullptr;
 
     // The draft. Its file starts with a header that names the draft's serial; then each write
     // of lines is one chunk, the lines and a trailer that names the serial, the length of the
     // draft's lines with them and a check of the chunk. A chunk counts only with its trailer,
     // so a chunk written in part (or left from an earlier, longer draft) is never read, and
-    // the file is never truncated. The file records the serial of the last draft ended (meta
-    // table): a draft whose serial is not above it is over.
+    // the file is never truncated. The store's file records the serial of the last draft ended
+    // (a mark among the values): a draft whose serial is not above it is over.
     std::string m_draft;
     size_t m_draftOnFile = 0;         // bytes of m_draft in chunks the file holds whole
     size_t m_draftFileEnd = 0;        // where the next chunk goes
     bool m_draftHeaderStale = false;  // the file's header names another draft than this one
-    std::string m_chunk;              // the chunk being written, its room kept
     // The file mapped into memory, its room reserved on the disk: a step is then a copy into
     // the system's own pages, no call at all. Null when the file system cannot reserve room or
     // map the file, or the draft outgrew it; the draft is then written with pwrite.
@@ -293,7 +295,7 @@ private:
     size_t m_draftMapSize = 0;
     void mapDraft(size_t size);
     void unmapDraft();
-    bool putDraft(const char* bytes, size_t size, size_t at, int& error);
+    bool putDraft(std::string_view bytes, std::string_view last, size_t at, int& error);
     int m_draftFd = -1;
     int64_t m_draftSerial = 0;     // the current draft's, 0 when none was started
     int64_t m_nextDraftSerial = 1;

@@ -231,9 +231,9 @@ TEST(SelfplayCli, ADiskThatFillsIsReportedAndNeverTakenForSuccess) {
     const std::string play = kSelfplay + " --bare --start 1700000000 --profile " + dir;
     // One line per level: "level STATUS PROFILE-JSON MESSAGE".
     const std::string script =
-        "mount -t tmpfs -o size=2m tmpfs " + dir + " || exit 99; for c in $(seq 424 4 488); do rm -f " + dir + "/*; " +
+        "mount -t tmpfs -o size=2m tmpfs " + dir + " || exit 99; for c in $(seq 312 8 440); do rm -f " + dir + "/*; " +
         play + " --games 1 >/dev/null; dd if=/dev/zero of=" + dir + "/fill bs=4k count=$c 2>/dev/null; " + play +
-        " --games 50 >/dev/null 2>" + out + "/err; s=$?; rm " + dir + "/fill; echo level $s $(" + kProfile +
+        " --games 150 >/dev/null 2>" + out + "/err; s=$?; rm " + dir + "/fill; echo level $s $(" + kProfile +
         " show --profile " + dir + " | tr -d \"\\n \") $(tr \"\\n\" \" \" < " + out + "/err); done";
     e2e::Result r;
     if (!inPrivateMounts(script, r)) GTEST_SKIP() << "no right to mount a small file system here";
@@ -250,7 +250,7 @@ TEST(SelfplayCli, ADiskThatFillsIsReportedAndNeverTakenForSuccess) {
         SCOPED_TRACE(line);
         const int status = std::stoi(line.substr(6));
         if (status == 0) {
-            EXPECT_EQ(count(line, "key_win") + count(line, "key_lose"), 51);
+            EXPECT_EQ(count(line, "key_win") + count(line, "key_lose"), 151);
         } else {
             EXPECT_EQ(status, 1);
             const bool during = line.find("could not be written (the disk is full)") != std::string::npos;

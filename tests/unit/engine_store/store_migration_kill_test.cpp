@@ -23,7 +23,7 @@ const std::string kFixture = std::string(DDZ_SOURCE_DIR) + "/tests/unit/engine_s
 
 struct Schema {
     int version = -1;
-    int newTables = 0;  // how many of the tables schema 2 adds are there
+    int newTables = 0;  // whether the table schema 2 adds is there
 };
 
 Schema schemaOf(const std::string& file) {
@@ -39,7 +39,7 @@ Schema schemaOf(const std::string& file) {
         return v;
     };
     s.version = one("PRAGMA user_version");
-    s.newTables = one("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('rows', 'meta')");
+    s.newTables = one("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'rows'");
     sqlite3_close(db);
     return s;
 }
@@ -99,7 +99,7 @@ TEST(StoreSchemaKill, AKillWhileTheSchemaMovesLeavesTheOldOrTheNewAndEveryValue)
         } else {
             ++moved;
             EXPECT_EQ(s.version, 2);
-            EXPECT_EQ(s.newTables, 2);
+            EXPECT_EQ(s.newTables, 1);
         }
         auto r = Store::openFolder(dir.path());
         ASSERT_TRUE(r) << r.error;

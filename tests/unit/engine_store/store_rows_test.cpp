@@ -166,8 +166,30 @@ TEST(StoreRows, TheFileRefusingThemKeepsThemAndWritesThemWithTheirGroupLater) {
     other.release();
     EXPECT_TRUE(s->finish());
     EXPECT_EQ(s->unsaved(), 0u);
-    EXPECT_EQ(inFile(file, "SELECT group_concat(id || ':' || text) FROM rows"), "2:second");
     EXPECT_EQ(inFile(file, "SELECT value FROM kv WHERE key = 'win'"), "1");
+    copyAsKilled(dir, killed);
+    EXPECT_EQ(texts(*open(killed)), (std::vector<std::string>{"2:second"}));
+}
+
+// A dropped row's slot goes to the next row: the file holds no more slots than rows kept and
+// dropped at once, and every reopen reads the rows kept, in order.
+TEST(StoreRows, ANewRowTakesTheSlotOfOneDropped) {
+    TempDir dir;
+    {
+        auto s = open(dir);
+        for (int i = 1; i <= 10; ++i) s->addRow("row " + std::to_string(i));
+        ASSERT_TRUE(s->dropRowsBefore(6));
+        for (int i = 11; i <= 14; ++i) s->addRow("row " + std::to_string(i));
+    }
+    EXPECT_EQ(inFile(dir.file("ddz.db"), "SELECT count(*) FROM rows"), "10");
+    auto s = open(dir);
+    EXPECT_EQ(texts(*s), (std::vector<std::string>{"6:row 6", "7:row 7", "8:row 8", "9:row 9", "10:row 10",
+                                                    "11:row 11", "12:row 12", "13:row 13", "14:row 14"}));
+    EXPECT_EQ(s->addRow("row 15"), 15);
+    EXPECT_EQ(s->addRow("row 16"), 16);  // the last free slot gone: a new one
+    s.reset();
+    EXPECT_EQ(inFile(dir.file("ddz.db"), "SELECT count(*) FROM rows"), "11");
+    EXPECT_EQ(open(dir)->rows().size(), 11u);
 }
 
 // --- the draft ---------------------------------------------------------------------------------
@@ -368,7 +390,9 @@ TEST(StoreSchema, ALaterSchemaOrTablesOfAnotherShapeAreNeverTakenOver) {
         {"a later schema", "PRAGMA user_version=3;", engine::StoreProblem::OtherVersion},
         {"rows of another shape", "DROP TABLE rows; CREATE TABLE rows (id INTEGER PRIMARY KEY, body BLOB);",
          engine::StoreProblem::None},
-        {"no bookkeeping", "DROP TABLE meta;", engine::StoreProblem::None},
+        {"rows without slots", "DROP TABLE rows; CREATE TABLE rows (id INTEGER PRIMARY KEY, text TEXT NOT NULL);",
+         engine::StoreProblem::None},
+        {"no rows", "DROP TABLE rows;", engine::StoreProblem::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
