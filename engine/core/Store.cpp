@@ -196,8 +196,8 @@ constexpr const char* kCreateRows =
     "CREATE TABLE IF NOT EXISTS rows (slot INTEGER PRIMARY KEY, id INTEGER NOT NULL, text TEXT NOT NULL);";
 // The store's own marks, kept among the values, where a settlement's page is written anyway;
 // the leading control character keeps them apart from every key a caller can give.
-constexpr std::string_view kDropMark = "\x01rows dropped below";
-constexpr std::string_view kEndedMark = "\x01draft ended";
+constexpr std::string_view kDropMark = "\x01" "rows dropped below";
+constexpr std::string_view kEndedMark = "\x01" "draft ended";
 
 // The columns of a table as "name:type:notnull:pk,...", in order.
 int tableShape(sqlite3* db, const char* table, std::string& text) {

@@ -225,6 +225,7 @@ TEST(StoreDraft, LinesSurviveTheProcessUntilTheGroupThatEndsTheDraftIsWritten) {
         auto k = open(killed);
         EXPECT_TRUE(k->draft().empty()) << "a draft whose group was written never comes back";
         EXPECT_EQ(texts(*k), (std::vector<std::string>{"1:the game"}));
+        EXPECT_FALSE(k->contains(std::string("\x01") + "draft ended")) << "the store's own marks are not values";
     }
 
     // A new draft replaces the old one at once, ended or not.
