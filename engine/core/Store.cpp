@@ -1253,9 +1253,9 @@ bool Store::putDraft(std::string_view bytes, std::string_view last, size_t at, i
         mapDraft(want);
     }
     if (m_draftMap) {
-        std::memcpy(m_draftMap + at, bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(m_draftMap + at, bytes.data(), bytes.size());
         std::atomic_signal_fence(std::memory_order_seq_cst);
-        std::memcpy(m_draftMap + at + bytes.size(), last.data(), last.size());
+        if (!last.empty()) std::memcpy(m_draftMap + at + bytes.size(), last.data(), last.size());
         return true;
     }
     size_t done = 0;

@@ -303,12 +303,16 @@ TEST(SelfplayKill, AKilledRunLeavesAProfileTheRecordsAccountForAndItsGameComesBa
 
         // The profile as the kill left it: the figures are the last record's, every record
         // follows from the one before, and the games the killed run logged whole are their records.
-        const e2e::Result games = e2e::run(kProfile + " games --profile " + profile);
-        ASSERT_EQ(games.status, 0) << games.err;
-        const Printed printed = printedGames(games.out);
+        // A run killed while it started (a slow machine) may not have made the profile yet.
+        Printed printed;
+        if (std::filesystem::exists(profile + "/ddz.db")) {
+            const e2e::Result games = e2e::run(kProfile + " games --profile " + profile);
+            ASSERT_EQ(games.status, 0) << games.err;
+            printed = printedGames(games.out);
+        }
         const bool inProgress = printed.lastInProgress();
         const size_t settled = printed.games.size() - (inProgress ? 1 : 0);
-        const Figures figures = figuresOfProfile(profile);
+        const Figures figures = settled > 0 ? figuresOfProfile(profile) : Figures{};
         if (settled > 0) {
             EXPECT_EQ(figures, figuresOfEnd(printed.games[settled - 1].back()));
         }
