@@ -23,6 +23,7 @@
 
 #include "engine/core/Store.h"
 #include "tests/e2e/tools/Run.h"
+#include "testkit/GameName.h"
 
 namespace {
 

@@ -105,22 +105,22 @@ TEST_F(ResumeScreenshot, TheResumedTableShowsTheStoredMomentAsItWas) {
         TableRunner runner(1700000000);
         ASSERT_TRUE(runner.ok());
         PlayCounter count;
-        runner.addEvents(&count);
+        runner.table().addEvents(&count);
         AutoPlayer seat0(runner.table());
         // Ten plays in, at a computer's turn: the stored moment has plays on the table.
-        for (int steps = 0; (count.plays < 10 || runner.table().m_nCurrentPerson == 0) && steps < 100000; ++steps) {
+        for (int steps = 0; (count.plays < 10 || runner.table().state().m_nCurrentPerson == 0) && steps < 100000; ++steps) {
             ASSERT_TRUE(seat0.act()) << seat0.error();
             runner.step();
         }
         Director::instance().advance(0.5f);  // the last play has landed; the computer thinks 2.0 s
-        ASSERT_EQ(runner.table().m_nGameState, 0);
+        ASSERT_EQ(runner.table().state().m_nGameState, GameState::Playing);
         stored = record::gameInProgressText();
-        boss = runner.table().m_nBoss;
-        current = runner.table().m_nCurrentPerson;
+        boss = runner.table().state().m_nBoss;
+        current = runner.table().state().m_nCurrentPerson;
         before = shownCards(runner.scene());
         for (int j = 0; j < 3; ++j) bottom[j] = slotPicture(runner.table(), j);
         draw("stored");
-        runner.setEvents(nullptr);
+        runner.table().removeEvents(&count);
     }
     auto store = Store::inMemory();
     Store::setCurrent(store.get());

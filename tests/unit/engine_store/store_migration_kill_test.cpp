@@ -14,6 +14,7 @@
 
 #include "engine/core/Store.h"
 #include "tests/unit/engine_store/TempDir.h"
+#include "testkit/GameName.h"
 
 using engine::Store;
 

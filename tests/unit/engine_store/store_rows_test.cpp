@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
 #include "tests/unit/engine_store/TempDir.h"
+#include "testkit/GameName.h"
 
 using engine::Store;
 

@@ -22,6 +22,7 @@
 #include "host/toolsAN.h"
 #include "profile/PlayerInfo.h"
 #include "profile/Recovery.h"
+#include "testkit/GameName.h"
 
 namespace {
 

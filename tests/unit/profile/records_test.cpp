@@ -15,6 +15,7 @@
 #include "profile/PlayerInfo.h"
 #include "profile/Purchases.h"
 #include "profile/Recovery.h"
+#include "testkit/GameName.h"
 
 namespace {
 

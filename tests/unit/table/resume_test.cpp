@@ -19,6 +19,7 @@
 #include "table/TimerKeys.h"
 #include "testkit/RecordingTable.h"
 #include "testkit/RefusingStore.h"
+#include "testkit/GameName.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct State {
     std::vector<int> hands[3], onTable[3], bottom;
 
     static State of(const TableGame& t) {
-        State s{t.state().m_nGameState, t.state().m_nCurrentPerson, t.state().m_nCurrentCircle, t.state().m_nBoss, t.state().m_nBaseScore,
+        State s{static_cast<int>(t.state().m_nGameState), t.state().m_nCurrentPerson, t.state().m_nCurrentCircle, t.state().m_nBoss, t.state().m_nBaseScore,
                 t.state().m_nMultiple,  t.state().m_nBombCount,     t.state().m_nBossOutCount,  t.state().m_cCurrentCard ? t.state().m_cCurrentCard->personID : -1,
                 {t.state().m_bCanCallScore[0], t.state().m_bCanCallScore[1], t.state().m_bCanCallScore[2]}, {}, {}, {}};
         for (int k = 0; k < 3; ++k) {
@@ -63,11 +64,10 @@ public:
     bool creditLater = false;
 
 protected:
-    void showResultDialog(const GameResult& result) override {
-        if (creditLater) return;
-        RecordingTable::showResultDialog(result);
+    bool showResultDialog(const GameResult& result) override {
+        const bool tableCredits = !RecordingTable::showResultDialog(result);
+        return creditLater || !tableCredits;  // true: the gold waits for creditResultGold()
     }
-    void showResumed() override { calls.emplace_back("showResumed"); }
 };
 
 // Seat 0 bids three with both jokers or a two and a joker, and no bid otherwise.
@@ -80,11 +80,11 @@ int seat0Bid(const PokeList& hand) {
 // Presses seat 0's buttons while they show.
 void seat0(Table& t) {
     for (int presses = 0; presses < 4; ++presses) {
-        if (t.scoreButtonsShown() && t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == -1) {
+        if (t.scoreButtonsShown() && t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Bidding) {
             t._CallScore(seat0Bid(t.state().m_vPersonPokes[0]));
-        } else if (t.playButtonsShown() && t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == 0) {
+        } else if (t.playButtonsShown() && t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Playing) {
             t._PromptSendCard();
-            if (t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == 0) t._SendCard();
+            if (t.state().m_nCurrentPerson == 0 && t.state().m_nGameState == GameState::Playing) t._SendCard();
         } else {
             return;
         }
@@ -191,7 +191,7 @@ TEST(GameRecords, EachRecordIsItsGameLogLineForLineAfterItsOwnFirstLine) {
     bool redealRecorded = false;
     for (const record::Event& e : records.games[3].events) redealRecorded |= e.kind == record::Kind::Prop && e.prop == 0;
     EXPECT_TRUE(redealRecorded);
-    t.setEvents(nullptr);
+    t.removeEvents(&gameLog);
 }
 
 TEST(GameRecords, AtLeastTheLast500AreKeptAndOlderOnesAreDroppedWhole) {
@@ -288,7 +288,7 @@ TEST(Resume, AGameStoredWithAHandEmptySettlesAtOnceAsItWouldHave) {
     engine::Store::current().addToDraft(stored);
     Table t(rig);
     ASSERT_TRUE(t.resumeStoredGame());
-    EXPECT_EQ(t.state().m_nGameState, 1);
+    EXPECT_EQ(t.state().m_nGameState, GameState::Over);
     EXPECT_TRUE(t.called("showResultDialog"));
     EXPECT_EQ(PlayerInfo::getScore(), score);
     EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 1);
@@ -337,7 +337,7 @@ TEST(Resume, AGameThatDoesNotPlayThroughIsDroppedAndNamedAndTheTableWaits) {
         EXPECT_TRUE(t.state().m_bReadyShown);
         EXPECT_FALSE(t.called("showResumed"));
         t._GameReady();  // the table plays on as usual
-        EXPECT_EQ(t.state().m_nGameState, -2);
+        EXPECT_EQ(t.state().m_nGameState, GameState::Dealing);
     }
 }
 
@@ -375,7 +375,7 @@ TEST(Resume, TheObserverHearsTheStoredGameThenTheRestAndTheLogNumbersGoOn) {
     t._GameReady();
     EXPECT_EQ(log.lines.back().rfind(R"({"event":"deck")", 0), 0u);
     EXPECT_EQ(log.lines[log.lines.size() - 2].rfind(R"({"event":"game","index":2,)", 0), 0u) << "numbered after it";
-    t.setEvents(nullptr);
+    t.removeEvents(&gameLog);
 }
 
 TEST(Resume, TheRedealAbandonsAResumedGameAsAnyOther) {
@@ -388,7 +388,7 @@ TEST(Resume, TheRedealAbandonsAResumedGameAsAnyOther) {
     ASSERT_TRUE(t.resumeStoredGame());
     ASSERT_TRUE(t.canRedeal());
     ASSERT_TRUE(t.usePropsById(TableGame::kPropRedeal));
-    EXPECT_EQ(t.state().m_nGameState, -2);
+    EXPECT_EQ(t.state().m_nGameState, GameState::Dealing);
     EXPECT_EQ(record::gameInProgressText().find(moment.stored), std::string::npos) << "the resumed game is dropped";
     ASSERT_TRUE(playToTheEnd(rig, t));
     const record::Records records = record::load();
@@ -408,11 +408,11 @@ TEST(Resume, AGamePlayedOnWhileTheFileRefusesComesBackFromWhatWasStored) {
         ASSERT_TRUE(file.store);
         Table t(rig);
         t._GameReady();
-        for (int steps = 0; t.state().m_nGameState != 0 && steps < 1000; ++steps) {
+        for (int steps = 0; t.state().m_nGameState != GameState::Playing && steps < 1000; ++steps) {
             seat0(t);
             rig.advance(0.5);
         }
-        ASSERT_EQ(t.state().m_nGameState, 0);
+        ASSERT_EQ(t.state().m_nGameState, GameState::Playing);
         ASSERT_TRUE(file.hold());
         ASSERT_TRUE(playToTheEnd(rig, t));  // settled in memory only
         EXPECT_GT(file.store->unsaved(), 0u);
@@ -442,7 +442,7 @@ TEST(Resume, AGamePlayedOnWhileTheFileRefusesComesBackFromWhatWasStored) {
     {
         Table t(rig);
         ASSERT_TRUE(t.resumeStoredGame());
-        EXPECT_EQ(t.state().m_nGameState, 1) << "a hand is empty: settled as it comes back";
+        EXPECT_EQ(t.state().m_nGameState, GameState::Over) << "a hand is empty: settled as it comes back";
         EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 1);
         EXPECT_EQ(record::count(), 1u);
         EXPECT_FALSE(record::hasGameInProgress());
@@ -465,7 +465,7 @@ TEST(DealAgain, DealsTheStoredDeckWithTheSameFirstBidderAndIsMarkedAsAReplay) {
     ASSERT_TRUE(t.usePropsById(TableGame::kPropLuckyCard));  // armed: it waits for a real shuffle
     ASSERT_TRUE(t.dealAgain(deck->cards.data(), bidStart->seat));
     EXPECT_FALSE(t.dealAgain(deck->cards.data(), bidStart->seat)) << "not while a game is in progress";
-    ASSERT_TRUE(rig.runUntil([&] { return t.state().m_nGameState == -1; }));
+    ASSERT_TRUE(rig.runUntil([&] { return t.state().m_nGameState == GameState::Bidding; }));
     EXPECT_TRUE(std::equal(t.state().m_nPokes, t.state().m_nPokes + 54, deck->cards.begin()));
     EXPECT_EQ(t.state().m_nCurrentPerson, bidStart->seat);
     EXPECT_TRUE(t.state().m_bLucky);
