@@ -263,6 +263,17 @@ void TableEffects::showTopThreeCard(bool shown) {
 }
 
 void TableEffects::displayTopThreeCards() {
+    // A game put back with no deal before it on this table: the bottom cards start where a
+    // deal leaves them.
+    GameMain& t = table();
+    for (int j = 0; j < 3; ++j) {
+        engine::Sprite* card = m_deck[j].get();
+        if (card->getParent() == &t) continue;
+        const float w = card->getContentSize().width;
+        card->setPosition(t.winSize().width / 2 - static_cast<float>(1 - j) * 1.1f * w, 0.75f * t.winSize().height);
+        card->setVisible(true);
+        t.addChild(card, 2, GameMain::kTagDeck + j);
+    }
     if (state().m_nBoss >= 0 && state().m_nBoss < 3 && m_heads[state().m_nBoss])
         m_heads[state().m_nBoss]->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.5f),
                                                                      engine::ScaleTo::create(0.5f, 1.0f)));
