@@ -4,7 +4,7 @@
 #include "host/HostBridge.h"
 #include "host/HostGame.h"
 #include "profile/PlayerInfo.h"
-#include "profile/Saturating.h"
+#include "profile/Purchases.h"
 
 namespace {
 
@@ -93,13 +93,10 @@ int toolsAN::OrderSuccess(const std::string& code) {
     bool first = PlayerInfo::isGoldPackNeverBought(pack);
     if (first) gold *= 2;
     // The flag and the gold go to disk together: a crash never credits a pack twice at the
-    // doubled price, nor flags it without the gold. A file that cannot take them now gets them
-    // later (the store keeps them); a process killed before that loses the credit.
-    bool stored = PlayerInfo::transaction([&] {
-        if (first) PlayerInfo::setGoldPackNeverBought(pack, false);
-        PlayerInfo::setGold(profile::addSaturating(PlayerInfo::getGold(), gold));
-    });
-    if (!stored) {
+    // doubled price, nor flags it without the gold. The credit is journaled and synced first,
+    // so that a file that cannot take it now loses nothing to a kill before it does: the next
+    // open applies it, once (profile/Purchases.h).
+    if (!purchases::credit({pack, gold, first})) {
         engine::log("OrderSuccess: purchase %s could not be credited", code.c_str());
         return 0;
     }

@@ -37,7 +37,9 @@ public:
 
     // Credits a purchase the host reports: "001", "002" and "003" are gold packs 0, 1 and 2 of
     // 100, 700 and 4000 gold, doubled on the first purchase of the pack. The gold and the pack's
-    // first-purchase flag are stored together or not at all. Returns the gold credited (0 for
-    // any other code, or when the profile could not be written).
+    // first-purchase flag are stored together or not at all, journaled beside the profile first
+    // so that a kill before the profile's file takes them loses nothing (profile/Purchases.h).
+    // Returns the gold credited (0 for any other code, or when the profile refused the group; the
+    // journal then credits it at the next open).
     static int OrderSuccess(const std::string& code);
 };

@@ -23,6 +23,8 @@ constexpr const char* kRate = "vl_ddz_rate";
 constexpr const char* kComputerLevel = "key_computer_level_ddz";
 constexpr const char* kVoiceSet = "key_voice_set_ddz";
 constexpr const char* kReducedMotion = "key_reduced_motion_ddz";
+constexpr const char* kGoldDue = "key_gold_due";
+constexpr const char* kPurchaseSerial = "key_purchase_serial";
 
 constexpr PlayerInfo::Key kKeys[] = {
     {kScore, PlayerInfo::KeyType::Int, 0},
@@ -46,6 +48,8 @@ constexpr PlayerInfo::Key kKeys[] = {
     {kComputerLevel, PlayerInfo::KeyType::Int, 0},
     {kVoiceSet, PlayerInfo::KeyType::Int, 0},
     {kReducedMotion, PlayerInfo::KeyType::Bool, 0},
+    {kGoldDue, PlayerInfo::KeyType::Int, 0},
+    {kPurchaseSerial, PlayerInfo::KeyType::Int, 0},
 };
 
 engine::Store& store() { return engine::Store::current(); }
@@ -63,6 +67,11 @@ int PlayerInfo::getWinCount() { return readInt(kWin, 0); }
 void PlayerInfo::setWinCount(int count) { writeInt(kWin, count); }
 int PlayerInfo::getLoseCount() { return readInt(kLose, 0); }
 void PlayerInfo::setLoseCount(int count) { writeInt(kLose, count); }
+
+int PlayerInfo::getGoldDue() { return readInt(kGoldDue, 0); }
+void PlayerInfo::setGoldDue(int gold) { writeInt(kGoldDue, gold); }
+int64_t PlayerInfo::getPurchaseSerial() { return store().getInt(kPurchaseSerial, 0); }
+void PlayerInfo::setPurchaseSerial(int64_t serial) { writeInt(kPurchaseSerial, serial); }
 
 int64_t PlayerInfo::getJPQTime() { return store().getInt(kJPQ, 0); }
 void PlayerInfo::setJPQTime(int64_t expiry) { writeInt(kJPQ, expiry); }

@@ -24,6 +24,15 @@ public:
     static int getLoseCount();
     static void setLoseCount(int count);
 
+    // Gold won by settled games that the result dialog has not credited yet: the settlement
+    // stores it with the game, the credit takes it off, and an open after a kill in between
+    // credits what is left (profile/Recovery.h).
+    static int getGoldDue();
+    static void setGoldDue(int gold);
+    // The serial number of the last purchase credited to the profile (profile/Purchases.h).
+    static int64_t getPurchaseSerial();
+    static void setPurchaseSerial(int64_t serial);
+
     // Expiry times of the timed props, in seconds since the epoch (0: never bought). 64-bit so
     // that an expiry past 2038 is kept right.
     static int64_t getJPQTime();

@@ -17,6 +17,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Widget.h"
 #include "host/toolsAN.h"
+#include "profile/GameRecords.h"
 #include "profile/PlayerInfo.h"
 #include "scenes/GameIndexTags.h"
 #include "scenes/GameMain.h"
@@ -55,10 +56,6 @@ GameIndex* GameIndex::getInstance() { return g_home; }
 
 GameIndex::~GameIndex() {
     if (g_home == this) g_home = nullptr;
-    if (review::ReviewKeeper::current() == &m_games) {
-        if (GameMain* table = GameMain::getInstance()) table->removeEvents(&m_games);
-        review::ReviewKeeper::setCurrent(nullptr);
-    }
 }
 
 Node* GameIndex::getNodeByCSB(int a, int b, int c) const {
@@ -71,7 +68,6 @@ engine::Widget* GameIndex::button(int tag) const { return dynamic_cast<engine::W
 bool GameIndex::init() {
     if (!Layer::init()) return false;
     g_home = this;
-    if (!review::ReviewKeeper::current()) review::ReviewKeeper::setCurrent(&m_games);
     auto& frames = engine::SpriteFrameCache::instance();
     (void)frames.addSpriteFramesWithFile(kButtonAtlas);
     (void)frames.addSpriteFramesWithFile(kSpriteAtlas);
@@ -324,10 +320,11 @@ void GameIndex::_GameStart() {
             setBtnEnable(true);
             return;
         }
-        if (review::ReviewKeeper* games = review::ReviewKeeper::current()) made->addEvents(games);
         made->setPosition(1.2f * win.width, 0);
         addChild(made, 2);
         table = made.get();
+        // A game a killed run left comes back as it was (and says so, TableEffects).
+        if (record::hasGameInProgress()) (void)table->resumeStoredGame();
     }
     // To its place whatever the window's shape was when it left (a resize at home moves it).
     table->runAction(engine::MoveTo::create(0.3f, {0, 0}));

@@ -12,7 +12,6 @@
 #include "engine/input/Events.h"
 #include "engine/scene/Scene.h"
 #include "host/HostGame.h"
-#include "scenes/ReviewRecords.h"
 
 namespace engine {
 class Sprite;
@@ -90,6 +89,4 @@ private:
     bool m_covered = false;
     const char* m_layoutFile = nullptr;  // the layout loaded, for the window's width
     host::HomeRegistration m_hostRegistration{*this};
-    // The games of this run for the review, unless a keeper was set before the home screen.
-    review::ReviewKeeper m_games;
 };

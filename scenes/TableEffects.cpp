@@ -24,6 +24,7 @@
 #include "scenes/CardSprite.h"
 #include "scenes/GameMain.h"
 #include "scenes/GameMainSceneTags.h"
+#include "scenes/ShortNotice.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -263,6 +264,17 @@ void TableEffects::showTopThreeCard(bool shown) {
 }
 
 void TableEffects::displayTopThreeCards() {
+    // A game put back with no deal before it on this table: the bottom cards start where a
+    // deal leaves them.
+    GameMain& t = table();
+    for (int j = 0; j < 3; ++j) {
+        engine::Sprite* card = m_deck[j].get();
+        if (card->getParent() == &t) continue;
+        const float w = card->getContentSize().width;
+        card->setPosition(t.winSize().width / 2 - static_cast<float>(1 - j) * 1.1f * w, 0.75f * t.winSize().height);
+        card->setVisible(true);
+        t.addChild(card, 2, GameMain::kTagDeck + j);
+    }
     if (state().m_nBoss >= 0 && state().m_nBoss < 3 && m_heads[state().m_nBoss])
         m_heads[state().m_nBoss]->runAction(engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.5f),
                                                                      engine::ScaleTo::create(0.5f, 1.0f)));
@@ -422,6 +434,9 @@ void TableEffects::showScoreLabel(int seat, int amount) {
         engine::Sequence::create(engine::DelayTime::create(1.5f), engine::ScaleTo::create(0.01f, 1),
                                  engine::MoveBy::create(2.0f, {0, 50}), engine::RemoveSelf::create()));
 }
+
+// Over the dialogs (99) and the store's notice (100).
+void TableEffects::showResumed() { ShortNotice::show(table(), "已恢复上次没打完的牌局，继续吧", 101); }
 
 void TableEffects::showRewardGold(int amount) {
     char text[24];

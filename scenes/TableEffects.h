@@ -43,6 +43,7 @@ public:
     void clearAbandonedGame() override;
     void showScoreLabel(int seat, int amount) override;
     void showRewardGold(int amount) override;
+    void showResumed() override;
 
 private:
     void cardArrived(int seat, engine::Node* sprite, int deal);

@@ -1,12 +1,15 @@
 #include "table/GameLog.h"
 
 #include <cerrno>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include <unistd.h>
 
 #include "engine/core/JsonWriter.h"
 #include "profile/PlayerInfo.h"
+#include "rules/AIUtil.h"
 
 namespace gamelog {
 
@@ -53,106 +56,130 @@ void StringSink::line(const char* text, size_t length) {
     m_text += '\n';
 }
 
+// The lines are built by hand: every key is a fixed name that needs no escaping, and every
+// value a number, a fixed word or a list of numbers, so each line is the compact JSON a
+// JSON writer would give, for a fraction of the work.
 namespace {
 
-using Writer = engine::JsonWriter;
-
-// One line: {"event":name, ...fields written by `body`}.
-template <typename Body>
-void emit(LineSink& sink, const char* name, Body body) {
-    std::string buffer;
-    Writer w(buffer);
-    w.startObject();
-    w.key("event");
-    w.string(name);
-    body(w);
-    w.endObject();
-    sink.line(buffer.data(), buffer.size());
+void number(std::string& out, int64_t value) {
+    // Most values are seats, cards, counts: one or two digits.
+    if (value >= 0 && value < 10) {
+        out += static_cast<char>('0' + value);
+        return;
+    }
+    if (value >= 10 && value < 100) {
+        const char two[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+        out.append(two, 2);
+        return;
+    }
+    char buf[24];
+    out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
 }
 
-void cards(Writer& w, const char* key, const int* begin, const int* end) {
-    w.key(key);
-    w.startArray();
-    for (const int* c = begin; c != end; ++c) w.integer(*c);
-    w.endArray();
+// `key` is the whole ,"name": text of a member.
+void field(std::string& out, std::string_view key, int64_t value) {
+    out += key;
+    number(out, value);
 }
 
-void field(Writer& w, const char* key, int64_t value) {
-    w.key(key);
-    w.integer(value);
+void cards(std::string& out, std::string_view key, const int* begin, const int* end) {
+    out += key;
+    out += '[';
+    for (const int* c = begin; c != end; ++c) {
+        if (c != begin) out += ',';
+        number(out, *c);
+    }
+    out += ']';
 }
 
 }  // namespace
 
+// One line: {"event":"name", ...members appended by `body`}; `head` is its {"event":"name" text.
+template <typename Body>
+void GameLog::emit(std::string_view head, Body body) {
+    m_buffer.assign(head);
+    body(m_buffer);
+    m_buffer += '}';
+    m_sink.line(m_buffer.data(), m_buffer.size());
+}
+
 void GameLog::onGame(int64_t time) {
-    emit(m_sink, "game", [&](Writer& w) {
-        field(w, "index", m_games++);
-        field(w, "time", time);
+    emit(R"({"event":"game")", [&](std::string& w) {
+        field(w, R"(,"index":)", m_games++);
+        field(w, R"(,"time":)", time);
     });
 }
 
 void GameLog::onDeck(const int* deck) {
-    emit(m_sink, "deck", [&](Writer& w) { cards(w, "cards", deck, deck + 54); });
+    emit(R"({"event":"deck")", [&](std::string& w) { cards(w, R"(,"cards":)", deck, deck + 54); });
 }
 
 void GameLog::onBidStart(int seat, int64_t time) {
-    emit(m_sink, "bidStart", [&](Writer& w) {
-        field(w, "seat", seat);
-        field(w, "time", time);
+    emit(R"({"event":"bidStart")", [&](std::string& w) {
+        field(w, R"(,"seat":)", seat);
+        field(w, R"(,"time":)", time);
     });
 }
 
 void GameLog::onBid(int seat, int bid, int effective, int64_t time) {
-    emit(m_sink, "bid", [&](Writer& w) {
-        field(w, "seat", seat);
-        field(w, "bid", bid);
-        field(w, "effective", effective);
-        field(w, "time", time);
+    emit(R"({"event":"bid")", [&](std::string& w) {
+        field(w, R"(,"seat":)", seat);
+        field(w, R"(,"bid":)", bid);
+        field(w, R"(,"effective":)", effective);
+        field(w, R"(,"time":)", time);
     });
 }
 
 void GameLog::onBoss(int seat, int baseScore, const int* bottom) {
-    emit(m_sink, "boss", [&](Writer& w) {
-        field(w, "seat", seat);
-        field(w, "baseScore", baseScore);
-        cards(w, "bottom", bottom, bottom + 3);
+    emit(R"({"event":"boss")", [&](std::string& w) {
+        field(w, R"(,"seat":)", seat);
+        field(w, R"(,"baseScore":)", baseScore);
+        cards(w, R"(,"bottom":)", bottom, bottom + 3);
     });
 }
 
 void GameLog::onPlay(int seat, const Card& card, const Card*, int left, int64_t time) {
-    emit(m_sink, "play", [&](Writer& w) {
-        field(w, "seat", seat);
-        cards(w, "cards", card.pokes.begin(), card.pokes.end());
-        field(w, "type", card.getPokeType());
-        field(w, "value", card.getValue());
-        field(w, "left", left);
-        field(w, "time", time);
+    const int type = card.getPokeType();
+    play(seat, card, type, AIUtil::getPokeTypeValue(card.pokes, type), left, time);
+}
+
+void GameLog::play(int seat, const Card& card, int type, int value, int left, int64_t time) {
+    emit(R"({"event":"play")", [&](std::string& w) {
+        field(w, R"(,"seat":)", seat);
+        cards(w, R"(,"cards":)", card.pokes.begin(), card.pokes.end());
+        field(w, R"(,"type":)", type);
+        field(w, R"(,"value":)", value);
+        field(w, R"(,"left":)", left);
+        field(w, R"(,"time":)", time);
     });
 }
 
 void GameLog::onPass(int seat, int64_t time) {
-    emit(m_sink, "pass", [&](Writer& w) {
-        field(w, "seat", seat);
-        field(w, "time", time);
+    emit(R"({"event":"pass")", [&](std::string& w) {
+        field(w, R"(,"seat":)", seat);
+        field(w, R"(,"time":)", time);
+    });
+}
+
+void GameLog::onProp(int prop, int64_t time) {
+    emit(R"({"event":"prop")", [&](std::string& w) {
+        field(w, R"(,"prop":)", prop);
+        field(w, R"(,"time":)", time);
     });
 }
 
 void GameLog::onEnd(const TableGame&, const GameResult& result) {
-    emit(m_sink, "end", [&](Writer& w) {
-        w.key("winner");
-        w.string(result.landlordWon ? "landlord" : "farmers");
-        w.key("spring");
-        w.boolean(result.spring);
-        field(w, "multiple", result.record[1]);
-        field(w, "bombs", result.bombs);
-        cards(w, "record", result.record, result.record + 7);
-        w.key("profile");
-        w.startObject();
-        field(w, "score", PlayerInfo::getScore());
-        field(w, "gold", PlayerInfo::getGold());
-        field(w, "win", PlayerInfo::getWinCount());
-        field(w, "lose", PlayerInfo::getLoseCount());
-        w.endObject();
+    emit(R"({"event":"end")", [&](std::string& w) {
+        w += result.landlordWon ? R"(,"winner":"landlord")" : R"(,"winner":"farmers")";
+        w += result.spring ? R"(,"spring":true)" : R"(,"spring":false)";
+        field(w, R"(,"multiple":)", result.record[1]);
+        field(w, R"(,"bombs":)", result.bombs);
+        cards(w, R"(,"record":)", result.record, result.record + 7);
+        field(w, R"(,"profile":{"score":)", PlayerInfo::getScore());
+        field(w, R"(,"gold":)", PlayerInfo::getGold());
+        field(w, R"(,"win":)", PlayerInfo::getWinCount());
+        field(w, R"(,"lose":)", PlayerInfo::getLoseCount());
+        w += '}';
     });
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "table/TableGame.h"
 
@@ -65,6 +66,8 @@ private:
 class GameLog final : public TableEvents {
 public:
     explicit GameLog(LineSink& sink) : m_sink(sink) {}
+    GameLog(const GameLog&) = delete;
+    GameLog& operator=(const GameLog&) = delete;
 
     void onGame(int64_t time) override;
     void onDeck(const int* cards) override;
@@ -73,11 +76,21 @@ public:
     void onBoss(int seat, int baseScore, const int* bottom) override;
     void onPlay(int seat, const Card& card, const Card* toBeat, int left, int64_t time) override;
     void onPass(int seat, int64_t time) override;
+    void onProp(int prop, int64_t time) override;
     void onEnd(const TableGame& table, const GameResult& result) override;
+    // onPlay for a caller that knows the play's type and value already.
+    void play(int seat, const Card& card, int type, int value, int left, int64_t time);
+    // A resumed game keeps its number, and the games after it follow on from it.
+    void onResume(int gameIndex) override { m_games = gameIndex; }
 
 private:
+    template <typename Body>
+    void emit(std::string_view head, Body body);
+
     LineSink& m_sink;
     int m_games = 0;
+    // One line at a time, its room kept from line to line.
+    std::string m_buffer;
 };
 
 }  // namespace gamelog

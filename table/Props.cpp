@@ -6,9 +6,20 @@
 #include "profile/PlayerInfo.h"
 #include "profile/Saturating.h"
 #include "rules/AIUtil.h"
+#include "table/GameRecorder.h"
 #include "table/TableGame.h"
 
 bool TableGame::usePropsById(int id) {
+    const bool used = useProp(id);
+    // A prop used during a game is part of its record (the redeal's, of the new deal).
+    if (used) {
+        m_recorder->onProp(id, now());
+        tell(&TableEvents::onProp, id, now());
+    }
+    return used;
+}
+
+bool TableGame::useProp(int id) {
     const PropInfo* prop = findProp(id);
     if (!prop) return false;
     if (prop->effect == PropEffect::Redeal) return redeal();

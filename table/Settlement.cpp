@@ -8,6 +8,7 @@
 #include "profile/PlayerInfo.h"
 #include "profile/Saturating.h"
 #include "rules/HandType.h"
+#include "table/GameRecorder.h"
 #include "table/TableGame.h"
 #include "table/TimerKeys.h"
 
@@ -79,14 +80,18 @@ void TableGame::settle(bool landlordWon) {
 
     record[5] = addSaturating(PlayerInfo::getScore(), humanChange);
 
-    // The counts, the score and the dialog's gold credit are one group of writes: a crash
-    // leaves the game either wholly settled or not at all. The figures above and the dialog do
-    // not wait for the file: a group it cannot take now is kept and written later.
+    // The counts, the score, the gold won (due until the dialog credits it), the game's record
+    // and the end of the game in progress are one group of writes: a crash leaves the game
+    // either wholly settled and recorded or not at all, and then still in progress. The figures
+    // above and the dialog do not wait for the file: a group it cannot take now is kept and
+    // written later.
     const bool saved = PlayerInfo::transaction([&] {
         PlayerInfo::setWinCount(win);
         PlayerInfo::setLoseCount(lose);
         PlayerInfo::setScore(record[5]);
+        if (gold > 0) PlayerInfo::setGoldDue(addSaturating(PlayerInfo::getGoldDue(), gold));
         if (!m_dialogs->showResultDialog(m_result)) creditResultGold();
+        m_recorder->settle(*this, m_result);
     });
     if (!saved) engine::log("settlement not saved: the profile keeps the previous game");
     PlayerInfo::flush();
@@ -97,7 +102,10 @@ int TableGame::creditResultGold() {
     if (!m_bResultGoldDue) return 0;
     m_bResultGoldDue = false;
     const int gold = m_result.record[6];
-    PlayerInfo::transaction([&] { PlayerInfo::setGold(addSaturating(PlayerInfo::getGold(), gold)); });
+    PlayerInfo::transaction([&] {
+        PlayerInfo::setGold(addSaturating(PlayerInfo::getGold(), gold));
+        if (gold > 0) PlayerInfo::setGoldDue(PlayerInfo::getGoldDue() > gold ? PlayerInfo::getGoldDue() - gold : 0);
+    });
     m_board->updataScoreLevel();
     m_board->updataGold();
     return gold;

@@ -12,6 +12,7 @@
 #include "profile/Saturating.h"
 #include "profile/TimeUtil.h"
 #include "rules/AIUtil.h"
+#include "table/GameRecorder.h"
 #include "table/HardSeats.h"
 #include "table/Rand48.h"
 #include "table/TimerKeys.h"
@@ -38,7 +39,8 @@ TableGame::TableGame(engine::TimerHost& timers)
       m_effects(&g_noEffects),
       m_calls(&g_noCalls),
       m_dialogs(&g_noDialogs),
-      m_hard(std::make_unique<HardSeats>()) {
+      m_hard(std::make_unique<HardSeats>()),
+      m_recorder(std::make_unique<GameRecorder>(*this)) {
     for (int s = 0; s < 3; ++s) {
         m_person[s].setId(s);
         m_person[s].setPosition(&m_person[(s + 2) % 3], &m_person[(s + 1) % 3]);
@@ -140,6 +142,7 @@ void TableGame::getCardToPlay() {
     for (int s = 0; s < 3; ++s) m_effects->hideTalk(s);
     m_board->updataGold();
 
+    m_recorder->onGame(now());
     tell(&TableEvents::onGame, now());
     m_levelStore = nullptr;  // the level is read from the profile again for this deal
     for (int i = 0; i < 54; ++i) m_nPokes[i] = i;
@@ -151,6 +154,7 @@ void TableGame::getCardToPlay() {
     ++m_nDealNumber;
     m_hard->newDeal(m_nDealNumber);
     shuffle();
+    m_recorder->onDeck(m_nPokes);
     tell(&TableEvents::onDeck, m_nPokes);
 
     // The seats as the deal leaves them: no name, fixed ids and neighbours, no play.
@@ -210,6 +214,7 @@ int draw(Rand48& rand, int n) { return static_cast<int>(rand.next() % n); }
 // The draws are the C library's sequence seeded from the clock (see Rand48), which the
 // library then continues.
 void TableGame::shuffle() {
+    m_bLuckyDeal = false;
     // A deal dealt again is this deal only: a redeal before its bidding shuffles anew.
     m_bReplayDeal = m_bFixedBidder = m_bFixedDeal;
     if (m_bFixedDeal) {
@@ -235,6 +240,7 @@ void TableGame::shuffle() {
 // The human gets the four cards of one value.
 void TableGame::arrangeLucky(Rand48& rand) {
     m_bLucky = false;
+    m_bLuckyDeal = true;
     m_board->showPropBadge(kPropLuckyCard, false);
     arrangeLuckyCards(m_nPokes, draw(rand, 13) + 3);
 }
@@ -328,6 +334,7 @@ void TableGame::selectBoss() {
     m_nCurrentPerson = draw(3);
     if (m_bFixedBidder) m_nCurrentPerson = m_nFixedFirstBidder;
     m_bFixedBidder = false;
+    m_recorder->onBidStart(m_nCurrentPerson, now());
     tell(&TableEvents::onBidStart, m_nCurrentPerson, now());
     changePlayPerson(m_nCurrentPerson);
 }
@@ -367,6 +374,7 @@ void TableGame::showTalk(int seat, int value) {
     }
     m_calls->soundQDZ(effective, m_person[seat].voice);
     m_effects->drawTalk(seat, effective);
+    m_recorder->onBid(seat, value, effective, now());
     tell(&TableEvents::onBid, seat, value, effective, now());
     if (effective == 3) {
         setBoss(seat);
@@ -404,6 +412,7 @@ void TableGame::setBoss(int seat) {
         AIUtil::sort(hand.begin(), hand.end());
     }
     m_board->drawHeadPictures(seat);
+    m_recorder->onBoss(seat, m_nBaseScore, m_nTopThreeCards);
     tell(&TableEvents::onBoss, seat, m_nBaseScore, m_nTopThreeCards);
     changePlayPerson(seat);
 }

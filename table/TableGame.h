@@ -31,6 +31,7 @@
 
 class TableGame;
 class HardSeats;
+class GameRecorder;
 class Rand48;
 
 namespace hard {
@@ -43,6 +44,10 @@ struct TableEditor;
 
 namespace engine {
 class Store;
+}
+
+namespace record {
+struct Game;
 }
 
 // The settlement handed to the result dialog.
@@ -71,8 +76,14 @@ public:
     virtual void onPlay(int /*seat*/, const Card& /*card*/, const Card* /*toBeat*/, int /*left*/,
                         int64_t /*time*/) {}
     virtual void onPass(int /*seat*/, int64_t /*time*/) {}
+    // A prop used while a game is in progress (TableGame::kProp*), once it has taken effect.
+    virtual void onProp(int /*prop*/, int64_t /*time*/) {}
     // After the settlement is stored and the result dialog has credited the gold.
     virtual void onEnd(const TableGame& /*table*/, const GameResult& /*result*/) {}
+    // The table puts back a stored game (TableGame::resumeGame): the game's events so far
+    // follow at once, from onGame on, with the times they happened at; then it goes on as any
+    // game. `gameIndex` is the game's number in the log that stored it.
+    virtual void onResume(int /*gameIndex*/) {}
 };
 
 // The phases of a game at one table. The codes are the ones the game has always used.
@@ -211,14 +222,6 @@ public:
     // 51..53 the bottom cards) instead of the shuffled deck, which is still shuffled (and
     // reported) first; null goes back to the shuffle.
     void setDealtDeck(const int* deck54);
-    // The next game at this table deals `deck54` (in dealing order) instead of a shuffle, and
-    // its bidding starts with `firstBidder`; nothing else changes (an armed lucky card waits for
-    // the next shuffle). Starts that game at once, as the ready button does; false while a game
-    // is in progress (the ready button is not shown) or for a deck that is not the 54 cards once
-    // each.
-    bool dealAgain(const int* deck54, int firstBidder);
-    // The deal in progress was dealt again by dealAgain.
-    bool replayDeal() const { return m_bReplayDeal; }
     // Ends the deal and the bidding at once: stops the game's timers, gives the seats these
     // hands (in any order) and makes `boss` the landlord at `baseScore`; the landlord leads.
     void arrangeGame(int boss, const PokeList& h0, const PokeList& h1, const PokeList& h2, int baseScore = 1);
@@ -234,6 +237,33 @@ public:
     void setSelected(int pos, bool selected) {
         if (pos >= 0 && pos < 20) m_selectFlags[pos] = selected;
     }
+
+    // ---- The game in progress, stored ------------------------------------------------------
+    // Every game is recorded as it goes into the profile's game in progress, and stored as a
+    // record with its settlement (table/GameRecorder.h, profile/GameRecords.h). A table that
+    // waits for its first game (the ready button shown, nothing dealt) can be put back at the
+    // stored moment of a game a killed run left: the same hands, the cards on the table and who
+    // laid them, whose turn, the circle, the multiple, the bombs, the landlord, the base score
+    // and the bottom cards, or the bidding so far; the props in effect; the hard seats' record.
+    // The turn then starts again: a computer seat's timer runs anew, the human's buttons show.
+    // A game stored with a hand already empty is settled at once. The screen is told through
+    // its hooks: everything is drawn anew through the usual hooks, then the effects' showResumed().
+    //
+    // Puts back the profile's game in progress. False when there is none, or when it cannot be
+    // put back (it cannot be read, or its plays do not fit the deal): that one is then dropped
+    // and named in the log, and the table is left as it was.
+    bool resumeStoredGame();
+    // Puts back `game` (a game in progress as read from the profile). False, with the reason,
+    // when the table is not waiting for its first game or the game does not play through.
+    bool resumeGame(const record::Game& game, std::string& why);
+    // The next game at this table deals `deck54` (in dealing order) instead of a shuffle, and
+    // its bidding starts with `firstBidder`; nothing else changes (an armed lucky card waits for
+    // the next shuffle). Starts that game at once, as the ready button does; false while a game
+    // is in progress or for a deck that is not the 54 cards once each.
+    bool dealAgain(const int* deck54, int firstBidder);
+    // The deal in progress was arranged by the lucky card, or dealt again by dealAgain.
+    bool luckyDeal() const { return m_bLuckyDeal; }
+    bool replayDeal() const { return m_bReplayDeal; }
 
     // ---- Props -----------------------------------------------------------------------------
     // The table side of using a prop (table/Props.h; the caller counts it): the redeal deals
@@ -316,6 +346,7 @@ private:
     void laid(int seat, Card* card);
     void shuffle();
     void arrangeLucky(Rand48& rand);
+    bool useProp(int prop);
     bool redeal();
     void setJPQPanelShown(bool shown);
     void arrangeSpread(Rand48& rand);
@@ -323,6 +354,7 @@ private:
     void dealTick();
     void settle(bool landlordWon);
     int64_t now() const;
+    void redrawResumed(const int* talk);
 
     // Tells every observer of an event.
     template <typename... Params, typename... Args>
@@ -354,19 +386,21 @@ private:
     int m_nLevelOverride = -1;
     bool m_bDealtDeck = false;
     int m_nDealtDeck[54] = {};
-    bool m_bReplayDeal = false;
-    // The deal dealAgain asked for, used by the next shuffle, and its first bidder, used by
-    // that deal's bidding.
-    bool m_bFixedDeal = false;
-    bool m_bFixedBidder = false;
-    int m_fixedDeck[54] = {};
-    int m_nFixedFirstBidder = 0;
     // The profile's level as last read, and what it was read under: the store, and the count
     // of changes of the setting. A new deal reads it again.
     mutable int m_nProfileLevel = 0;
     mutable const engine::Store* m_levelStore = nullptr;
     mutable uint64_t m_levelChanges = 0;
     std::unique_ptr<HardSeats> m_hard;  // the public record and the hard decisions
+    std::unique_ptr<GameRecorder> m_recorder;
+    bool m_bLuckyDeal = false;
+    bool m_bReplayDeal = false;
+    // The deal dealAgain asked for, used by the next shuffle, and its first bidder, used by
+    // that deal's bidding (a redeal before it shuffles anew).
+    bool m_bFixedDeal = false;
+    bool m_bFixedBidder = false;
+    int m_fixedDeck[54] = {};
+    int m_nFixedFirstBidder = 0;
 };
 
 template <typename... Params, typename... Args>

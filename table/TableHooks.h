@@ -94,6 +94,9 @@ public:
     // The floating score label beside a seat's head; `amount` already includes the doubling.
     virtual void showScoreLabel(int /*seat*/, int /*amount*/) {}
     virtual void showRewardGold(int /*amount*/) {}
+    // A stored game was put back (TableGame::resumeGame): the other hooks have drawn it anew;
+    // the screen may say so to the player.
+    virtual void showResumed() {}
 };
 
 // Voices, effects and the requests to the host.

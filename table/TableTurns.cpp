@@ -12,6 +12,7 @@
 #include "profile/TimeUtil.h"
 #include "rules/AIUtil.h"
 #include "rules/AnalyzePoke.h"
+#include "table/GameRecorder.h"
 #include "table/HardSeats.h"
 #include "table/TableGame.h"
 #include "table/TimerKeys.h"
@@ -153,6 +154,7 @@ void TableGame::PassCard() {
     const int seat = m_nCurrentPerson;
     m_person[seat].card.pokes.clear();
     m_calls->soundBuYao(m_person[seat].voice);
+    m_recorder->onPass(seat, now());
     tell(&TableEvents::onPass, seat, now());
     m_hard->passed(seat);
     nextPerson();
@@ -250,6 +252,7 @@ void TableGame::laid(int seat, Card* card) {
     m_calls->soundCard(type, value, m_person[seat].voice, m_person[seat].count(), leading);
     m_effects->showSpecialTypeAnimation(type);
     updataMultiple(type);
+    m_recorder->play(seat, *card, type, value, m_person[seat].count(), now());
     tell(&TableEvents::onPlay, seat, *card, m_cCurrentCard, m_person[seat].count(), now());
     m_hard->played(seat, card->pokes);
     m_cCurrentCard = card;

@@ -122,6 +122,7 @@ protected:
     void drawBaseScore(int value) override { rec("drawBaseScore", value); }
     void drawWinLose(int win, int lose) override { rec("drawWinLose", win, lose); }
     void showScoreLabel(int seat, int amount) override { rec("showScoreLabel", seat, amount); }
+    void showResumed() override { rec("showResumed"); }
     bool showResultDialog(const GameResult&) override {
         rec("showResultDialog");
         if (failResultWrite) engine::Store::current().markFailed();

@@ -138,8 +138,7 @@ int Command::finish(int status) const {
 }
 
 std::vector<std::string> storeFiles(const std::string& folder) {
-    const std::string base = (std::filesystem::path(folder) / engine::Store::fileName()).string();
-    return {base, base + "-wal", base + "-shm", base + "-journal", base + ".lock"};
+    return engine::Store::filesOf((std::filesystem::path(folder) / engine::Store::fileName()).string());
 }
 
 std::unique_ptr<engine::Store> openProfile(const Command& cmd, const std::string& folder) {

@@ -1,10 +1,13 @@
-// ddz-profile: shows the player's stored profile and settings, for players and support.
+// ddz-profile: shows the player's stored profile and settings, and the records of the games
+// played, for players and support (docs/selfplay.md).
 //
 //   ddz-profile show [--profile DIR]
+//   ddz-profile games [--profile DIR] [--last N]
 //
-// Prints one JSON object with every profile and settings key and its value (the default for a
-// key never written). The store is read from a copy, so that looking never changes the
-// player's files, not even a damaged one.
+// `show` prints one JSON object with every profile and settings key and its value (the default
+// for a key never written). `games` prints the records, oldest first, as the game log's lines,
+// and the game in progress last, without its end. The store is read from a copy, so that
+// looking never changes the player's files, not even a damaged one.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "engine/core/JsonWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
+#include "profile/GameRecords.h"
 #include "profile/PlayerInfo.h"
 
 namespace fs = std::filesystem;
@@ -47,7 +51,7 @@ bool copyStore(const fs::path& file, Copy& copy, std::string& error) {
         return false;
     }
     copy.dir = pattern;
-    for (const char* suffix : {"", "-wal"}) {
+    for (const char* suffix : {"", "-wal", "-draft"}) {
         const fs::path from = file.string() + suffix;
         if (suffix[0] && !fs::exists(from, ec)) continue;
         fs::copy_file(from, copy.dir / (engine::Store::fileName() + suffix), ec);
@@ -81,7 +85,33 @@ void printProfile(const engine::Store& store) {
     std::printf("%s\n", out.c_str());
 }
 
-int show(const cli::Command& cmd, const std::string& folderOption) {
+// The records, oldest first, then the game in progress; what cannot be read is named on
+// standard error.
+int printGames(const cli::Command& cmd, engine::Store& store, size_t last) {
+    engine::Store::setCurrent(&store);
+    struct Uninstall {
+        ~Uninstall() { engine::Store::setCurrent(nullptr); }
+    } uninstall;
+    const record::Records records = record::load(last);
+    for (const record::Game& game : records.games) std::fwrite(game.text.data(), 1, game.text.size(), stdout);
+    int status = cli::kOk;
+    for (const std::string& skipped : records.skipped) {
+        std::fprintf(stderr, "%s: %s; it cannot be read and is skipped\n", cmd.name().c_str(), skipped.c_str());
+        status = cli::kFailed;
+    }
+    record::Game inProgress;
+    std::string problem;
+    if (record::readGameInProgress(inProgress, problem)) {
+        std::fwrite(inProgress.text.data(), 1, inProgress.text.size(), stdout);
+    } else if (!problem.empty()) {
+        std::fprintf(stderr, "%s: the game in progress cannot be read (%s); it is not shown\n", cmd.name().c_str(),
+                     problem.c_str());
+        status = cli::kFailed;
+    }
+    return cmd.finish(status);
+}
+
+int show(const cli::Command& cmd, const std::string& folderOption, bool games, size_t last) {
     const std::string folder = folderOption.empty() ? engine::Store::defaultFolder() : folderOption;
     if (folder.empty()) return cmd.fail("no data folder: neither XDG_DATA_HOME nor HOME is set (use --profile DIR)");
     const fs::path file = fs::path(folder) / engine::Store::fileName();
@@ -111,6 +141,7 @@ int show(const cli::Command& cmd, const std::string& folderOption) {
         if (auto at = why.find(": "); at != std::string::npos) why = why.substr(at + 2);
         return cmd.fail("cannot read the profile at " + file.string() + ": " + why);
     }
+    if (games) return printGames(cmd, *opened.store, last);
     printProfile(*opened.store);
     return cmd.finish(cli::kOk);
 }
@@ -120,14 +151,20 @@ int show(const cli::Command& cmd, const std::string& folderOption) {
 int main(int argc, char** argv) {
     // The data folder, the store file and the window are named for the game.
     engine::setApplicationName("ddz");
-    cli::Command cmd("ddz-profile", "Shows the player's stored profile and settings as one JSON object.");
+    cli::Command cmd("ddz-profile", "Shows the player's stored profile and settings, or the records of the games played.");
     return cmd.run([&] {
         CLI::App& app = cmd.app();
         app.require_subcommand(1);
         std::string folder;
+        int64_t last = static_cast<int64_t>(record::kKept);
         CLI::App* showCommand = app.add_subcommand("show", "print every profile and settings key with its value");
         cmd.path(*showCommand, "--profile", folder, "folder of the settings store (default: the player's data folder)");
+        CLI::App* gamesCommand =
+            app.add_subcommand("games", "print the records of the games, oldest first, as game log lines, then the game "
+                                        "in progress");
+        cmd.path(*gamesCommand, "--profile", folder, "folder of the settings store (default: the player's data folder)");
+        cmd.integer(*gamesCommand, "--last", last, 1, 1000000000, "only the last N records (default: every record kept)");
         if (const auto status = cmd.parse(argc, argv)) return *status;
-        return show(cmd, folder);
+        return show(cmd, folder, gamesCommand->parsed(), static_cast<size_t>(last));
     });
 }

@@ -70,8 +70,11 @@ public:
     const TableGame& table() const { return m_table; }
     BareTable& table() { return m_table; }
 
-    // Plays `games` games, one after another. False on a stall; error() names the game and
-    // the last event.
+    // Puts back the game in progress of the profile (TableGame::resumeStoredGame) before the
+    // first play(); the events (and the log) hear it from its start. False when there is none.
+    bool resumeStoredGame() { return m_table.resumeStoredGame(); }
+    // Plays `games` games, one after another; a resumed game is the first of them. False on a
+    // stall; error() names the game and the last event.
     bool play(int games);
     const Summary& summary() const { return m_summary; }
     const std::string& error() const { return m_error; }

@@ -15,6 +15,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
 #include "host/FrameHooks.h"
+#include "profile/GameRecords.h"
+#include "profile/Recovery.h"
 #include "scenes/GameMain.h"
 #include "scenes/TableRunner.h"
 #include "table/GameLog.h"
@@ -48,6 +50,9 @@ int play(const cli::Command& cmd, const Args& args) {
     struct Uninstall {
         ~Uninstall() { engine::Store::setCurrent(nullptr); }
     } uninstall;
+    // What a killed run left half done is finished first (the gold of a settled game).
+    (void)profile::finishInterruptedWork();
+    const bool stored = record::hasGameInProgress();
 
     const std::vector<std::string> storeFiles = args.profile.empty() ? std::vector<std::string>{}
                                                                      : cli::storeFiles(args.profile);
@@ -88,11 +93,16 @@ int play(const cli::Command& cmd, const Args& args) {
             if (logFile) table->table().addEvents(&gameLog);
             if (!args.level.empty()) table->table().setComputerLevel(levelOf(args.level));
         }
+        // The game a killed run left in progress is played out first, as the first of the games.
+        if (stored && (bare ? bare->resumeStoredGame() : table->table().resumeStoredGame()))
+            std::fprintf(stderr, "ddz-selfplay: the game in progress of the profile is resumed\n");
         const auto t0 = std::chrono::steady_clock::now();
         // A game at a time, each written out as it ends (the same games as all at once): a run
         // that is killed keeps every game it finished, and a log that refuses a game stops it.
+        // A resumed game that was over already has been settled as it was put back.
         ok = true;
-        for (int64_t game = 0; ok && game < args.games && !logFailed; ++game) {
+        const int64_t done = bare ? bare->summary().games : table->summary().games;
+        for (int64_t game = done; ok && game < args.games && !logFailed; ++game) {
             ok = bare ? bare->play(1) : table->play(1);
             if (logFile && !sink.flush()) logFailed = true;
         }

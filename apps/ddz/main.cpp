@@ -34,6 +34,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Store.h"
+#include "profile/Recovery.h"
 #include "engine/scene/Director.h"
 #include "host/FrameHooks.h"
 #include "scenes/AppDelegate.h"
@@ -231,6 +232,7 @@ int play(const cli::Command& cmd, Args& args, std::chrono::steady_clock::time_po
     struct Uninstall {
         ~Uninstall() { engine::Store::setCurrent(nullptr); }
     } uninstall;
+    (void)profile::finishInterruptedWork();  // what a killed run left half done
 
     // The log is never one of the profile's own files.
     const std::vector<std::string> protect = folder.empty() ? std::vector<std::string>{} : cli::storeFiles(folder);

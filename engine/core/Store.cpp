@@ -1,8 +1,11 @@
 #include "engine/core/Store.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -11,6 +14,8 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -25,7 +30,7 @@ namespace {
 
 // Marks a SQLite file as ours ("DDZ1"), so that another program's database is never taken over.
 constexpr int kApplicationId = 0x44445A31;
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = Store::kSchemaVersion;
 // How long a write waits for a file another connection holds, and how often a refused write is
 // tried again.
 constexpr int kBusyWaitMs = 100;
@@ -182,8 +187,162 @@ std::string describeWriteFailure(sqlite3* db, int rc, const std::string& folder)
     return why;
 }
 
-// The columns of the table of values, as the store creates it.
+// The columns of the tables, as the store creates them: the values, and the rows. A row lives in
+// a slot; a row dropped stays in its slot, below the mark of the rows dropped, until a new row
+// takes the slot: adding a row then rewrites the one page of its slot, and dropping rows writes
+// nothing but the mark.
 constexpr const char* kKvShape = "key:TEXT:1:1,kind:TEXT:1:0,value::1:0";
+constexpr const char* kRowsShape = "slot:INTEGER:0:1,id:INTEGER:1:0,text:TEXT:1:0";
+constexpr const char* kCreateRows =
+    "CREATE TABLE IF NOT EXISTS rows (slot INTEGER PRIMARY KEY, id INTEGER NOT NULL, text TEXT NOT NULL);";
+// The store's own marks, kept among the values, where a settlement's page is written anyway;
+// the leading control character keeps them apart from every key a caller can give.
+constexpr std::string_view kDropMark = "\x01" "rows dropped below";
+constexpr std::string_view kEndedMark = "\x01" "draft ended";
+
+// The columns of a table as "name:type:notnull:pk,...", in order.
+int tableShape(sqlite3* db, const char* table, std::string& text) {
+    const std::string sql = std::string("SELECT group_concat(name || ':' || type || ':' || \"notnull\" || ':' || pk, ',') "
+                                        "FROM (SELECT * FROM pragma_table_info('") +
+                            table + "') ORDER BY cid)";
+    return queryOne(db, sql.c_str(), text);
+}
+
+constexpr const char* kDraftSuffix = "-draft";
+
+// The draft file's header, "ddz-draft SERIAL CHECK\n", and each chunk's trailer,
+// "#SERIAL LENGTH CHECK\n": numbers in 20 digits, checks as 8 hex digits of a hash of eight
+// bytes at a time (the header's over its serial's digits, a trailer's over the chunk's lines).
+constexpr size_t kDraftHeaderSize = 40;
+constexpr size_t kDraftTrailerSize = 52;
+// The room the draft file reserves on the disk, many times a long game's.
+constexpr size_t kDraftRoom = 64 * 1024;
+
+uint32_t fnv32(std::string_view text) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        h = (h ^ word) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    for (; i < text.size(); ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 0x100000001B3ull;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
+}
+
+template <typename Out>
+void appendDigits(Out& out, uint64_t value, int width) {
+    char digits[20];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, static_cast<size_t>(width));
+}
+
+template <typename Out>
+void appendHex(Out& out, uint32_t value) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xf];
+}
+
+// Reads `width` digits at `at`; false when they are not all digits.
+bool readDigits(std::string_view text, size_t at, int width, uint64_t& value) {
+    value = 0;
+    if (at + static_cast<size_t>(width) > text.size()) return false;
+    for (int i = 0; i < width; ++i) {
+        const char c = text[at + static_cast<size_t>(i)];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return true;
+}
+
+std::string draftHeader(int64_t serial) {
+    std::string out = "ddz-draft ";
+    appendDigits(out, static_cast<uint64_t>(serial), 20);
+    out += ' ';
+    appendHex(out, fnv32(std::string_view(out).substr(10, 20)));
+    out += '\n';
+    return out;
+}
+
+bool readDraftHeader(std::string_view bytes, int64_t& serial) {
+    uint64_t s = 0;
+    if (bytes.size() < kDraftHeaderSize || bytes.substr(0, 10) != "ddz-draft " || !readDigits(bytes, 10, 20, s) ||
+        bytes[30] != ' ' || bytes[kDraftHeaderSize - 1] != '\n' || s == 0 || s > INT64_MAX)
+        return false;
+    std::string check;
+    appendHex(check, fnv32(bytes.substr(10, 20)));
+    if (bytes.substr(31, 8) != check) return false;
+    serial = static_cast<int64_t>(s);
+    return true;
+}
+
+template <typename Out>
+void appendTrailer(Out& out, int64_t serial, size_t length, uint32_t check) {
+    out += '#';
+    appendDigits(out, static_cast<uint64_t>(serial), 20);
+    out += ' ';
+    appendDigits(out, length, 20);
+    out += ' ';
+    appendHex(out, check);
+    out += '\n';
+}
+
+// A trailer's text, built on the stack.
+struct TrailerText {
+    char text[kDraftTrailerSize];
+    size_t size = 0;
+    TrailerText& operator+=(char c) {
+        text[size++] = c;
+        return *this;
+    }
+    void append(const char* from, size_t n) {
+        std::memcpy(text + size, from, n);
+        size += n;
+    }
+};
+
+// Whether `line` (its newline included) is the trailer of `chunk` in draft `serial` whose lines
+// come to `length` bytes with it.
+bool isTrailer(std::string_view line, int64_t serial, size_t length, std::string_view chunk) {
+    if (line.size() != kDraftTrailerSize || line[0] != '#') return false;
+    uint64_t s = 0, n = 0;
+    if (!readDigits(line, 1, 20, s) || s != static_cast<uint64_t>(serial) || !readDigits(line, 22, 20, n) ||
+        n != length)
+        return false;
+    std::string check;
+    appendHex(check, fnv32(chunk));
+    return line.substr(43, 8) == check;
+}
+
+// What a failed write of the draft file means, in words and as a kind.
+std::string describeErrno(int e) {
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "the disk is full";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "the draft file cannot be written (read-only)";
+    default: return std::string("the draft file cannot be written (") + std::strerror(e) + ")";
+    }
+}
+
+StoreProblem classifyErrno(int e) {
+    switch (e) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return StoreProblem::NoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS: return StoreProblem::ReadOnly;
+    default: return StoreProblem::Failed;
+    }
+}
 
 }  // namespace
 
@@ -222,8 +381,9 @@ struct StoreOpener {
         return OpenStatus::Failed;
     }
 
-    // Checks that the file is ours (or empty) before anything is written to it.
-    OpenStatus identify(sqlite3* db, bool& fresh) {
+    // Checks that the file is ours (or empty) before anything is written to it; `migrate` is set
+    // for a file of the earlier schema.
+    OpenStatus identify(sqlite3* db, bool& fresh, bool& migrate) {
         std::string text;
         int rc = queryOne(db, "PRAGMA quick_check", text);
         if (rc != SQLITE_OK) return fail(db, rc, "cannot read");
@@ -245,20 +405,40 @@ struct StoreOpener {
             return OpenStatus::NotAStore;
         }
         if ((rc = queryOne(db, "PRAGMA user_version", text)) != SQLITE_OK) return fail(db, rc, "cannot read");
-        if (std::atoi(text.c_str()) != kSchemaVersion) {
+        const int version = std::atoi(text.c_str());
+        if (version != 1 && version != kSchemaVersion) {
             why = "made by another version of the game (schema " + text + "); it is left as it is";
             problem = StoreProblem::OtherVersion;
             return OpenStatus::Failed;  // not damaged: leave it in place untouched
         }
         // Our id and version on a table of another shape would refuse or mangle every write.
-        if ((rc = queryOne(db, "SELECT group_concat(name || ':' || type || ':' || \"notnull\" || ':' || pk, ',') "
-                               "FROM (SELECT * FROM pragma_table_info('kv') ORDER BY cid)",
-                           text)) != SQLITE_OK)
-            return fail(db, rc, "cannot read");
+        if ((rc = tableShape(db, "kv", text)) != SQLITE_OK) return fail(db, rc, "cannot read");
         if (text != kKvShape) {
             why = "not a settings store (its table of values has another shape)";
             return OpenStatus::NotAStore;
         }
+        migrate = version == 1;
+        if (migrate) return OpenStatus::Ok;
+        if ((rc = tableShape(db, "rows", text)) != SQLITE_OK) return fail(db, rc, "cannot read");
+        if (text != kRowsShape) {
+            why = "not a settings store (its table of rows has another shape)";
+            return OpenStatus::NotAStore;
+        }
+        return OpenStatus::Ok;
+    }
+
+    // Schema 1 held the values alone; schema 2 adds the rows. One transaction, the version number
+    // included: a kill leaves the file at 1 or at 2.
+    OpenStatus moveForward(Store& s) {
+        const std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateRows + "PRAGMA user_version=2;COMMIT;";
+        static_assert(kSchemaVersion == 2, "a new schema needs its step here");
+        if (!s.exec(sql.c_str())) {
+            const int err = sqlite3_errcode(s.m_db);
+            OpenStatus failed = fail(s.m_db, err, "cannot move its schema forward");
+            if (!sqlite3_get_autocommit(s.m_db)) s.exec("ROLLBACK");
+            return failed;
+        }
+        log("settings store %s: schema 1 moved forward to %d, every value kept", realPath.c_str(), kSchemaVersion);
         return OpenStatus::Ok;
     }
 
@@ -269,9 +449,14 @@ struct StoreOpener {
         if (rc != SQLITE_OK) return fail(s->m_db, rc, "cannot open");
         // Short: a busy file makes a write wait for the next retry, never the frame.
         sqlite3_busy_timeout(s->m_db, kBusyWaitMs);
+        // The file grows a quarter of a megabyte at a time: a game's record then costs its pages,
+        // not a change of the file's size at each settlement, which every sync would carry.
+        int chunk = 256 * 1024;
+        sqlite3_file_control(s->m_db, "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
         if (sqlite3_db_readonly(s->m_db, "main") == 1) return fail(s->m_db, SQLITE_READONLY, "cannot write");
         bool fresh = false;
-        OpenStatus st = identify(s->m_db, fresh);
+        bool migrate = false;
+        OpenStatus st = identify(s->m_db, fresh, migrate);
         if (st != OpenStatus::Ok) return st;
         // WAL with full syncs: a commit is on disk when it returns, and a torn write is rolled
         // back when the file is next opened.
@@ -279,20 +464,24 @@ struct StoreOpener {
         if ((rc = queryOne(s->m_db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(s->m_db, rc, "cannot set up");
         if (!s->exec("PRAGMA synchronous=FULL")) return fail(s->m_db, sqlite3_errcode(s->m_db), "cannot set up");
         if (fresh) {
-            const char* schema =
-                "BEGIN IMMEDIATE;"
-                "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID;"
+            const std::string schema =
+                std::string("BEGIN IMMEDIATE;"
+                            "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID;") +
+                kCreateRows +
                 "PRAGMA application_id=1145330225;"
-                "PRAGMA user_version=1;"
+                "PRAGMA user_version=2;"
                 "COMMIT;";
             static_assert(kApplicationId == 1145330225);
-            if (!s->exec(schema)) {
+            static_assert(kSchemaVersion == 2);
+            if (!s->exec(schema.c_str())) {
                 const int err = sqlite3_errcode(s->m_db);
                 OpenStatus failed = fail(s->m_db, err, "cannot create");
                 if (!sqlite3_get_autocommit(s->m_db)) s->exec("ROLLBACK");
                 return failed;
             }
             syncFolder(realFolder);
+        } else if (migrate && (st = moveForward(*s)) != OpenStatus::Ok) {
+            return st;
         }
         // A file or journal this user cannot write (left by a run as another user) still opens,
         // for reading only, and would refuse every write until the program ends. Taking the
@@ -307,8 +496,17 @@ struct StoreOpener {
                                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                                 -1, &s->m_upsert, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(s->m_db, "DELETE FROM kv WHERE key = ?1", -1, &s->m_delete, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(s->m_db, "INSERT OR REPLACE INTO rows(slot, id, text) VALUES(?1, ?2, ?3)", -1,
+                                    &s->m_insertRow, nullptr);
         if (rc != SQLITE_OK) return fail(s->m_db, rc, "not a settings store");
         if (!s->loadAll()) return fail(s->m_db, sqlite3_errcode(s->m_db), "cannot read values");
+        if (!s->loadRows()) return fail(s->m_db, sqlite3_errcode(s->m_db), "cannot read rows");
+        std::string draftError;
+        if (!s->loadDraft(draftError, problem)) {
+            why = draftError;
+            return OpenStatus::Failed;
+        }
         out = std::move(s);
         return OpenStatus::Ok;
     }
@@ -523,15 +721,22 @@ Store::~Store() {
             m_writeError.c_str());
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_delete);
+    sqlite3_finalize(m_insertRow);
+    unmapDraft();
+    if (m_draftFd >= 0) ::close(m_draftFd);
     if (m_db) sqlite3_close(m_db);  // an open transaction rolls back here
     if (m_lockFd >= 0) ::close(m_lockFd);  // after the file is closed: the next owner finds it whole
     if (!m_path.empty()) unprotectFiles(this);
     if (g_current == this) g_current = nullptr;
 }
 
+std::vector<std::string> Store::filesOf(const std::string& file) {
+    return {file, file + "-wal", file + "-shm", file + "-journal", file + ".lock", file + kDraftSuffix, file + "-purchases"};
+}
+
 std::vector<std::string> Store::files() const {
     if (m_path.empty()) return {};
-    return {m_path, m_path + "-wal", m_path + "-shm", m_path + "-journal", m_path + ".lock"};
+    return filesOf(m_path);
 }
 
 bool Store::exec(const char* sql) {
@@ -559,10 +764,114 @@ bool Store::loadAll() {
             log("settings store: value of unknown kind for key %s ignored", key ? key : "");
             continue;
         }
-        m_values[std::string(key ? key : "", static_cast<size_t>(keyLen))] = e;
+        const std::string_view name(key ? key : "", static_cast<size_t>(keyLen));
+        if (name == kDropMark) {
+            m_dropBelow = e.i;
+        } else if (name == kEndedMark) {
+            m_endedDraft = e.i;
+        } else if (!name.empty() && name[0] == '\x01') {
+            continue;  // a mark of a later version of the store
+        } else {
+            m_values[std::string(name)] = e;
+        }
     }
     sqlite3_finalize(st);
     return rc == SQLITE_DONE;
+}
+
+// Rows at or above the mark are the store's rows; the slots of those below are free.
+bool Store::loadRows() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT slot, id, text FROM rows ORDER BY id", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const int64_t slot = sqlite3_column_int64(st, 0);
+        const int64_t id = sqlite3_column_int64(st, 1);
+        m_nextRowId = std::max(m_nextRowId, id + 1);
+        m_nextSlot = std::max(m_nextSlot, slot + 1);
+        if (id < m_dropBelow) {
+            m_freeSlots.push_back(slot);
+            continue;
+        }
+        // Whatever the row holds is read as its bytes: what they mean is the caller's to judge.
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_blob(st, 2));
+        const int n = sqlite3_column_bytes(st, 2);
+        m_rows.push_back(Row{id, std::string(text ? text : "", static_cast<size_t>(n))});
+        m_slots.push_back(slot);
+    }
+    sqlite3_finalize(st);
+    m_dropBelow = std::min(m_dropBelow, m_rows.empty() ? m_nextRowId : m_rows.front().id);
+    return rc == SQLITE_DONE;
+}
+
+// The draft file: its header, then the draft's lines. A draft the file records as ended, a
+// header that does not check, and a line cut short (a crash of the system) are dropped here.
+bool Store::loadDraft(std::string& error, StoreProblem& problem) {
+    const std::string path = m_path + kDraftSuffix;
+    m_draftFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_draftFd < 0) {
+        const int e = errno;
+        if (e == EACCES || e == EPERM || e == EROFS) {
+            problem = StoreProblem::ReadOnly;
+            error = whyUnwritable(path, "its draft", "it holds the game being played");
+            if (error.empty()) error = "its draft " + path + " cannot be written; make the folder writable, or use another profile folder";
+        } else if (e == ELOOP) {
+            problem = StoreProblem::NotAFile;
+            error = "its draft " + path + " is a link; remove it, or use another profile folder";
+        } else {
+            problem = e == ENOSPC ? StoreProblem::NoSpace : StoreProblem::Failed;
+            error = "cannot open its draft " + path + ": " + std::strerror(e);
+        }
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(m_draftFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = StoreProblem::NotAFile;
+        error = "its draft " + path + " is not a regular file; move it out of the way, or use another profile folder";
+        return false;
+    }
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(m_draftFd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    mapDraft(std::max(bytes.size(), kDraftRoom));
+    m_nextDraftSerial = m_endedDraft + 1;
+    if (bytes.empty()) return true;
+    int64_t serial = 0;
+    if (!readDraftHeader(bytes, serial)) {
+        log("settings store %s: the draft %s is not a draft; it is dropped", m_path.c_str(), path.c_str());
+        m_draftFileEnd = 0;
+        return true;
+    }
+    m_nextDraftSerial = std::max(serial, m_endedDraft) + 1;
+    if (serial <= m_endedDraft) return true;  // its group was written: the draft is over
+    // The chunks in order, each up to its trailer; what follows the last whole one (a chunk
+    // written in part, or what is left of a longer draft before) is not the draft's.
+    std::string lines;
+    size_t chunkStart = kDraftHeaderSize;
+    size_t end = kDraftHeaderSize;
+    for (size_t at = kDraftHeaderSize; at < bytes.size();) {
+        const size_t newline = bytes.find('\n', at);
+        if (newline == std::string::npos) break;
+        const std::string_view line(bytes.data() + at, newline + 1 - at);
+        const std::string_view chunk(bytes.data() + chunkStart, at - chunkStart);
+        if (line[0] == '#' && isTrailer(line, serial, lines.size() + chunk.size(), chunk)) {
+            lines.append(chunk);
+            chunkStart = end = newline + 1;
+        }
+        at = newline + 1;
+    }
+    m_draftSerial = serial;
+    m_draft = std::move(lines);
+    m_draftOnFile = m_draft.size();
+    m_draftFileEnd = end;
+    return true;
 }
 
 const Store::Entry* Store::find(std::string_view key) const {
@@ -672,17 +981,54 @@ bool Store::writeAll() {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
     }
+    auto step = [&](sqlite3_stmt* st) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    };
+    // The rows the file lacks, each into its slot (a slot freed by a drop is taken over whole).
+    for (size_t i = m_rows.size(); rc == SQLITE_OK && i-- > 0 && m_rows[i].id >= m_firstUnsavedRow;) {
+        sqlite3_bind_int64(m_insertRow, 1, m_slots[i]);
+        sqlite3_bind_int64(m_insertRow, 2, m_rows[i].id);
+        sqlite3_bind_text(m_insertRow, 3, m_rows[i].text.data(), static_cast<int>(m_rows[i].text.size()), SQLITE_STATIC);
+        step(m_insertRow);
+    }
+    const std::pair<std::string_view, int64_t> marks[] = {{kDropMark, m_dropBelow}, {kEndedMark, m_endedDraft}};
+    for (int i = 0; i < 2 && rc == SQLITE_OK; ++i) {
+        if (i == 0 ? !m_dropUnsaved : !m_endedUnsaved) continue;
+        sqlite3_bind_text(m_upsert, 1, marks[i].first.data(), static_cast<int>(marks[i].first.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_upsert, 2, "i", 1, SQLITE_STATIC);
+        sqlite3_bind_int64(m_upsert, 3, marks[i].second);
+        step(m_upsert);
+    }
     if (rc == SQLITE_OK) rc = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK) {
+        m_firstUnsavedRow = INT64_MAX;
+        m_dropUnsaved = false;
+        m_endedUnsaved = false;
+        return true;
+    }
     m_writeError = describeWriteFailure(m_db, rc, m_path.substr(0, m_path.rfind('/')));
     m_writeProblem = classifyWriteFailure(rc, m_path.substr(0, m_path.rfind('/')));
     if (!sqlite3_get_autocommit(m_db)) exec("ROLLBACK");
     return false;
 }
 
+size_t Store::unsaved() const {
+    size_t rows = 0;
+    for (auto it = m_rows.rbegin(); it != m_rows.rend() && it->id >= m_firstUnsavedRow; ++it) ++rows;
+    return m_unsaved.size() + rows + (m_dropUnsaved ? 1 : 0) + (m_endedUnsaved ? 1 : 0) + (draftUnwritten() ? 1 : 0);
+}
+
+StoreProblem Store::writeProblem() const {
+    if (hasUnsavedChanges()) return m_writeProblem;
+    return unsaved() > 0 ? m_draftProblem : StoreProblem::None;
+}
+
 bool Store::landUnsaved(bool force) {
-    if (m_unsaved.empty()) return true;
-    if (!m_db || m_depth > 0) return m_unsaved.empty();
+    if (!hasUnsavedChanges()) return true;
+    if (!m_db || m_depth > 0) return false;
     const int64_t now = steadyMicros();
     if (!force && m_lastAttemptUs != 0 && now - m_lastAttemptUs < kRetryIntervalUs) return false;
     const bool wasFailing = m_lastAttemptUs != 0;
@@ -700,19 +1046,31 @@ bool Store::landUnsaved(bool force) {
     return false;
 }
 
+bool Store::retryNow() {
+    const bool draftWritten = writeDraft();
+    return landUnsaved(false) && draftWritten;
+}
+
 bool Store::finish(int waitMs) {
-    if (m_unsaved.empty()) return true;
+    const bool draftWritten = writeDraft();
+    if (!hasUnsavedChanges()) return draftWritten;
     if (m_depth > 0) return false;
     sqlite3_busy_timeout(m_db, waitMs);
     landUnsaved(true);
     sqlite3_busy_timeout(m_db, kBusyWaitMs);
-    return m_unsaved.empty();
+    return !hasUnsavedChanges() && draftWritten;
 }
 
 void Store::begin() {
     if (m_depth++ > 0) return;
     m_failed = false;
     m_undo.clear();
+    m_groupFirstRow = m_nextRowId;
+    m_groupDropped.clear();
+    m_groupDropBelow = m_dropBelow;
+    m_groupFreeSlots = m_freeSlots;
+    m_groupNextSlot = m_nextSlot;
+    m_groupEndedDraft = false;
 }
 
 bool Store::end() {
@@ -721,6 +1079,11 @@ bool Store::end() {
     const bool ok = !m_failed;
     if (ok) {
         for (const auto& [key, old] : m_undo) keep(key);
+        if (m_db) {
+            if (m_nextRowId > m_groupFirstRow) m_firstUnsavedRow = std::min(m_firstUnsavedRow, m_groupFirstRow);
+            if (m_dropBelow != m_groupDropBelow) m_dropUnsaved = true;
+            if (m_groupEndedDraft) m_endedUnsaved = true;
+        }
     } else {
         for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
             if (it->second)
@@ -728,8 +1091,11 @@ bool Store::end() {
             else
                 m_values.erase(it->first);
         }
+        rollBackRows();
     }
     m_undo.clear();
+    m_groupDropped.clear();
+    m_groupDraft.clear();
     m_failed = false;
     if (ok) landUnsaved(false);
     return ok;
@@ -738,13 +1104,225 @@ bool Store::end() {
 bool Store::flush() {
     if (!m_db) return true;
     if (m_depth > 0) return true;  // the group is written when it ends
-    if (!landUnsaved(false)) return false;
+    const bool draftWritten = writeDraft();
+    if (!landUnsaved(false) || !draftWritten) return false;
     int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
         log("settings store: flush failed: %s", sqlite3_errmsg(m_db));
         return false;
     }
     return true;
+}
+
+// ---- Rows ----------------------------------------------------------------------------------------
+
+int64_t Store::addRow(std::string text) {
+    if (m_depth > 0 && m_failed) return 0;
+    const int64_t id = m_nextRowId++;
+    int64_t slot;
+    if (!m_freeSlots.empty()) {
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+    } else {
+        slot = m_nextSlot++;
+    }
+    m_rows.push_back(Row{id, std::move(text)});
+    m_slots.push_back(slot);
+    if (m_depth == 0) {
+        if (m_db) m_firstUnsavedRow = std::min(m_firstUnsavedRow, id);
+        landUnsaved(false);
+    }
+    return id;
+}
+
+bool Store::dropRowsBefore(int64_t id) {
+    if (m_depth > 0 && m_failed) return false;
+    id = std::min(id, m_nextRowId);  // the rows added later are not dropped by this call
+    if (id <= m_dropBelow) return true;
+    while (!m_rows.empty() && m_rows.front().id < id) {
+        if (m_depth > 0) m_groupDropped.push_back({std::move(m_rows.front()), m_slots.front()});
+        m_freeSlots.push_back(m_slots.front());
+        m_rows.pop_front();
+        m_slots.pop_front();
+    }
+    m_dropBelow = id;
+    if (m_depth == 0) {
+        if (m_db) m_dropUnsaved = true;
+        landUnsaved(false);
+    }
+    return true;
+}
+
+// The group's rows go, the rows it dropped come back, and the draft it ended with them.
+void Store::rollBackRows() {
+    while (!m_rows.empty() && m_rows.back().id >= m_groupFirstRow) {
+        m_rows.pop_back();
+        m_slots.pop_back();
+    }
+    for (auto it = m_groupDropped.rbegin(); it != m_groupDropped.rend(); ++it) {
+        if (it->first.id >= m_groupFirstRow) continue;
+        m_rows.push_front(std::move(it->first));
+        m_slots.push_front(it->second);
+    }
+    m_freeSlots = m_groupFreeSlots;
+    m_nextSlot = m_groupNextSlot;
+    m_nextRowId = m_groupFirstRow;
+    m_dropBelow = m_groupDropBelow;
+    if (m_groupEndedDraft) {
+        m_draftSerial = m_endedDraft;
+        m_endedDraft = m_groupEndedBefore;
+        m_draft.swap(m_groupDraft);
+        m_draftHeaderStale = true;  // written again whole
+        m_draftOnFile = 0;
+        writeDraft();
+    }
+}
+
+// ---- The draft ---------------------------------------------------------------------------------
+
+// The header when the draft is new, then the lines the file lacks as one chunk with its
+// trailer: a kill at any moment leaves the draft as its last whole chunk left it.
+bool Store::writeDraft() {
+    if (!draftUnwritten()) return true;
+    int e = 0;
+    if (m_draftHeaderStale) {
+        const std::string header = draftHeader(m_draftSerial);
+        if (putDraft(header, {}, 0, e)) {
+            m_draftHeaderStale = false;
+            m_draftFileEnd = kDraftHeaderSize;
+            m_draftOnFile = 0;
+        }
+    }
+    if (e == 0 && m_draftOnFile < m_draft.size()) {
+        const std::string_view lines = std::string_view(m_draft).substr(m_draftOnFile);
+        TrailerText trailer;
+        appendTrailer(trailer, m_draftSerial, m_draft.size(), fnv32(lines));
+        if (putDraft(lines, std::string_view(trailer.text, trailer.size), m_draftFileEnd, e)) {
+            m_draftFileEnd += lines.size() + trailer.size;
+            m_draftOnFile = m_draft.size();
+        }
+    }
+    if (e == 0) {
+        if (!m_draftError.empty()) {
+            log("settings store %s: the draft kept in memory is written now", m_path.c_str());
+            m_draftError.clear();
+            m_draftProblem = StoreProblem::None;
+        }
+        return true;
+    }
+    if (m_draftError.empty())
+        log("settings store %s: cannot write the draft (%s); it is kept and written as soon as the file takes it",
+            m_path.c_str(), describeErrno(e).c_str());
+    m_draftError = describeErrno(e);
+    m_draftProblem = classifyErrno(e);
+    return false;
+}
+
+void Store::mapDraft(size_t size) {
+    size = (size + 4095) / 4096 * 4096;
+    // Room taken first: a page of a mapping the disk has no room for would kill the process at
+    // its first write. Taken by writing it (zeros past the file's end), not by reserving it:
+    // pages written in place then cost the disk nothing more, where reserved pages would be
+    // allocated again as they are written, and each sync of the store would wait for them.
+    struct stat st {};
+    if (::fstat(m_draftFd, &st) != 0) return;
+    const std::string zeros(64 * 1024, '\0');
+    for (size_t at = static_cast<size_t>(st.st_size); at < size;) {
+        const size_t n = std::min(zeros.size(), size - at);
+        const ssize_t done = ::pwrite(m_draftFd, zeros.data(), n, static_cast<off_t>(at));
+        if (done <= 0) return;
+        at += static_cast<size_t>(done);
+    }
+    void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, m_draftFd, 0);
+    if (map == MAP_FAILED) return;
+    m_draftMap = static_cast<char*>(map);
+    m_draftMapSize = size;
+}
+
+void Store::unmapDraft() {
+    if (m_draftMap) ::munmap(m_draftMap, m_draftMapSize);
+    m_draftMap = nullptr;
+    m_draftMapSize = 0;
+}
+
+// Puts `bytes` and then `last` at `at` of the draft file. In the mapping, `last` (a chunk's
+// trailer) is copied only once `bytes` are: a process stopped between two instructions never
+// leaves a trailer in front of lines that are not there. A chunk that outgrows the room gets
+// more, or the file is written with pwritev from then on.
+bool Store::putDraft(std::string_view bytes, std::string_view last, size_t at, int& error) {
+    const size_t size = bytes.size() + last.size();
+    if (m_draftMap && at + size > m_draftMapSize) {
+        const size_t want = std::max(2 * m_draftMapSize, at + size + kDraftRoom);
+        unmapDraft();
+        mapDraft(want);
+    }
+    if (m_draftMap) {
+        if (!bytes.empty()) std::memcpy(m_draftMap + at, bytes.data(), bytes.size());
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (!last.empty()) std::memcpy(m_draftMap + at + bytes.size(), last.data(), last.size());
+        return true;
+    }
+    size_t done = 0;
+    while (done < size) {
+        iovec parts[2];
+        int n = 0;
+        if (done < bytes.size()) parts[n++] = {const_cast<char*>(bytes.data()) + done, bytes.size() - done};
+        const size_t inLast = done > bytes.size() ? done - bytes.size() : 0;
+        parts[n++] = {const_cast<char*>(last.data()) + inLast, last.size() - inLast};
+        const ssize_t wrote = ::pwritev(m_draftFd, parts, n, static_cast<off_t>(at + done));
+        if (wrote > 0) {
+            done += static_cast<size_t>(wrote);
+        } else if (wrote == 0 || errno != EINTR) {
+            error = wrote == 0 ? EIO : errno;
+            return false;
+        }
+    }
+    return true;
+}
+
+void Store::startDraft() {
+    m_draftSerial = m_nextDraftSerial++;
+    m_draft.clear();
+    m_draftOnFile = 0;
+    // The header of the new, empty draft replaces the old one's at once: from here on a kill
+    // never brings back the draft dropped.
+    m_draftHeaderStale = true;
+    writeDraft();
+}
+
+bool Store::addToDraft(std::string_view lines) {
+    if (lines.empty()) return true;
+    if (lines.back() != '\n') {
+        log("settings store: draft text not added: it does not end a line");
+        return false;
+    }
+    if (m_draftSerial == 0) startDraft();
+    m_draft.append(lines);
+    writeDraft();
+    return true;
+}
+
+void Store::endDraft() {
+    if (m_draftSerial == 0) return;
+    if (m_depth > 0) {
+        if (m_failed) return;
+        if (!m_groupEndedDraft) {
+            m_groupEndedDraft = true;
+            m_groupEndedBefore = m_endedDraft;
+            m_groupDraft.swap(m_draft);  // both keep their room from game to game
+        }
+    }
+    m_endedDraft = m_draftSerial;
+    m_draftSerial = 0;
+    m_draft.clear();
+    // The file keeps the lines until the next draft: its serial, once written as ended, makes
+    // them a finished draft.
+    m_draftOnFile = 0;
+    m_draftHeaderStale = false;
+    if (m_depth == 0) {
+        if (m_db) m_endedUnsaved = true;
+        landUnsaved(false);
+    }
 }
 
 }  // namespace engine

@@ -21,8 +21,15 @@
 // lost to the other. A store whose file or journals this user cannot write is refused at the
 // open (ReadOnly), not at the first game's end. While it is open, the store's files are
 // protected from the program's own output files (engine/core/Files.h).
+//
+// Beside the values the store keeps rows (numbered texts, oldest first: the game's records) and
+// a draft (the work in progress, line by line, in a file of its own: the game being played);
+// see below. The file's schema carries a version (PRAGMA user_version); a file of an earlier
+// version is moved forward at the open, in one SQLite transaction that keeps every value, so
+// that a process killed during the move leaves the old schema or the new one, never a mix.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,6 +84,11 @@ public:
     static std::string defaultFolder();
     // The store's file in its folder: the application's name with ".db" (engine/core/AppInfo.h).
     static std::string fileName();
+    // The version of the schema this store writes; files of version 1 are moved forward.
+    static constexpr int kSchemaVersion = 2;
+    // The files of a store whose file is `file`: the file, its journals, its lock, the draft
+    // ("-draft") and the journal of purchases the profile keeps beside it ("-purchases").
+    static std::vector<std::string> filesOf(const std::string& file);
 
     // The process-wide store the game reads. Until one is installed it is an in-memory store.
     // The caller keeps the store it installs alive while it is installed; null restores the
@@ -126,13 +138,14 @@ public:
 
     // Changes kept in memory that the file has not taken yet (0 in memory and when all is
     // written), and why the last attempt failed.
-    size_t unsaved() const { return m_unsaved.size(); }
-    const std::string& writeError() const { return m_writeError; }
+    // Each row, a drop of rows, an ended draft and a draft the files lack count as one.
+    size_t unsaved() const;
+    const std::string& writeError() const { return m_writeError.empty() ? m_draftError : m_writeError; }
     // Why the last attempt failed, as a kind (InUse, NoSpace, ReadOnly or Failed); None when
     // nothing is unsaved.
-    StoreProblem writeProblem() const { return m_unsaved.empty() ? StoreProblem::None : m_writeProblem; }
+    StoreProblem writeProblem() const;
     // Tries to write the unsaved changes, at most once a second; cheap when there are none.
-    bool retryUnsaved() { return landUnsaved(false); }
+    bool retryUnsaved() { return (!hasUnsavedChanges() && !draftUnwritten()) || retryNow(); }
     // A last attempt before the program ends, waiting up to `waitMs` for a busy file. True when
     // nothing is left unsaved.
     bool finish(int waitMs = 1000);
@@ -148,6 +161,53 @@ public:
     void begin();
     bool end();
     void markFailed() { m_failed = true; }
+
+    // ---- Rows ------------------------------------------------------------------------------
+    // Numbered texts, oldest first. A row's number is larger than every earlier row's and is
+    // never given again. Rows are added and dropped in the same all-or-nothing groups as the
+    // values and, like them, are read from memory (loaded at the open) and kept in memory and
+    // written later, whole groups only, when the file refuses them. The store does not look
+    // inside a row.
+    struct Row {
+        int64_t id;
+        std::string text;
+    };
+    // Adds a row; its number, or 0 when refused (inside a group that already failed).
+    int64_t addRow(std::string text);
+    // Drops every row numbered below `id`. False when refused, as addRow.
+    bool dropRowsBefore(int64_t id);
+    const std::deque<Row>& rows() const { return m_rows; }
+
+    // ---- The draft ---------------------------------------------------------------------------
+    // Text the program keeps as it goes, line by line, so that a process killed at any moment
+    // finds it again at the next open (the game being played). It lives in a file of its own
+    // beside the store ("ddz.db-draft") and is not part of the groups: every addToDraft puts
+    // its lines into that file at once (into its pages mapped in memory, or with a write),
+    // without syncing it to the disk. A line is therefore kept through a kill of the process as
+    // soon as the call returns (the system has it), but a crash of the system or a power cut
+    // may lose the latest calls' lines; the store's file is never at risk, and the lines of a
+    // call written in part are dropped at the next open, never read.
+    //
+    // A draft ends with the group of writes that stores what it became: endDraft() inside
+    // transaction(). Once that group is in the file the draft is gone, at whatever moment the
+    // process is killed afterwards; a draft whose group was never written (the process killed
+    // before, or the file refusing it) is still there at the next open. The draft file reserves
+    // room on the disk for many games at the open, so a disk that fills does not stop it; a
+    // line it cannot take (a draft that outgrew that room on a full disk) is kept in memory and
+    // written at the next addToDraft or retryUnsaved(), and counts as unsaved meanwhile.
+    //
+    // The current draft: its lines, each ending in '\n'; empty when there is none. At the open,
+    // what an earlier run left unended.
+    const std::string& draft() const { return m_draft; }
+    // Drops the current draft (it is not ended: nothing is stored for it) and starts a new,
+    // empty one.
+    void startDraft();
+    // Appends whole lines, each ending in '\n'. False (and nothing added) for text that is not
+    // whole lines.
+    bool addToDraft(std::string_view lines);
+    // Ends the current draft with the group it is called in (outside a group: alone, at once).
+    // A group that rolls back keeps the draft.
+    void endDraft();
 
 private:
     enum class Kind : char { Bool = 'b', Int = 'i', Float = 'f' };
@@ -172,6 +232,18 @@ private:
     void keep(const std::string& key);
     bool landUnsaved(bool force);
     bool writeAll();
+    bool hasUnsavedChanges() const {
+        return !m_unsaved.empty() || m_firstUnsavedRow != INT64_MAX || m_dropUnsaved || m_endedUnsaved;
+    }
+    bool draftUnwritten() const {
+        return m_draftFd >= 0 && m_draftSerial != 0 && (m_draftHeaderStale || m_draftOnFile < m_draft.size());
+    }
+    bool retryNow();
+    bool loadRows();
+    bool loadDraft(std::string& error, StoreProblem& problem);
+    // Writes what the draft file lacks; false when it refuses.
+    bool writeDraft();
+    void rollBackRows();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
@@ -188,6 +260,55 @@ private:
     std::string m_writeError;
     StoreProblem m_writeProblem = StoreProblem::None;
     int64_t m_lastAttemptUs = 0;  // real time of the last failed attempt
+
+    // Rows, the slot of each in the file, the slots free for the next rows, and what the file
+    // lacks: every row from m_firstUnsavedRow on, and the mark of the rows dropped.
+    std::deque<Row> m_rows;
+    std::deque<int64_t> m_slots;
+    std::vector<int64_t> m_freeSlots;
+    int64_t m_nextSlot = 1;
+    int64_t m_nextRowId = 1;
+    int64_t m_firstUnsavedRow = INT64_MAX;
+    int64_t m_dropBelow = 0;
+    bool m_dropUnsaved = false;
+    // The open group's changes to the rows, for rollback: the first number it gave, the rows it
+    // dropped (oldest first) and the drop mark before it.
+    int64_t m_groupFirstRow = 0;
+    std::vector<std::pair<Row, int64_t>> m_groupDropped;
+    int64_t m_groupDropBelow = 0;
+    std::vector<int64_t> m_groupFreeSlots;
+    int64_t m_groupNextSlot = 1;
+    sqlite3_stmt* m_insertRow = nullptr;
+
+    // The draft. Its file starts with a header that names the draft's serial; then each write
+    // of lines is one chunk, the lines and a trailer that names the serial, the length of the
+    // draft's lines with them and a check of the chunk. A chunk counts only with its trailer,
+    // so a chunk written in part (or left from an earlier, longer draft) is never read, and
+    // the file is never truncated. The store's file records the serial of the last draft ended
+    // (a mark among the values): a draft whose serial is not above it is over.
+    std::string m_draft;
+    size_t m_draftOnFile = 0;         // bytes of m_draft in chunks the file holds whole
+    size_t m_draftFileEnd = 0;        // where the next chunk goes
+    bool m_draftHeaderStale = false;  // the file's header names another draft than this one
+    // The file mapped into memory, its room reserved on the disk: a step is then a copy into
+    // the system's own pages, no call at all. Null when the file system cannot reserve room or
+    // map the file, or the draft outgrew it; the draft is then written with pwrite.
+    char* m_draftMap = nullptr;
+    size_t m_draftMapSize = 0;
+    void mapDraft(size_t size);
+    void unmapDraft();
+    bool putDraft(std::string_view bytes, std::string_view last, size_t at, int& error);
+    int m_draftFd = -1;
+    int64_t m_draftSerial = 0;     // the current draft's, 0 when none was started
+    int64_t m_nextDraftSerial = 1;
+    int64_t m_endedDraft = 0;      // the serial of the last ended draft, as kept in memory
+    bool m_endedUnsaved = false;   // the file lacks m_endedDraft
+    // The open group ended the draft: what it was, to put back on rollback.
+    bool m_groupEndedDraft = false;
+    std::string m_groupDraft;
+    int64_t m_groupEndedBefore = 0;
+    std::string m_draftError;
+    StoreProblem m_draftProblem = StoreProblem::None;
 
     friend struct StoreOpener;
 };

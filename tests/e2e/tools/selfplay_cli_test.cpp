@@ -195,12 +195,14 @@ TEST(SelfplayCli, ASecondProgramOnTheSameProfileIsRefusedAtOnce) {
 // Another connection holds the file's lock for the whole run: every game is played, the
 // figures are right, and the end says that the profile could not be written.
 TEST(SelfplayCli, AProfileThatRefusesWritesStallsNothingAndIsReported) {
-    const e2e::TempDir dir("selfplay-busy");
-    { ASSERT_TRUE(engine::Store::openFolder(dir)); }
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir + "/ddz.db").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     for (const char* mode : {" --bare", ""}) {
+        // A profile of its own for each: the game in progress a run leaves (its draft is still
+        // written) would be resumed by the next.
+        const e2e::TempDir dir("selfplay-busy");
+        { ASSERT_TRUE(engine::Store::openFolder(dir)); }
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((dir + "/ddz.db").c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
         const e2e::Result r = e2e::run(kSelfplay + " --games 3 --start 1700000000 --log - --profile " + dir + mode);
         EXPECT_EQ(r.status, 1) << mode << r.err;
         EXPECT_EQ(countLines(r.out, "{\"event\":\"end\""), 3) << mode;
@@ -209,9 +211,9 @@ TEST(SelfplayCli, AProfileThatRefusesWritesStallsNothingAndIsReported) {
         EXPECT_NE(r.err.find("could not be written (another program is using the profile file)"), std::string::npos)
             << r.err;
         EXPECT_EQ(r.err.find("stall"), std::string::npos) << r.err;
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
     }
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
 }
 
 // Runs `script` (no single quotes in it) with a mount table of its own, so that it may mount a
@@ -230,9 +232,9 @@ TEST(SelfplayCli, ADiskThatFillsIsReportedAndNeverTakenForSuccess) {
     const std::string play = kSelfplay + " --bare --start 1700000000 --profile " + dir;
     // One line per level: "level STATUS PROFILE-JSON MESSAGE".
     const std::string script =
-        "mount -t tmpfs -o size=2m tmpfs " + dir + " || exit 99; for c in $(seq 490 506); do rm -f " + dir + "/*; " +
+        "mount -t tmpfs -o size=2m tmpfs " + dir + " || exit 99; for c in $(seq 312 8 440); do rm -f " + dir + "/*; " +
         play + " --games 1 >/dev/null; dd if=/dev/zero of=" + dir + "/fill bs=4k count=$c 2>/dev/null; " + play +
-        " --games 50 >/dev/null 2>" + out + "/err; s=$?; rm " + dir + "/fill; echo level $s $(" + kProfile +
+        " --games 150 >/dev/null 2>" + out + "/err; s=$?; rm " + dir + "/fill; echo level $s $(" + kProfile +
         " show --profile " + dir + " | tr -d \"\\n \") $(tr \"\\n\" \" \" < " + out + "/err); done";
     e2e::Result r;
     if (!inPrivateMounts(script, r)) GTEST_SKIP() << "no right to mount a small file system here";
@@ -249,7 +251,7 @@ TEST(SelfplayCli, ADiskThatFillsIsReportedAndNeverTakenForSuccess) {
         SCOPED_TRACE(line);
         const int status = std::stoi(line.substr(6));
         if (status == 0) {
-            EXPECT_EQ(count(line, "key_win") + count(line, "key_lose"), 51);
+            EXPECT_EQ(count(line, "key_win") + count(line, "key_lose"), 151);
         } else {
             EXPECT_EQ(status, 1);
             const bool during = line.find("could not be written (the disk is full)") != std::string::npos;

@@ -16,6 +16,7 @@
 #include "scenes/ReviewDialog.h"
 #include "scenes/ShortNotice.h"
 #include "table/GameLog.h"
+#include "profile/GameRecords.h"
 #include "tests/scenes/review/ReviewFixture.h"
 
 namespace reviewtest {
@@ -39,7 +40,7 @@ std::string withoutTime(const std::string& line) {
 class PlayAgain : public testing::Test {
 protected:
     void SetUp() override {
-        playGames(game.keeper, 3, kStart, &original);
+        playGames(3, kStart, &original);
         ASSERT_TRUE(game.launch({1125, 750}));
         game.home()._GameStart();
         game.advance(0.6);
@@ -55,7 +56,7 @@ protected:
         AutoPlayer seat0(table());
         seat0.setStartGames(false);
         for (int i = 0; i < 20000; ++i) {
-            if (game.keeper.games().size() >= games) return true;
+            if (record::count() >= games) return true;
             if (!seat0.act()) return false;
             game.advance(0.05);
         }

@@ -49,35 +49,15 @@ public:
     // games[g][k]: game g's step k (0 the deal).
     std::vector<std::vector<Moment>> games;
 
-    void onGame(int64_t t) override {
-        keeper.onGame(t);
-        games.emplace_back();
-    }
-    void onDeck(const int* c) override { keeper.onDeck(c); }
-    void onBidStart(int s, int64_t t) override {
-        keeper.onBidStart(s, t);
-        games.back().push_back(snapshot());  // the deal, as the bidding starts
-    }
-    void onBid(int s, int bid, int e, int64_t t) override {
-        step();
-        keeper.onBid(s, bid, e, t);
-    }
-    void onBoss(int s, int base, const int* bottom) override {
-        step();
-        keeper.onBoss(s, base, bottom);
-    }
-    void onPlay(int s, const Card& c, const Card* beat, int left, int64_t t) override {
+    void onGame(int64_t) override { games.emplace_back(); }
+    void onBidStart(int, int64_t) override { games.back().push_back(snapshot()); }  // the deal, as the bidding starts
+    void onBid(int, int, int, int64_t) override { step(); }
+    void onBoss(int, int, const int*) override { step(); }
+    void onPlay(int, const Card&, const Card* beat, int, int64_t) override {
         step();
         games.back().back().leading = beat == nullptr;
-        keeper.onPlay(s, c, beat, left, t);
     }
-    void onPass(int s, int64_t t) override {
-        step();
-        keeper.onPass(s, t);
-    }
-    void onEnd(const TableGame& table, const GameResult& r) override { keeper.onEnd(table, r); }
-
-    review::ReviewKeeper keeper;
+    void onPass(int, int64_t) override { step(); }
 
 private:
     Moment snapshot() const {
@@ -105,13 +85,11 @@ class ReplayAtTheTable : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(driver->ok());
-        review::ReviewKeeper::setCurrent(&watcher.keeper);
         driver->table().addEvents(&watcher);
         ASSERT_TRUE(driver->play(kGames)) << driver->error();
         driver->table().removeEvents(&watcher);
         ASSERT_EQ(watcher.games.size(), static_cast<size_t>(kGames));
     }
-    void TearDown() override { review::ReviewKeeper::setCurrent(nullptr); }
 
     static constexpr int kGames = 6;
     scenetest::SourceResources resources;

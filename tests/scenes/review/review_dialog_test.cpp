@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(ReviewList, RowsSayWhatEachGameWasNewestFirstSixToAPage) {
-    playGames(game.keeper, 14);
+    playGames(14);
     const std::vector<review::Game> games = review::loadGames().games;
     ASSERT_EQ(games.size(), 14u);
     ASSERT_TRUE(game.launch({1125, 750}));
@@ -115,7 +115,7 @@ TEST_F(ReviewList, RowsSayWhatEachGameWasNewestFirstSixToAPage) {
 }
 
 TEST_F(ReviewList, FiveHundredGamesPageThroughToTheOldestKept) {
-    playGames(game.keeper, 510);
+    playGames(510);
     const std::vector<review::Game> games = review::loadGames().games;
     ASSERT_EQ(games.size(), review::kKept) << "the oldest games beyond the last 500 are dropped";
     ASSERT_TRUE(game.launch({1125, 750}));
@@ -152,7 +152,7 @@ TEST_F(ReviewList, NothingKeptYetSaysSo) {
 }
 
 TEST_F(ReviewList, AReplayLeavesBackToTheListAtItsPage) {
-    playGames(game.keeper, 9);
+    playGames(9);
     ASSERT_TRUE(game.launch({1125, 750}));
     ReviewDialog* dialog = ReviewDialog::open(1);
     ASSERT_NE(dialog, nullptr);
@@ -174,7 +174,7 @@ TEST_F(ReviewList, AReplayLeavesBackToTheListAtItsPage) {
 
 // The way in at the table: the player info dialog's button, with the records line beside it.
 TEST_F(ReviewList, ThePlayerInfoDialogLeadsToTheListOverTheTable) {
-    playGames(game.keeper, 5);
+    playGames(5);
     ASSERT_TRUE(game.launch({1125, 750}));
     game.home()._GameStart();  // (the start button has no picture to be tapped on headless)
     game.advance(0.8);
@@ -251,7 +251,7 @@ namespace {
 // it, every card inside the window and clear of the controls, at the same step.
 TEST(ReplayResize, AReplayFollowsTheWindowsShape) {
     Game game;
-    playGames(game.keeper, 2);
+    playGames(2);
     ASSERT_TRUE(game.launch({1125, 750}));
     ReplayView* view = ReplayView::open(review::loadGames().games[0], nullptr);
     ASSERT_NE(view, nullptr);

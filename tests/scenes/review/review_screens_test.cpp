@@ -21,6 +21,7 @@
 #include "scenes/GameMainSceneTags.h"
 #include "scenes/ReplayView.h"
 #include "scenes/ReviewDialog.h"
+#include "scenes/ShortNotice.h"
 #include "tests/scenes/review/ReviewFixture.h"
 #include "tests/scenes/table/TableFixture.h"
 
@@ -63,6 +64,14 @@ public:
         const auto* q = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch + x * 3;
         return q[0] > 200 && q[1] > 120 && q[2] < 120;
     }
+    bool warm(engine::Vec2 at) const {
+        const engine::Size win = engine::Director::instance().getWinSize();
+        const int x = static_cast<int>(at.x * static_cast<float>(pixels->w) / win.width);
+        const int y = pixels->h - 1 - static_cast<int>(at.y * static_cast<float>(pixels->h) / win.height);
+        if (x < 0 || y < 0 || x >= pixels->w || y >= pixels->h) return false;
+        const auto* q = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch + x * 3;
+        return q[0] > 180 && q[1] > 150 && q[2] < 170 && q[0] > q[2] + 40;
+    }
     bool blue(engine::Vec2 at) const {
         const engine::Size win = engine::Director::instance().getWinSize();
         const int x = static_cast<int>(at.x * static_cast<float>(pixels->w) / win.width);
@@ -103,7 +112,7 @@ std::vector<engine::Rect> cardBoxes(ReplayView& view) {
 TEST_P(ReviewScreens, AReplayKeepsItsCardsClearOfItsControlsAndDrawsThem) {
     Pictures p(GetParam());
     ASSERT_TRUE(p.error.empty()) << p.error;
-    playGames(p.game.keeper, 4);
+    playGames(4);
     ASSERT_TRUE(p.game.launch(p.platform->frameSize()));
     p.game.advance(1);
     const review::Loaded loaded = review::loadGames();
@@ -172,7 +181,7 @@ TEST_P(ReviewScreens, AReplayKeepsItsCardsClearOfItsControlsAndDrawsThem) {
 TEST_P(ReviewScreens, ListAndStatistics) {
     Pictures p(GetParam());
     ASSERT_TRUE(p.error.empty()) << p.error;
-    playGames(p.game.keeper, 14);
+    playGames(14);
     ASSERT_TRUE(p.game.launch(p.platform->frameSize()));
     p.game.advance(1.2);
     p.shoot("home");
@@ -196,6 +205,33 @@ TEST_P(ReviewScreens, ListAndStatistics) {
     ASSERT_NE(table->dialogs().openPlayerInfo(0), nullptr);
     p.game.advance(0.5);
     p.shoot("player-info");
+}
+
+// The table a killed run left, brought back with its notice.
+TEST_P(ReviewScreens, AResumedGameSaysSo) {
+    Pictures p(GetParam());
+    ASSERT_TRUE(p.error.empty()) << p.error;
+    ASSERT_TRUE(p.game.launch(p.platform->frameSize()));
+    p.game.home()._GameStart();
+    p.game.advance(0.6);
+    GameMain::getInstance()->_GameReady();
+    p.game.advance(8);
+    engine::Director::instance().reset();
+    ASSERT_TRUE(p.game.launch(p.platform->frameSize()));
+    p.game.advance(1);
+    p.game.home()._GameStart();
+    p.game.advance(1);
+    ShortNotice* notice = ShortNotice::on(*GameMain::getInstance());
+    ASSERT_NE(notice, nullptr);
+    p.shoot("resumed");
+    // Its words, in the warm gold of the game's labels, drawn over the table.
+    const engine::Rect box = scenetest::worldBox(notice->getChildren().back().get());
+    int gold = 0;
+    for (int i = 1; i < 40; ++i)
+        for (int j = 1; j < 8; ++j)
+            gold += p.warm({box.origin.x + box.size.width * static_cast<float>(i) / 40,
+                            box.origin.y + box.size.height * static_cast<float>(j) / 8});
+    EXPECT_GT(gold, 5) << "the notice's words are drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ReviewScreens, testing::Values(engine::Size{1624, 750}, engine::Size{1024, 768}),

@@ -21,6 +21,8 @@
 #include "host/RecordingHost.h"
 #include "host/toolsAN.h"
 #include "profile/PlayerInfo.h"
+#include "profile/Recovery.h"
+#include "testkit/GameName.h"
 
 namespace {
 
@@ -140,7 +142,8 @@ TEST_F(PurchaseStoreTest, PurchaseIsOnDiskWhenTheCallReturns) {
 
 // The host has taken the player's money: a purchase the file cannot take now (another program
 // holds its lock) is credited at once and written, gold and flag together, as soon as the file
-// takes writes again, exactly once.
+// takes writes again, exactly once; and a process killed before that finds it in the journal
+// at the next open.
 TEST_F(PurchaseStoreTest, APurchaseTheFileRefusesIsKeptAndWrittenOnceLater) {
     auto store = open();
     engine::Store::setCurrent(store.get());
@@ -151,9 +154,28 @@ TEST_F(PurchaseStoreTest, APurchaseTheFileRefusesIsKeptAndWrittenOnceLater) {
     EXPECT_EQ(toolsAN::OrderSuccess("003"), 8000);
     EXPECT_EQ(PlayerInfo::getGold(), 8000);
     EXPECT_FALSE(PlayerInfo::isGoldPackNeverBought(2));
-    EXPECT_EQ(store->unsaved(), 2u);
+    EXPECT_EQ(store->unsaved(), 3u);  // the gold, the flag, the purchase's serial
     EXPECT_TRUE(log.contains("cannot write"));
     EXPECT_FALSE(store->finish(0));  // still held
+    {
+        // Killed now: the files as they are, in another folder, opened as the next run does.
+        const std::filesystem::path killed = m_dir.string() + "-killed";
+        std::filesystem::remove_all(killed);
+        std::filesystem::create_directories(killed);
+        for (const char* name : {"ddz.db", "ddz.db-wal", "ddz.db-purchases"})
+            if (std::filesystem::exists(m_dir / name)) std::filesystem::copy_file(m_dir / name, killed / name);
+        auto r = engine::Store::openFolder(killed.string());
+        ASSERT_TRUE(r) << r.error;
+        engine::Store::setCurrent(r.store.get());
+        EXPECT_EQ(PlayerInfo::getGold(), 0);
+        EXPECT_EQ(profile::finishInterruptedWork().purchases, 1);
+        EXPECT_EQ(PlayerInfo::getGold(), 8000);
+        EXPECT_FALSE(PlayerInfo::isGoldPackNeverBought(2));
+        EXPECT_EQ(profile::finishInterruptedWork().purchases, 0);
+        engine::Store::setCurrent(store.get());
+        r.store.reset();
+        std::filesystem::remove_all(killed);
+    }
     ASSERT_EQ(sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     EXPECT_TRUE(store->finish());

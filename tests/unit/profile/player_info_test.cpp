@@ -71,6 +71,9 @@ TEST_F(Profile, KeyListForToolsMatchesTheAccessors) {
         {"key_voice_set_ddz", [] { return double(PlayerInfo::getVoiceSet()); }, [] { PlayerInfo::setVoiceSet(1); }},
         {"key_reduced_motion_ddz", [] { return double(PlayerInfo::getReducedMotion()); },
          [] { PlayerInfo::setReducedMotion(true); }},
+        {"key_gold_due", [] { return double(PlayerInfo::getGoldDue()); }, [] { PlayerInfo::setGoldDue(7); }},
+        {"key_purchase_serial", [] { return double(PlayerInfo::getPurchaseSerial()); },
+         [] { PlayerInfo::setPurchaseSerial(7); }},
     };
     ASSERT_EQ(PlayerInfo::keys().size(), std::size(accessors));
     for (size_t i = 0; i < std::size(accessors); ++i) {
