@@ -42,6 +42,7 @@ TEST(ResumeNotice, AGameLeftInProgressComesBackWithANotice) {
     game.home()._GameStart();
     table = GameMain::getInstance();
     ASSERT_NE(table, nullptr);
+    game.advance(0.01);
     for (int s = 0; s < 3; ++s) EXPECT_EQ(hand(*table, s), hands[s]) << "seat " << s;
     ShortNotice* notice = ShortNotice::on(*table);
     ASSERT_NE(notice, nullptr) << "the player is told the game was resumed";

@@ -57,6 +57,41 @@ TEST(ReviewCli, AScriptDealsAGameAgain) {
     EXPECT_NE(decks[1], decks[0]);
 }
 
+// The deck lines of a game log.
+std::vector<std::string> deckLines(const std::string& file) {
+    std::ifstream log(file);
+    std::vector<std::string> decks;
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("{\"event\":\"deck\"", 0) == 0) decks.push_back(line);
+    return decks;
+}
+
+// The profile keeps the games from run to run: a later run replays a game of an earlier one,
+// and a game an earlier run left in the middle comes back when the table is brought in.
+TEST(ReviewCli, ALaterRunReplaysAndResumesTheGamesOfAnEarlierOne) {
+    const e2e::TempDir dir("review-cli-runs");
+    ASSERT_FALSE(dir.empty());
+    auto run = [&](const std::string& lines, const std::string& log) {
+        std::ofstream(dir + "/script.txt") << lines;
+        return e2e::run("cd " + dir + " && SDL_AUDIODRIVER=dummy " + kDdz + " --headless --start 1700000000 --profile " +
+                        dir + "/profile --log " + log + " --script " + dir + "/script.txt");
+    };
+    e2e::Result first = run("tap 1\nwait 1\nautoplay on\nuntil end 600\nautoplay off\ntap 10003\nwait 1\n"
+                            "tap 10085\nuntil bidStart\nwait 3\nquit\n",  // the second game left in its bidding
+                            "first.log");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::vector<std::string> firstDecks = deckLines(dir + "/first.log");
+    ASSERT_EQ(firstDecks.size(), 2u);
+
+    e2e::Result second = run("tap 1\nwait 1\nscreenshot resumed.png\nreview\nreview open 1\nreplay end\nreplay leave\n"
+                             "key back\nquit\n",
+                             "second.log");
+    ASSERT_EQ(second.status, 0) << second.err;
+    const std::vector<std::string> secondDecks = deckLines(dir + "/second.log");
+    ASSERT_EQ(secondDecks.size(), 1u) << "the game left in progress, put back";
+    EXPECT_EQ(secondDecks[0], firstDecks[1]);
+}
+
 TEST(ReviewCli, LinesThatCannotBeCarriedOutFailWithTheirReason) {
     const struct {
         const char* script;
