@@ -84,14 +84,13 @@ TEST_F(PlayAgain, TheSameCardsAndFirstBidderPlayedAndKeptAsADealtAgain) {
         ASSERT_TRUE(ReviewDialog::dealGame(kept, &why)) << why;
         EXPECT_TRUE(table().replayDeal());
         ASSERT_TRUE(playUntilKept(static_cast<size_t>(4 + index)));
-        const size_t original = static_cast<size_t>(index);
 
         const std::vector<std::string> decks = linesOf(text.text(), "deck");
         const std::vector<std::string> starts = linesOf(text.text(), "bidStart");
         ASSERT_EQ(decks.size(), static_cast<size_t>(index + 1));
         ASSERT_EQ(starts.size(), static_cast<size_t>(index + 1));
-        EXPECT_EQ(decks.back(), originalDecks[original]) << "the deck line of the game dealt again";
-        EXPECT_EQ(withoutTime(starts.back()), withoutTime(originalStarts[original])) << "its first bidder";
+        EXPECT_EQ(decks.back(), originalDecks[static_cast<size_t>(index)]) << "the deck line of the game dealt again";
+        EXPECT_EQ(withoutTime(starts.back()), withoutTime(originalStarts[static_cast<size_t>(index)])) << "its first bidder";
         EXPECT_EQ(linesOf(text.text(), "end").size(), static_cast<size_t>(index + 1)) << "played to its end";
         EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), before + 1) << "and settled like any game";
 
@@ -137,11 +136,11 @@ TEST_F(PlayAgain, AGameInProgressIsNeverAbandonedForIt) {
     ASSERT_TRUE(table().state().m_bReadyShown);
     table()._GameReady();
     game.advance(3);
-    const std::string log = text.text();
+    const std::string before = text.text();
     std::string why;
     EXPECT_FALSE(ReviewDialog::dealGame(kept, &why));
     EXPECT_NE(why.find("in progress"), std::string::npos) << why;
-    EXPECT_EQ(text.text(), log) << "the game goes on untouched";
+    EXPECT_EQ(text.text(), before) << "the game goes on untouched";
     ShortNotice* notice = ShortNotice::on(table());
     ASSERT_NE(notice, nullptr) << "the player is told";
     EXPECT_NE(notice->text().find("打完"), std::string::npos);
