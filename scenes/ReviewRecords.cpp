@@ -1,5 +1,9 @@
 #include "scenes/ReviewRecords.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "profile/GameRecords.h"
 #include "profile/PlayerInfo.h"
 #include "rules/Card.h"
 
@@ -61,8 +65,57 @@ void ReviewKeeper::setCurrent(ReviewKeeper* keeper) { g_keeper = keeper; }
 
 ReviewKeeper* ReviewKeeper::current() { return g_keeper; }
 
+namespace {
+
+// A record of the profile in the review's terms (the same fields, the game log's own).
+Game fromRecord(const record::Game& r) {
+    Game g;
+    g.number = r.number;
+    g.header.date = r.header.date;
+    g.header.level = r.header.level;
+    g.header.replay = r.header.replay;
+    g.events.reserve(r.events.size());
+    for (const record::Event& e : r.events) {
+        Event x;
+        x.kind = static_cast<Kind>(static_cast<int>(e.kind));
+        x.seat = e.seat;
+        x.time = e.time;
+        x.cards = e.cards;
+        x.index = e.index;
+        x.bid = e.bid;
+        x.effective = e.effective;
+        x.baseScore = e.baseScore;
+        x.type = e.type;
+        x.value = e.value;
+        x.left = e.left;
+        x.prop = e.prop;
+        x.landlordWon = e.landlordWon;
+        x.spring = e.spring;
+        x.multiple = e.multiple;
+        x.bombs = e.bombs;
+        std::copy(std::begin(e.result), std::end(e.result), std::begin(x.result));
+        x.score = e.score;
+        x.gold = e.gold;
+        x.win = e.win;
+        x.lose = e.lose;
+        g.events.push_back(std::move(x));
+    }
+    return g;
+}
+
+}  // namespace
+
 Loaded loadGames(size_t last) {
     Loaded out;
+    // The profile's records when it keeps any (every game played on it, across runs); a record
+    // that cannot be read is named and skipped.
+    if (record::count() > 0) {
+        record::Records kept = record::load(last);
+        for (const record::Game& r : kept.games)
+            if (r.ended()) out.games.push_back(fromRecord(r));
+        out.skipped = std::move(kept.skipped);
+        return out;
+    }
     if (!g_keeper) return out;
     const std::vector<Game>& games = g_keeper->games();
     const size_t first = games.size() > last ? games.size() - last : 0;

@@ -23,6 +23,7 @@
 #include "rules/HandType.h"
 #include "scenes/CardSprite.h"
 #include "scenes/GameMain.h"
+#include "scenes/ShortNotice.h"
 #include "scenes/GameMainSceneTags.h"
 
 using engine::Node;
@@ -450,4 +451,9 @@ void TableEffects::showRewardGold(int amount) {
     label->runAction(engine::Sequence::create(engine::Blink::create(1.2f, 4),
                                               engine::CallFunc::create([&t] { t.board().updataGold(); }),
                                               engine::RemoveSelf::create()));
+}
+
+void TableEffects::showResumed() {
+    // Over the table's dialogs, as the store notice is; it goes by itself.
+    ShortNotice::show(table(), "已恢复上次未打完的牌局", 100);
 }

@@ -43,6 +43,8 @@ public:
     void clearAbandonedGame() override;
     void showScoreLabel(int seat, int amount) override;
     void showRewardGold(int amount) override;
+    // A game put back after the game was killed: a short notice says so.
+    void showResumed() override;
 
 private:
     void cardArrived(int seat, engine::Node* sprite, int deal);
