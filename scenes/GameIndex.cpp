@@ -17,7 +17,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/Widget.h"
 #include "host/toolsAN.h"
-#include "profile/GameRecords.h"
 #include "profile/PlayerInfo.h"
 #include "scenes/GameIndexTags.h"
 #include "scenes/GameMain.h"
@@ -35,7 +34,6 @@ namespace {
 GameIndex* g_home = nullptr;
 
 const std::string kShowAllKey = "changeGameShowAllState";
-const std::string kResumeKey = "resumeStoredGame";
 
 engine::Ptr<engine::Button> frameButton(const char* frame) {
     return engine::Button::create(frame, frame, frame, engine::TextureType::Frame);
@@ -324,12 +322,6 @@ void GameIndex::_GameStart() {
         made->setPosition(1.2f * win.width, 0);
         addChild(made, 2);
         table = made.get();
-        // A game a killed run left comes back as it was (and says so, TableEffects), a frame
-        // later, once whoever watches the new table's games (a game log) has seen it come.
-        if (record::hasGameInProgress())
-            scheduleOnce(kResumeKey, 0.0f, [](float) {
-                if (GameMain* t = GameMain::getInstance()) (void)t->resumeStoredGame();
-            });
     }
     // To its place whatever the window's shape was when it left (a resize at home moves it).
     table->runAction(engine::MoveTo::create(0.3f, {0, 0}));

@@ -23,8 +23,8 @@
 #include "rules/HandType.h"
 #include "scenes/CardSprite.h"
 #include "scenes/GameMain.h"
-#include "scenes/GameMainSceneTags.h"
 #include "scenes/ShortNotice.h"
+#include "scenes/GameMainSceneTags.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -435,9 +435,6 @@ void TableEffects::showScoreLabel(int seat, int amount) {
                                  engine::MoveBy::create(2.0f, {0, 50}), engine::RemoveSelf::create()));
 }
 
-// Over the dialogs (99) and the store's notice (100).
-void TableEffects::showResumed() { ShortNotice::show(table(), "已恢复上次没打完的牌局，继续吧", 101); }
-
 void TableEffects::showRewardGold(int amount) {
     char text[24];
     std::snprintf(text, sizeof text, "+%d", amount);
@@ -454,4 +451,9 @@ void TableEffects::showRewardGold(int amount) {
     label->runAction(engine::Sequence::create(engine::Blink::create(1.2f, 4),
                                               engine::CallFunc::create([&t] { t.board().updataGold(); }),
                                               engine::RemoveSelf::create()));
+}
+
+void TableEffects::showResumed() {
+    // Over the table's dialogs, as the store notice is; it goes by itself.
+    ShortNotice::show(table(), "已恢复上次未打完的牌局", 100);
 }

@@ -43,6 +43,7 @@ public:
     void clearAbandonedGame() override;
     void showScoreLabel(int seat, int amount) override;
     void showRewardGold(int amount) override;
+    // A game put back after the game was killed: a short notice says so.
     void showResumed() override;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "engine/backends/sdl2/SdlSound.h"
 #include "engine/core/Log.h"
+#include "profile/GameRecords.h"
 #include "scenes/GameMain.h"
 
 namespace {
@@ -27,6 +28,10 @@ void Session::attach() {
         m_table->addEvents(m_log);
         m_table->addEvents(this);
         m_player = std::make_unique<AutoPlayer>(*m_table);
+        // A game the last run left unfinished (killed) comes back as the table first shows,
+        // at the moment it was stored, with a notice; a settled game is never put back.
+        if (record::hasGameInProgress() && !m_table->resumeStoredGame())
+            engine::log("the stored game in progress could not be put back");
     }
 }
 

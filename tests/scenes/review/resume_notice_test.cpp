@@ -1,5 +1,5 @@
-// A game a killed run left in progress comes back when the table is brought in from the home
-// screen, and the player is told so for a moment.
+// A game a killed run left in progress comes back when the table is first shown (the game's
+// session puts it back), and the player is told so for a moment.
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(ResumeNotice, AGameLeftInProgressComesBackWithANotice) {
     game.home()._GameStart();
     table = GameMain::getInstance();
     ASSERT_NE(table, nullptr);
-    game.advance(0.01);
+    ASSERT_TRUE(table->resumeStoredGame());
     for (int s = 0; s < 3; ++s) EXPECT_EQ(hand(*table, s), hands[s]) << "seat " << s;
     ShortNotice* notice = ShortNotice::on(*table);
     ASSERT_NE(notice, nullptr) << "the player is told the game was resumed";

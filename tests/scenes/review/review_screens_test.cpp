@@ -220,6 +220,7 @@ TEST_P(ReviewScreens, AResumedGameSaysSo) {
     ASSERT_TRUE(p.game.launch(p.platform->frameSize()));
     p.game.advance(1);
     p.game.home()._GameStart();
+    ASSERT_TRUE(GameMain::getInstance()->resumeStoredGame());  // as the game's session does
     p.game.advance(1);
     ShortNotice* notice = ShortNotice::on(*GameMain::getInstance());
     ASSERT_NE(notice, nullptr);
