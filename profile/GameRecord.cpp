@@ -245,7 +245,7 @@ ReadResult read(std::string_view text, Game& out) {
                 return result;
             }
             out.header.date = f.integer("date", 0, kMaxTime);
-            out.header.level = f.small("level", 0, 1);
+            out.header.level = f.small("level", 0, 2);
             out.header.replay = f.boolean("replay");
             out.header.props = f.list("props", 0, 7, 0, 8);
             if (!f.fault().empty()) return damaged(line, f.fault());

@@ -5,7 +5,7 @@
 //   {"event":"record","format":1,"date":1700000000,"level":0,"replay":false,"props":[6]}
 //
 // `date` is when the game was dealt (seconds since the epoch, from the game clock), `level` the
-// computer seats' level at the deal (0 normal, 1 hard), `replay` whether the deal was a stored
+// computer seats' level at the deal (0 normal, 1 hard, 2 expert), `replay` whether the deal was a stored
 // deal dealt again instead of a shuffle, `props` the props in effect at the deal (5 the card
 // counter, 6 the double score, 7 the lucky card that arranged it). A prop used during the game
 // is one more log line, {"event":"prop","prop":N,"time":T}, where it happened. The game in

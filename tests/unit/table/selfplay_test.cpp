@@ -14,6 +14,7 @@
 #include "table/GameLog.h"
 #include "apps/ddz-selfplay/SelfPlay.h"
 #include "engine/core/Store.h"
+#include "profile/GameRecords.h"
 #include "profile/PlayerInfo.h"
 #include "rules/AIUtil.h"
 
@@ -208,6 +209,11 @@ TEST(SelfPlay, HardSeatsKeepEveryInvariant) {
         ASSERT_TRUE(runner.play(games)) << runner.error();
         EXPECT_EQ(checker.failures(), 0);
         EXPECT_GT(checker.plays(), games * 10);
+        // Every game of the level is kept as a record that reads back with its level.
+        const record::Records records = record::load();
+        EXPECT_TRUE(records.skipped.empty()) << records.skipped.front();
+        ASSERT_EQ(records.games.size(), static_cast<size_t>(games));
+        for (const record::Game& g : records.games) EXPECT_EQ(g.header.level, level);
     }
 }
 
