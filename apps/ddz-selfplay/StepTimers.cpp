@@ -9,22 +9,24 @@ namespace selfplay {
 
 namespace {
 
-// Names are short: compared eight bytes at a time, without a library call.
+uint64_t load8(const char* p) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
+// Names are short (the table's have 9 to 17 letters): compared eight bytes at a time, the
+// last eight overlapping the ones before, without a library call and without a branch per
+// letter, which the processor would mispredict from one name to the next.
 bool sameName(const std::string& a, const std::string& b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
     const char* p = a.data();
     const char* q = b.data();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, p + i, 8);
-        std::memcpy(&y, q + i, 8);
-        if (x != y) return false;
-    }
-    for (; i < n; ++i)
-        if (p[i] != q[i]) return false;
-    return true;
+    if (n < 8) return std::memcmp(p, q, n) == 0;
+    uint64_t diff = load8(p + n - 8) ^ load8(q + n - 8);
+    for (size_t i = 0; i + 8 < n; i += 8) diff |= load8(p + i) ^ load8(q + i);
+    return diff == 0;
 }
 
 // The key objects lie anywhere in memory: every bit of the address counts (Fibonacci hashing
@@ -105,15 +107,11 @@ bool StepTimers::Host::isScheduled(const std::string& key) const {
     return i >= 0 && m_owner.isArmed(static_cast<size_t>(i));
 }
 
-std::optional<engine::Duration> StepTimers::timeToNextDue() const {
-    if (!m_nextDueKnown) {
-        int64_t best = INT64_MAX;
-        forEachArmed([&](size_t i) { best = m_timing[i].due < best ? m_timing[i].due : best; });
-        m_nextDue = best;
-        m_nextDueKnown = true;
-    }
-    if (m_nextDue == INT64_MAX) return std::nullopt;
-    return engine::Duration::micros(m_nextDue > m_now ? m_nextDue - m_now : 0);
+void StepTimers::findNextDue() const {
+    int64_t best = INT64_MAX;
+    forEachArmed([&](size_t i) { best = m_timing[i].due < best ? m_timing[i].due : best; });
+    m_nextDue = best;
+    m_nextDueKnown = true;
 }
 
 void StepTimers::update(engine::Duration dt) {
