@@ -116,31 +116,29 @@ void StepTimers::findNextDue() const {
 
 void StepTimers::update(engine::Duration dt) {
     m_now += dt.us > 0 ? dt.us : 0;
-    // What is due now and was armed before this step, in arming order.
-    struct Due {
-        size_t slot;
-        uint64_t serial;
-    };
-    Due due[64];
+    // The slots due now, in arming order. A callback that arms a timer gives it a serial from
+    // here on: one armed again during the step is told by that.
+    int due[64];
     int n = 0;
+    const uint64_t armedBefore = m_nextSerial;
     // The earliest of the timers that are not due yet: with the repeating ones that fire now
     // and whatever the callbacks arm, the next due time, found without another look at all.
     int64_t later = INT64_MAX;
     forEachArmed([&](size_t i) {
         const int64_t at = m_timing[i].due;
         if (at <= m_now && n < 64)
-            due[n++] = {i, m_timing[i].serial};
+            due[n++] = static_cast<int>(i);
         else
             later = at < later ? at : later;
     });
     m_nextDue = later;
     m_nextDueKnown = true;
-    if (n > 1) std::sort(due, due + n, [](const Due& a, const Due& b) { return a.serial < b.serial; });
+    if (n > 1) std::sort(due, due + n, [this](int a, int b) { return m_timing[a].serial < m_timing[b].serial; });
     for (int k = 0; k < n; ++k) {
-        const size_t i = due[k].slot;
+        const size_t i = static_cast<size_t>(due[k]);
         Timing& t = m_timing[i];
         // Disarmed, or armed again, by an earlier callback of this step: not this one.
-        if (!t.armed || t.serial != due[k].serial) continue;
+        if (!t.armed || t.serial >= armedBefore) continue;
         if (t.interval > 0) {
             t.due += t.interval;
             if (m_nextDueKnown && t.due < m_nextDue) m_nextDue = t.due;
