@@ -56,7 +56,7 @@ void StringSink::line(const char* text, size_t length) { m_text.append(text, len
 // value a number, a fixed word or a list of numbers, so each line is the compact JSON a
 // JSON writer would give, for a fraction of the work.
 
-void Lines::time(engine::TextCursor& w, int64_t time) {
+inline void Lines::time(engine::TextCursor& w, int64_t time) {
     if (time >= 0 && time / 100 == m_timeHundreds) {
         std::memcpy(m_timeText + m_timeLength - 2, engine::text_cursor::kPairs + 2 * (time % 100), 2);
     } else {
@@ -65,32 +65,45 @@ void Lines::time(engine::TextCursor& w, int64_t time) {
         m_timeLength = t.size(m_timeText);
         m_timeHundreds = time >= 100 ? time / 100 : -1;  // two digits to rewrite, or none
     }
-    w.text(m_timeText, m_timeLength);
+    // Sixteen bytes copied whatever the length (a line has the room): one move, no call.
+    if (m_timeLength <= 16) {
+        std::memcpy(w.at(), m_timeText, 16);
+        w.advance(m_timeLength);
+    } else {
+        w.text(m_timeText, m_timeLength);
+    }
 }
 
-void Lines::game(engine::TextCursor& w, int64_t time) {
+char* Lines::game(char* at, int64_t time) {
+    engine::TextCursor w(at);
     w.text(R"({"event":"game","index":)");
     w.number(m_games++);
     w.text(R"(,"time":)");
     this->time(w, time);
     w.text("}\n");
+    return w.at();
 }
 
-void Lines::deck(engine::TextCursor& w, const int* cards) {
+char* Lines::deck(char* at, const int* cards) {
+    engine::TextCursor w(at);
     w.text(R"({"event":"deck","cards":)");
     w.numbers(cards, cards + 54);
     w.text("}\n");
+    return w.at();
 }
 
-void Lines::bidStart(engine::TextCursor& w, int seat, int64_t time) {
+char* Lines::bidStart(char* at, int seat, int64_t time) {
+    engine::TextCursor w(at);
     w.text(R"({"event":"bidStart","seat":)");
     w.number(seat);
     w.text(R"(,"time":)");
     this->time(w, time);
     w.text("}\n");
+    return w.at();
 }
 
-void Lines::bid(engine::TextCursor& w, int seat, int bid, int effective, int64_t time) {
+char* Lines::bid(char* at, int seat, int bid, int effective, int64_t time) {
+    engine::TextCursor w(at);
     w.text(R"({"event":"bid","seat":)");
     w.number(seat);
     w.text(R"(,"bid":)");
@@ -100,9 +113,11 @@ void Lines::bid(engine::TextCursor& w, int seat, int bid, int effective, int64_t
     w.text(R"(,"time":)");
     this->time(w, time);
     w.text("}\n");
+    return w.at();
 }
 
-void Lines::boss(engine::TextCursor& w, int seat, int baseScore, const int* bottom) {
+char* Lines::boss(char* at, int seat, int baseScore, const int* bottom) {
+    engine::TextCursor w(at);
     w.text(R"({"event":"boss","seat":)");
     w.number(seat);
     w.text(R"(,"baseScore":)");
@@ -110,9 +125,11 @@ void Lines::boss(engine::TextCursor& w, int seat, int baseScore, const int* bott
     w.text(R"(,"bottom":)");
     w.numbers(bottom, bottom + 3);
     w.text("}\n");
+    return w.at();
 }
 
-void Lines::play(engine::TextCursor& w, int seat, const Card& card, int type, int value, int left, int64_t time) {
+char* Lines::play(char* at, int seat, const Card& card, int type, int value, int left, int64_t time) {
+    engine::TextCursor w(at);
     w.text(R"({"event":"play","seat":)");
     w.number(seat);
     w.text(R"(,"cards":)");
@@ -126,25 +143,31 @@ void Lines::play(engine::TextCursor& w, int seat, const Card& card, int type, in
     w.text(R"(,"time":)");
     this->time(w, time);
     w.text("}\n");
+    return w.at();
 }
 
-void Lines::pass(engine::TextCursor& w, int seat, int64_t time) {
+char* Lines::pass(char* at, int seat, int64_t time) {
+    engine::TextCursor w(at);
     w.text(R"({"event":"pass","seat":)");
     w.number(seat);
     w.text(R"(,"time":)");
     this->time(w, time);
     w.text("}\n");
+    return w.at();
 }
 
-void Lines::prop(engine::TextCursor& w, int prop, int64_t time) {
+char* Lines::prop(char* at, int prop, int64_t time) {
+    engine::TextCursor w(at);
     w.text(R"({"event":"prop","prop":)");
     w.number(prop);
     w.text(R"(,"time":)");
     this->time(w, time);
     w.text("}\n");
+    return w.at();
 }
 
-void Lines::end(engine::TextCursor& w, const GameResult& result) {
+char* Lines::end(char* at, const GameResult& result) {
+    engine::TextCursor w(at);
     if (result.landlordWon) w.text(R"({"event":"end","winner":"landlord")");
     else w.text(R"({"event":"end","winner":"farmers")");
     if (result.spring) w.text(R"(,"spring":true)");
@@ -164,34 +187,34 @@ void Lines::end(engine::TextCursor& w, const GameResult& result) {
     w.text(R"(,"lose":)");
     w.number(PlayerInfo::getLoseCount());
     w.text("}}\n");
+    return w.at();
 }
 
 // One line into the buffer, then to the sink without its newline (which follows it there).
 template <typename Write>
 void GameLog::emit(Write write) {
-    engine::TextCursor w(m_line);
-    write(w);
-    m_sink.line(m_line, w.size(m_line) - 1);
+    const char* end = write(m_line);
+    m_sink.line(m_line, static_cast<size_t>(end - m_line) - 1);
 }
 
 void GameLog::onGame(int64_t time) {
-    emit([&](engine::TextCursor& w) { m_lines.game(w, time); });
+    emit([&](char* at) { return m_lines.game(at, time); });
 }
 
 void GameLog::onDeck(const int* deck) {
-    emit([&](engine::TextCursor& w) { m_lines.deck(w, deck); });
+    emit([&](char* at) { return m_lines.deck(at, deck); });
 }
 
 void GameLog::onBidStart(int seat, int64_t time) {
-    emit([&](engine::TextCursor& w) { m_lines.bidStart(w, seat, time); });
+    emit([&](char* at) { return m_lines.bidStart(at, seat, time); });
 }
 
 void GameLog::onBid(int seat, int bid, int effective, int64_t time) {
-    emit([&](engine::TextCursor& w) { m_lines.bid(w, seat, bid, effective, time); });
+    emit([&](char* at) { return m_lines.bid(at, seat, bid, effective, time); });
 }
 
 void GameLog::onBoss(int seat, int baseScore, const int* bottom) {
-    emit([&](engine::TextCursor& w) { m_lines.boss(w, seat, baseScore, bottom); });
+    emit([&](char* at) { return m_lines.boss(at, seat, baseScore, bottom); });
 }
 
 void GameLog::onPlay(int seat, const Card& card, const Card*, int left, int64_t time) {
@@ -200,19 +223,19 @@ void GameLog::onPlay(int seat, const Card& card, const Card*, int left, int64_t 
 }
 
 void GameLog::play(int seat, const Card& card, int type, int value, int left, int64_t time) {
-    emit([&](engine::TextCursor& w) { m_lines.play(w, seat, card, type, value, left, time); });
+    emit([&](char* at) { return m_lines.play(at, seat, card, type, value, left, time); });
 }
 
 void GameLog::onPass(int seat, int64_t time) {
-    emit([&](engine::TextCursor& w) { m_lines.pass(w, seat, time); });
+    emit([&](char* at) { return m_lines.pass(at, seat, time); });
 }
 
 void GameLog::onProp(int prop, int64_t time) {
-    emit([&](engine::TextCursor& w) { m_lines.prop(w, prop, time); });
+    emit([&](char* at) { return m_lines.prop(at, prop, time); });
 }
 
 void GameLog::onEnd(const TableGame&, const GameResult& result) {
-    emit([&](engine::TextCursor& w) { m_lines.end(w, result); });
+    emit([&](char* at) { return m_lines.end(at, result); });
 }
 
 }  // namespace gamelog

@@ -64,8 +64,8 @@ private:
     std::string m_text;
 };
 
-// Writes the log's lines, one event each with its newline, into a buffer at a TextCursor that
-// has room for kLineRoom bytes. It numbers the games and keeps the last time's digits, so that
+// Writes the log's lines, one event each with its newline, at a place in a buffer that has room
+// for kLineRoom bytes, and returns the end of the line. It numbers the games and keeps the last time's digits, so that
 // the times of a game, a few seconds apart, cost two digits each.
 class Lines {
 public:
@@ -73,16 +73,16 @@ public:
     // cards) and the few bytes a list may write past its end.
     static constexpr size_t kLineRoom = 1024;
 
-    void game(engine::TextCursor& w, int64_t time);
-    void deck(engine::TextCursor& w, const int* cards);
-    void bidStart(engine::TextCursor& w, int seat, int64_t time);
-    void bid(engine::TextCursor& w, int seat, int bid, int effective, int64_t time);
-    void boss(engine::TextCursor& w, int seat, int baseScore, const int* bottom);
-    void play(engine::TextCursor& w, int seat, const Card& card, int type, int value, int left, int64_t time);
-    void pass(engine::TextCursor& w, int seat, int64_t time);
-    void prop(engine::TextCursor& w, int prop, int64_t time);
+    char* game(char* at, int64_t time);
+    char* deck(char* at, const int* cards);
+    char* bidStart(char* at, int seat, int64_t time);
+    char* bid(char* at, int seat, int bid, int effective, int64_t time);
+    char* boss(char* at, int seat, int baseScore, const int* bottom);
+    char* play(char* at, int seat, const Card& card, int type, int value, int left, int64_t time);
+    char* pass(char* at, int seat, int64_t time);
+    char* prop(char* at, int prop, int64_t time);
     // With the profile's figures as they stand now.
-    void end(engine::TextCursor& w, const GameResult& result);
+    char* end(char* at, const GameResult& result);
     // The next game's number.
     void setNextGame(int gameIndex) { m_games = gameIndex; }
 

@@ -32,9 +32,7 @@ void GameRecorder::onGame(int64_t time) {
     m_size = 0;
     m_stored = 0;
     m_dealtAt = time;
-    engine::TextCursor w = room();
-    m_lines.game(w, time);
-    wrote(w);
+    wrote(m_lines.game(room(), time));
 }
 
 // The deal is known once the deck is: the record's first line goes before the game's, and the
@@ -56,33 +54,25 @@ void GameRecorder::onDeck(const int* cards) {
     std::memmove(m_text.get() + n, m_text.get(), m_size);
     std::memcpy(m_text.get(), m_headerText.data(), n);
     m_size += n;
-    engine::TextCursor w = room();
-    m_lines.deck(w, cards);
-    wrote(w);
+    wrote(m_lines.deck(room(), cards));
     store();
 }
 
 void GameRecorder::onBidStart(int seat, int64_t time) {
     if (!m_recording) return;
-    engine::TextCursor w = room();
-    m_lines.bidStart(w, seat, time);
-    wrote(w);
+    wrote(m_lines.bidStart(room(), seat, time));
     store();
 }
 
 void GameRecorder::onBid(int seat, int bid, int effective, int64_t time) {
     if (!m_recording) return;
-    engine::TextCursor w = room();
-    m_lines.bid(w, seat, bid, effective, time);
-    wrote(w);
+    wrote(m_lines.bid(room(), seat, bid, effective, time));
     store();
 }
 
 void GameRecorder::onBoss(int seat, int baseScore, const int* bottom) {
     if (!m_recording) return;
-    engine::TextCursor w = room();
-    m_lines.boss(w, seat, baseScore, bottom);
-    wrote(w);
+    wrote(m_lines.boss(room(), seat, baseScore, bottom));
     store();
 }
 
@@ -93,34 +83,26 @@ void GameRecorder::onPlay(int seat, const Card& card, const Card*, int left, int
 
 void GameRecorder::play(int seat, const Card& card, int type, int value, int left, int64_t time) {
     if (!m_recording) return;
-    engine::TextCursor w = room();
-    m_lines.play(w, seat, card, type, value, left, time);
-    wrote(w);
+    wrote(m_lines.play(room(), seat, card, type, value, left, time));
     store();
 }
 
 void GameRecorder::onPass(int seat, int64_t time) {
     if (!m_recording) return;
-    engine::TextCursor w = room();
-    m_lines.pass(w, seat, time);
-    wrote(w);
+    wrote(m_lines.pass(room(), seat, time));
     store();
 }
 
 void GameRecorder::onProp(int prop, int64_t time) {
     if (!m_recording) return;
-    engine::TextCursor w = room();
-    m_lines.prop(w, prop, time);
-    wrote(w);
+    wrote(m_lines.prop(room(), prop, time));
     store();
 }
 
 void GameRecorder::settle(const TableGame&, const GameResult& result) {
     if (!m_recording) return;
     m_recording = false;
-    engine::TextCursor w = room();
-    m_lines.end(w, result);
-    wrote(w);
+    wrote(m_lines.end(room(), result));
     record::storeGame(std::string(m_text.get(), m_size));
     m_size = 0;
     m_stored = 0;

@@ -44,13 +44,13 @@ public:
 private:
     // Room for `size` bytes in all, the text kept.
     void reserve(size_t size);
-    // A cursor at the end of the text, with room for a line.
-    engine::TextCursor room() {
+    // The end of the text, with room for a line after it.
+    char* room() {
         if (m_capacity - m_size < gamelog::Lines::kLineRoom) reserve(m_size + gamelog::Lines::kLineRoom);
-        return engine::TextCursor(m_text.get() + m_size);
+        return m_text.get() + m_size;
     }
-    // The line written at `w` belongs to the text.
-    void wrote(const engine::TextCursor& w) { m_size = w.size(m_text.get()); }
+    // The line written up to `end` belongs to the text.
+    void wrote(const char* end) { m_size = static_cast<size_t>(end - m_text.get()); }
     // What the game in progress lacks of the text goes to it.
     void store();
 

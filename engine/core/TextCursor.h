@@ -58,6 +58,8 @@ public:
         m_at += length;
     }
     void put(char c) { *m_at++ = c; }
+    // Takes `n` bytes the caller has written at at().
+    void advance(size_t n) { m_at += n; }
 
     // At most 20 characters (21 with the sign). Seats, cards and counts, one or two digits,
     // are written inline; the rest by longNumber.
