@@ -56,15 +56,19 @@ void StringSink::line(const char* text, size_t length) { m_text.append(text, len
 // value a number, a fixed word or a list of numbers, so each line is the compact JSON a
 // JSON writer would give, for a fraction of the work.
 
+// A time whose hundreds differ from the last one's: written out whole.
+void Lines::newTime(int64_t time) {
+    engine::TextCursor t(m_timeText);
+    t.number(time);
+    m_timeLength = t.size(m_timeText);
+    m_timeHundreds = time >= 100 ? time / 100 : -1;  // two digits to rewrite, or none
+}
+
 inline void Lines::time(engine::TextCursor& w, int64_t time) {
-    if (time >= 0 && time / 100 == m_timeHundreds) {
+    if (time >= 0 && time / 100 == m_timeHundreds)
         std::memcpy(m_timeText + m_timeLength - 2, engine::text_cursor::kPairs + 2 * (time % 100), 2);
-    } else {
-        engine::TextCursor t(m_timeText);
-        t.number(time);
-        m_timeLength = t.size(m_timeText);
-        m_timeHundreds = time >= 100 ? time / 100 : -1;  // two digits to rewrite, or none
-    }
+    else
+        newTime(time);
     // Sixteen bytes copied whatever the length (a line has the room): one move, no call.
     if (m_timeLength <= 16) {
         std::memcpy(w.at(), m_timeText, 16);

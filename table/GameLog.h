@@ -88,6 +88,7 @@ public:
 
 private:
     void time(engine::TextCursor& w, int64_t time);
+    [[gnu::noinline]] void newTime(int64_t time);
 
     int m_games = 0;
     // The last time written: its text, and its value over 100 (-1 when none).

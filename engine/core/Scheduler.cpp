@@ -26,7 +26,8 @@ void Scheduler::schedule(const void* target, std::string_view key, Callback call
         m_spare.pop_back();
     }
     e->target = target;
-    e->key.assign(key);
+    // A spare entry often held this very key (a timer re-armed after it fired): no copy then.
+    if (std::string_view(e->key) != key) e->key.assign(key);
     e->callback = std::move(callback);
     e->interval = interval;
     e->nextDue = delay.us > 0 ? delay : interval;
