@@ -9,7 +9,7 @@ namespace host {
 void runFrameWork() {
     drain();
     engine::Store& store = engine::Store::current();
-    if (store.unsaved() > 0) (void)store.retryUnsaved();
+    if (store.anythingUnsaved()) (void)store.retryUnsaved();
 }
 
 void attachToDirector() {

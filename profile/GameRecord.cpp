@@ -2,7 +2,7 @@
 
 #include <simdjson.h>
 
-#include "engine/core/JsonWriter.h"
+#include "engine/core/TextCursor.h"
 
 namespace record {
 namespace {
@@ -178,25 +178,28 @@ std::string misplaced(const std::vector<Event>& events, Kind next) {
 
 std::string headerLine(const Header& h) {
     std::string out;
-    engine::JsonWriter w(out);
-    w.startObject();
-    w.key("event");
-    w.string("record");
-    w.key("format");
-    w.integer(h.format);
-    w.key("date");
-    w.integer(h.date);
-    w.key("level");
-    w.integer(h.level);
-    w.key("replay");
-    w.boolean(h.replay);
-    w.key("props");
-    w.startArray();
-    for (int p : h.props) w.integer(p);
-    w.endArray();
-    w.endObject();
-    out += '\n';
+    appendHeaderLine(h, out);
     return out;
+}
+
+// Written by hand, as the game log's lines are (table/GameLog.cpp): fixed keys, numbers and a
+// list of small numbers make the compact JSON a JSON writer would, once a game.
+void appendHeaderLine(const Header& h, std::string& out) {
+    // Room for the fixed text, three numbers and every prop at their longest.
+    const size_t from = out.size();
+    out.resize(from + 128 + 24 * h.props.size());
+    engine::TextCursor w(out.data() + from);
+    w.text(R"({"event":"record","format":)");
+    w.number(h.format);
+    w.text(R"(,"date":)");
+    w.number(h.date);
+    w.text(R"(,"level":)");
+    w.number(h.level);
+    if (h.replay) w.text(R"(,"replay":true,"props":)");
+    else w.text(R"(,"replay":false,"props":)");
+    w.numbers(h.props.data(), h.props.data() + h.props.size());
+    w.text("}\n");
+    out.resize(w.size(out.data()));
 }
 
 const Event* Game::find(Kind kind) const {

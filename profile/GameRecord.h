@@ -60,8 +60,9 @@ struct Header {
     std::vector<int> props;
 };
 
-// The header's line, with its newline.
+// The header's line, with its newline; appendHeaderLine adds it to `out`.
 std::string headerLine(const Header& header);
+void appendHeaderLine(const Header& header, std::string& out);
 
 struct Game {
     int64_t number = 0;  // the record's number in the profile; 0 for the game in progress

@@ -140,9 +140,13 @@ std::string TableBoard::getNowTime() {
     const std::time_t now = static_cast<std::time_t>(TimeUtil::millisecondNow());
     std::tm local{};
     localtime_r(&now, &local);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour % 24, local.tm_min % 60);
-    return text;
+    // "HH:MM", written out digit by digit: formatting through the C library costs it a
+    // thousand instructions a tick.
+    const int hour = local.tm_hour % 24;
+    const int minute = local.tm_min % 60;
+    const char text[] = {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
+                         static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10)};
+    return std::string(text, sizeof text);
 }
 
 void TableBoard::updataClock(float) {

@@ -100,7 +100,7 @@ public:
         m_elapsed = 0;
         m_next = 0;
     }
-    std::optional<engine::Duration> step(engine::Duration dt) override {
+    engine::Leftover step(engine::Duration dt) override {
         if (m_done) return dt;
         m_elapsed += dt.us > 0 ? dt.us : 0;
         // Cards in the air: at most three at a time.

@@ -1,13 +1,13 @@
 #include "table/GameLog.h"
 
 #include <cerrno>
-#include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include <unistd.h>
 
-#include "engine/core/JsonWriter.h"
+#include "engine/core/TextCursor.h"
 #include "profile/PlayerInfo.h"
 #include "rules/AIUtil.h"
 
@@ -15,8 +15,7 @@ namespace gamelog {
 
 void FileSink::line(const char* text, size_t length) {
     if (m_failed) return;
-    m_pending.append(text, length);
-    m_pending += '\n';
+    m_pending.append(text, length + 1);
 }
 
 bool FileSink::flush() {
@@ -51,91 +50,175 @@ void HashSink::line(const char* text, size_t length) {
     ++m_lines;
 }
 
-void StringSink::line(const char* text, size_t length) {
-    m_text.append(text, length);
-    m_text += '\n';
-}
+void StringSink::line(const char* text, size_t length) { m_text.append(text, length + 1); }
 
 // The lines are built by hand: every key is a fixed name that needs no escaping, and every
 // value a number, a fixed word or a list of numbers, so each line is the compact JSON a
 // JSON writer would give, for a fraction of the work.
-namespace {
 
-void number(std::string& out, int64_t value) {
-    // Most values are seats, cards, counts: one or two digits.
-    if (value >= 0 && value < 10) {
-        out += static_cast<char>('0' + value);
-        return;
-    }
-    if (value >= 10 && value < 100) {
-        const char two[2] = {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-        out.append(two, 2);
-        return;
-    }
-    char buf[24];
-    out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
+// A time whose hundreds differ from the last one's: written out whole.
+void Lines::newTime(int64_t time) {
+    engine::TextCursor t(m_timeText);
+    t.number(time);
+    m_timeLength = t.size(m_timeText);
+    m_timeHundreds = time >= 100 ? time / 100 : -1;  // two digits to rewrite, or none
 }
 
-// `key` is the whole ,"name": text of a member.
-void field(std::string& out, std::string_view key, int64_t value) {
-    out += key;
-    number(out, value);
-}
-
-void cards(std::string& out, std::string_view key, const int* begin, const int* end) {
-    out += key;
-    out += '[';
-    for (const int* c = begin; c != end; ++c) {
-        if (c != begin) out += ',';
-        number(out, *c);
+inline void Lines::time(engine::TextCursor& w, int64_t time) {
+    if (time >= 0 && time / 100 == m_timeHundreds)
+        std::memcpy(m_timeText + m_timeLength - 2, engine::text_cursor::kPairs + 2 * (time % 100), 2);
+    else
+        newTime(time);
+    // Sixteen bytes copied whatever the length (a line has the room): one move, no call.
+    if (m_timeLength <= 16) {
+        std::memcpy(w.at(), m_timeText, 16);
+        w.advance(m_timeLength);
+    } else {
+        w.text(m_timeText, m_timeLength);
     }
-    out += ']';
 }
 
-}  // namespace
+char* Lines::game(char* at, int64_t time) {
+    engine::TextCursor w(at);
+    w.text(R"({"event":"game","index":)");
+    w.number(m_games++);
+    w.text(R"(,"time":)");
+    this->time(w, time);
+    w.text("}\n");
+    return w.at();
+}
 
-// One line: {"event":"name", ...members appended by `body`}; `head` is its {"event":"name" text.
-template <typename Body>
-void GameLog::emit(std::string_view head, Body body) {
-    m_buffer.assign(head);
-    body(m_buffer);
-    m_buffer += '}';
-    m_sink.line(m_buffer.data(), m_buffer.size());
+char* Lines::deck(char* at, const int* cards) {
+    engine::TextCursor w(at);
+    w.text(R"({"event":"deck","cards":)");
+    w.numbers(cards, cards + 54);
+    w.text("}\n");
+    return w.at();
+}
+
+char* Lines::bidStart(char* at, int seat, int64_t time) {
+    engine::TextCursor w(at);
+    w.text(R"({"event":"bidStart","seat":)");
+    w.number(seat);
+    w.text(R"(,"time":)");
+    this->time(w, time);
+    w.text("}\n");
+    return w.at();
+}
+
+char* Lines::bid(char* at, int seat, int bid, int effective, int64_t time) {
+    engine::TextCursor w(at);
+    w.text(R"({"event":"bid","seat":)");
+    w.number(seat);
+    w.text(R"(,"bid":)");
+    w.number(bid);
+    w.text(R"(,"effective":)");
+    w.number(effective);
+    w.text(R"(,"time":)");
+    this->time(w, time);
+    w.text("}\n");
+    return w.at();
+}
+
+char* Lines::boss(char* at, int seat, int baseScore, const int* bottom) {
+    engine::TextCursor w(at);
+    w.text(R"({"event":"boss","seat":)");
+    w.number(seat);
+    w.text(R"(,"baseScore":)");
+    w.number(baseScore);
+    w.text(R"(,"bottom":)");
+    w.numbers(bottom, bottom + 3);
+    w.text("}\n");
+    return w.at();
+}
+
+char* Lines::play(char* at, int seat, const Card& card, int type, int value, int left, int64_t time) {
+    engine::TextCursor w(at);
+    w.text(R"({"event":"play","seat":)");
+    w.number(seat);
+    w.text(R"(,"cards":)");
+    w.numbers(card.pokes.begin(), card.pokes.end());
+    w.text(R"(,"type":)");
+    w.number(type);
+    w.text(R"(,"value":)");
+    w.number(value);
+    w.text(R"(,"left":)");
+    w.number(left);
+    w.text(R"(,"time":)");
+    this->time(w, time);
+    w.text("}\n");
+    return w.at();
+}
+
+char* Lines::pass(char* at, int seat, int64_t time) {
+    engine::TextCursor w(at);
+    w.text(R"({"event":"pass","seat":)");
+    w.number(seat);
+    w.text(R"(,"time":)");
+    this->time(w, time);
+    w.text("}\n");
+    return w.at();
+}
+
+char* Lines::prop(char* at, int prop, int64_t time) {
+    engine::TextCursor w(at);
+    w.text(R"({"event":"prop","prop":)");
+    w.number(prop);
+    w.text(R"(,"time":)");
+    this->time(w, time);
+    w.text("}\n");
+    return w.at();
+}
+
+char* Lines::end(char* at, const GameResult& result) {
+    engine::TextCursor w(at);
+    if (result.landlordWon) w.text(R"({"event":"end","winner":"landlord")");
+    else w.text(R"({"event":"end","winner":"farmers")");
+    if (result.spring) w.text(R"(,"spring":true)");
+    else w.text(R"(,"spring":false)");
+    w.text(R"(,"multiple":)");
+    w.number(result.record[1]);
+    w.text(R"(,"bombs":)");
+    w.number(result.bombs);
+    w.text(R"(,"record":)");
+    w.numbers(result.record, result.record + 7);
+    w.text(R"(,"profile":{"score":)");
+    w.number(PlayerInfo::getScore());
+    w.text(R"(,"gold":)");
+    w.number(PlayerInfo::getGold());
+    w.text(R"(,"win":)");
+    w.number(PlayerInfo::getWinCount());
+    w.text(R"(,"lose":)");
+    w.number(PlayerInfo::getLoseCount());
+    w.text("}}\n");
+    return w.at();
+}
+
+// One line into the buffer, then to the sink without its newline (which follows it there).
+template <typename Write>
+void GameLog::emit(Write write) {
+    const char* end = write(m_line);
+    m_sink.line(m_line, static_cast<size_t>(end - m_line) - 1);
 }
 
 void GameLog::onGame(int64_t time) {
-    emit(R"({"event":"game")", [&](std::string& w) {
-        field(w, R"(,"index":)", m_games++);
-        field(w, R"(,"time":)", time);
-    });
+    emit([&](char* at) { return m_lines.game(at, time); });
 }
 
 void GameLog::onDeck(const int* deck) {
-    emit(R"({"event":"deck")", [&](std::string& w) { cards(w, R"(,"cards":)", deck, deck + 54); });
+    emit([&](char* at) { return m_lines.deck(at, deck); });
 }
 
 void GameLog::onBidStart(int seat, int64_t time) {
-    emit(R"({"event":"bidStart")", [&](std::string& w) {
-        field(w, R"(,"seat":)", seat);
-        field(w, R"(,"time":)", time);
-    });
+    emit([&](char* at) { return m_lines.bidStart(at, seat, time); });
 }
 
 void GameLog::onBid(int seat, int bid, int effective, int64_t time) {
-    emit(R"({"event":"bid")", [&](std::string& w) {
-        field(w, R"(,"seat":)", seat);
-        field(w, R"(,"bid":)", bid);
-        field(w, R"(,"effective":)", effective);
-        field(w, R"(,"time":)", time);
-    });
+    emit([&](char* at) { return m_lines.bid(at, seat, bid, effective, time); });
 }
 
 void GameLog::onBoss(int seat, int baseScore, const int* bottom) {
-    emit(R"({"event":"boss")", [&](std::string& w) {
-        field(w, R"(,"seat":)", seat);
-        field(w, R"(,"baseScore":)", baseScore);
-        cards(w, R"(,"bottom":)", bottom, bottom + 3);
-    });
+    emit([&](char* at) { return m_lines.boss(at, seat, baseScore, bottom); });
 }
 
 void GameLog::onPlay(int seat, const Card& card, const Card*, int left, int64_t time) {
@@ -144,43 +227,19 @@ void GameLog::onPlay(int seat, const Card& card, const Card*, int left, int64_t 
 }
 
 void GameLog::play(int seat, const Card& card, int type, int value, int left, int64_t time) {
-    emit(R"({"event":"play")", [&](std::string& w) {
-        field(w, R"(,"seat":)", seat);
-        cards(w, R"(,"cards":)", card.pokes.begin(), card.pokes.end());
-        field(w, R"(,"type":)", type);
-        field(w, R"(,"value":)", value);
-        field(w, R"(,"left":)", left);
-        field(w, R"(,"time":)", time);
-    });
+    emit([&](char* at) { return m_lines.play(at, seat, card, type, value, left, time); });
 }
 
 void GameLog::onPass(int seat, int64_t time) {
-    emit(R"({"event":"pass")", [&](std::string& w) {
-        field(w, R"(,"seat":)", seat);
-        field(w, R"(,"time":)", time);
-    });
+    emit([&](char* at) { return m_lines.pass(at, seat, time); });
 }
 
 void GameLog::onProp(int prop, int64_t time) {
-    emit(R"({"event":"prop")", [&](std::string& w) {
-        field(w, R"(,"prop":)", prop);
-        field(w, R"(,"time":)", time);
-    });
+    emit([&](char* at) { return m_lines.prop(at, prop, time); });
 }
 
 void GameLog::onEnd(const TableGame&, const GameResult& result) {
-    emit(R"({"event":"end")", [&](std::string& w) {
-        w += result.landlordWon ? R"(,"winner":"landlord")" : R"(,"winner":"farmers")";
-        w += result.spring ? R"(,"spring":true)" : R"(,"spring":false)";
-        field(w, R"(,"multiple":)", result.record[1]);
-        field(w, R"(,"bombs":)", result.bombs);
-        cards(w, R"(,"record":)", result.record, result.record + 7);
-        field(w, R"(,"profile":{"score":)", PlayerInfo::getScore());
-        field(w, R"(,"gold":)", PlayerInfo::getGold());
-        field(w, R"(,"win":)", PlayerInfo::getWinCount());
-        field(w, R"(,"lose":)", PlayerInfo::getLoseCount());
-        w += '}';
-    });
+    emit([&](char* at) { return m_lines.end(at, result); });
 }
 
 }  // namespace gamelog

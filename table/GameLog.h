@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/TextCursor.h"
 #include "table/TableGame.h"
 
 namespace gamelog {
@@ -15,7 +16,8 @@ namespace gamelog {
 class LineSink {
 public:
     virtual ~LineSink() = default;
-    // One event, without the newline.
+    // One event, `length` bytes without the newline; text[length] is the newline, so that a
+    // sink that keeps the text takes both in one copy.
     virtual void line(const char* text, size_t length) = 0;
 };
 
@@ -62,6 +64,39 @@ private:
     std::string m_text;
 };
 
+// Writes the log's lines, one event each with its newline, at a place in a buffer that has room
+// for kLineRoom bytes, and returns the end of the line. It numbers the games and keeps the last time's digits, so that
+// the times of a game, a few seconds apart, cost two digits each.
+class Lines {
+public:
+    // The longest line with its newline (the end line, under 400 bytes; a play holds at most 20
+    // cards) and the few bytes a list may write past its end.
+    static constexpr size_t kLineRoom = 1024;
+
+    char* game(char* at, int64_t time);
+    char* deck(char* at, const int* cards);
+    char* bidStart(char* at, int seat, int64_t time);
+    char* bid(char* at, int seat, int bid, int effective, int64_t time);
+    char* boss(char* at, int seat, int baseScore, const int* bottom);
+    char* play(char* at, int seat, const Card& card, int type, int value, int left, int64_t time);
+    char* pass(char* at, int seat, int64_t time);
+    char* prop(char* at, int prop, int64_t time);
+    // With the profile's figures as they stand now.
+    char* end(char* at, const GameResult& result);
+    // The next game's number.
+    void setNextGame(int gameIndex) { m_games = gameIndex; }
+
+private:
+    void time(engine::TextCursor& w, int64_t time);
+    [[gnu::noinline]] void newTime(int64_t time);
+
+    int m_games = 0;
+    // The last time written: its text, and its value over 100 (-1 when none).
+    int64_t m_timeHundreds = -1;
+    char m_timeText[24] = {};
+    size_t m_timeLength = 0;
+};
+
 // Turns table events into log lines.
 class GameLog final : public TableEvents {
 public:
@@ -81,16 +116,16 @@ public:
     // onPlay for a caller that knows the play's type and value already.
     void play(int seat, const Card& card, int type, int value, int left, int64_t time);
     // A resumed game keeps its number, and the games after it follow on from it.
-    void onResume(int gameIndex) override { m_games = gameIndex; }
+    void onResume(int gameIndex) override { m_lines.setNextGame(gameIndex); }
 
 private:
-    template <typename Body>
-    void emit(std::string_view head, Body body);
+    template <typename Write>
+    void emit(Write write);
 
     LineSink& m_sink;
-    int m_games = 0;
-    // One line at a time, its room kept from line to line.
-    std::string m_buffer;
+    Lines m_lines;
+    // One line at a time.
+    char m_line[Lines::kLineRoom];
 };
 
 }  // namespace gamelog

@@ -9,8 +9,10 @@
 // settlement calls settle() inside its group of writes.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "profile/GameRecord.h"
 #include "table/GameLog.h"
 
 class TableGame;
@@ -40,25 +42,28 @@ public:
     bool recording() const { return m_recording; }
 
 private:
-    class Sink final : public gamelog::LineSink {
-    public:
-        explicit Sink(std::string& text) : m_text(text) {}
-        void line(const char* text, size_t length) override {
-            m_text.append(text, length);
-            m_text += '\n';
-        }
-
-    private:
-        std::string& m_text;
-    };
+    // Room for `size` bytes in all, the text kept.
+    void reserve(size_t size);
+    // The end of the text, with room for a line after it.
+    char* room() {
+        if (m_capacity - m_size < gamelog::Lines::kLineRoom) reserve(m_size + gamelog::Lines::kLineRoom);
+        return m_text.get() + m_size;
+    }
+    // The line written up to `end` belongs to the text.
+    void wrote(const char* end) { m_size = static_cast<size_t>(end - m_text.get()); }
     // What the game in progress lacks of the text goes to it.
     void store();
 
     const TableGame& m_table;
-    std::string m_text;  // the game so far: its first line and its log lines
+    // The game so far: its first line and its log lines. A buffer of its own, which keeps its
+    // room from game to game and takes each line as it is written.
+    std::unique_ptr<char[]> m_text;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
     size_t m_stored = 0;
     int64_t m_dealtAt = 0;
     bool m_recording = false;
-    Sink m_sink{m_text};
-    gamelog::GameLog m_log{m_sink};
+    record::Header m_header;
+    std::string m_headerText;
+    gamelog::Lines m_lines;
 };

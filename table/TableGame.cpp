@@ -142,8 +142,9 @@ void TableGame::getCardToPlay() {
     for (int s = 0; s < 3; ++s) m_effects->hideTalk(s);
     m_board->updataGold();
 
-    m_recorder->onGame(now());
-    tell(&TableEvents::onGame, now());
+    const int64_t at = now();  // the recorder and the observers hear one time
+    m_recorder->onGame(at);
+    tell(&TableEvents::onGame, at);
     m_levelStore = nullptr;  // the level is read from the profile again for this deal
     for (int i = 0; i < 54; ++i) m_nPokes[i] = i;
     clearSelection();
@@ -334,8 +335,9 @@ void TableGame::selectBoss() {
     m_nCurrentPerson = draw(3);
     if (m_bFixedBidder) m_nCurrentPerson = m_nFixedFirstBidder;
     m_bFixedBidder = false;
-    m_recorder->onBidStart(m_nCurrentPerson, now());
-    tell(&TableEvents::onBidStart, m_nCurrentPerson, now());
+    const int64_t at = now();  // the recorder and the observers hear one time
+    m_recorder->onBidStart(m_nCurrentPerson, at);
+    tell(&TableEvents::onBidStart, m_nCurrentPerson, at);
     changePlayPerson(m_nCurrentPerson);
 }
 
@@ -374,8 +376,9 @@ void TableGame::showTalk(int seat, int value) {
     }
     m_calls->soundQDZ(effective, m_person[seat].voice);
     m_effects->drawTalk(seat, effective);
-    m_recorder->onBid(seat, value, effective, now());
-    tell(&TableEvents::onBid, seat, value, effective, now());
+    const int64_t at = now();  // the recorder and the observers hear one time
+    m_recorder->onBid(seat, value, effective, at);
+    tell(&TableEvents::onBid, seat, value, effective, at);
     if (effective == 3) {
         setBoss(seat);
         return;

@@ -154,8 +154,9 @@ void TableGame::PassCard() {
     const int seat = m_nCurrentPerson;
     m_person[seat].card.pokes.clear();
     m_calls->soundBuYao(m_person[seat].voice);
-    m_recorder->onPass(seat, now());
-    tell(&TableEvents::onPass, seat, now());
+    const int64_t at = now();  // the recorder and the observers hear one time
+    m_recorder->onPass(seat, at);
+    tell(&TableEvents::onPass, seat, at);
     m_hard->passed(seat);
     nextPerson();
     if (m_cCurrentCard && m_cCurrentCard->personID == m_nCurrentPerson) {
@@ -252,8 +253,9 @@ void TableGame::laid(int seat, Card* card) {
     m_calls->soundCard(type, value, m_person[seat].voice, m_person[seat].count(), leading);
     m_effects->showSpecialTypeAnimation(type);
     updataMultiple(type);
-    m_recorder->play(seat, *card, type, value, m_person[seat].count(), now());
-    tell(&TableEvents::onPlay, seat, *card, m_cCurrentCard, m_person[seat].count(), now());
+    const int64_t at = now();  // the recorder and the observers hear one time
+    m_recorder->play(seat, *card, type, value, m_person[seat].count(), at);
+    tell(&TableEvents::onPlay, seat, *card, m_cCurrentCard, m_person[seat].count(), at);
     m_hard->played(seat, card->pokes);
     m_cCurrentCard = card;
 }

@@ -9,22 +9,24 @@ namespace selfplay {
 
 namespace {
 
-// Names are short: compared eight bytes at a time, without a library call.
+uint64_t load8(const char* p) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
+// Names are short (the table's have 9 to 17 letters): compared eight bytes at a time, the
+// last eight overlapping the ones before, without a library call and without a branch per
+// letter, which the processor would mispredict from one name to the next.
 bool sameName(const std::string& a, const std::string& b) {
     const size_t n = a.size();
     if (n != b.size()) return false;
     const char* p = a.data();
     const char* q = b.data();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, p + i, 8);
-        std::memcpy(&y, q + i, 8);
-        if (x != y) return false;
-    }
-    for (; i < n; ++i)
-        if (p[i] != q[i]) return false;
-    return true;
+    if (n < 8) return std::memcmp(p, q, n) == 0;
+    uint64_t diff = load8(p + n - 8) ^ load8(q + n - 8);
+    for (size_t i = 0; i + 8 < n; i += 8) diff |= load8(p + i) ^ load8(q + i);
+    return diff == 0;
 }
 
 // The key objects lie anywhere in memory: every bit of the address counts (Fibonacci hashing
@@ -105,44 +107,38 @@ bool StepTimers::Host::isScheduled(const std::string& key) const {
     return i >= 0 && m_owner.isArmed(static_cast<size_t>(i));
 }
 
-std::optional<engine::Duration> StepTimers::timeToNextDue() const {
-    if (!m_nextDueKnown) {
-        int64_t best = INT64_MAX;
-        forEachArmed([&](size_t i) { best = m_timing[i].due < best ? m_timing[i].due : best; });
-        m_nextDue = best;
-        m_nextDueKnown = true;
-    }
-    if (m_nextDue == INT64_MAX) return std::nullopt;
-    return engine::Duration::micros(m_nextDue > m_now ? m_nextDue - m_now : 0);
+void StepTimers::findNextDue() const {
+    int64_t best = INT64_MAX;
+    forEachArmed([&](size_t i) { best = m_timing[i].due < best ? m_timing[i].due : best; });
+    m_nextDue = best;
+    m_nextDueKnown = true;
 }
 
 void StepTimers::update(engine::Duration dt) {
     m_now += dt.us > 0 ? dt.us : 0;
-    // What is due now and was armed before this step, in arming order.
-    struct Due {
-        size_t slot;
-        uint64_t serial;
-    };
-    Due due[64];
+    // The slots due now, in arming order. A callback that arms a timer gives it a serial from
+    // here on: one armed again during the step is told by that.
+    int due[64];
     int n = 0;
+    const uint64_t armedBefore = m_nextSerial;
     // The earliest of the timers that are not due yet: with the repeating ones that fire now
     // and whatever the callbacks arm, the next due time, found without another look at all.
     int64_t later = INT64_MAX;
     forEachArmed([&](size_t i) {
         const int64_t at = m_timing[i].due;
         if (at <= m_now && n < 64)
-            due[n++] = {i, m_timing[i].serial};
+            due[n++] = static_cast<int>(i);
         else
             later = at < later ? at : later;
     });
     m_nextDue = later;
     m_nextDueKnown = true;
-    if (n > 1) std::sort(due, due + n, [](const Due& a, const Due& b) { return a.serial < b.serial; });
+    if (n > 1) std::sort(due, due + n, [this](int a, int b) { return m_timing[a].serial < m_timing[b].serial; });
     for (int k = 0; k < n; ++k) {
-        const size_t i = due[k].slot;
+        const size_t i = static_cast<size_t>(due[k]);
         Timing& t = m_timing[i];
         // Disarmed, or armed again, by an earlier callback of this step: not this one.
-        if (!t.armed || t.serial != due[k].serial) continue;
+        if (!t.armed || t.serial >= armedBefore) continue;
         if (t.interval > 0) {
             t.due += t.interval;
             if (m_nextDueKnown && t.due < m_nextDue) m_nextDue = t.due;

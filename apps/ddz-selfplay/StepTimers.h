@@ -56,7 +56,13 @@ public:
     }
     engine::TimerHost& table() override { return m_table; }
     engine::TimerHost& dialog() override { return m_dialog; }
-    std::optional<engine::Duration> timeToNextDue() const override;
+    // Inline, so that the answer is made in the caller's registers: an optional returned from
+    // a call is put together in memory and read back whole, which stalls the processor.
+    std::optional<engine::Duration> timeToNextDue() const override {
+        if (!m_nextDueKnown) findNextDue();
+        if (m_nextDue == INT64_MAX) return std::nullopt;
+        return engine::Duration::micros(m_nextDue > m_now ? m_nextDue - m_now : 0);
+    }
     void update(engine::Duration dt) override;
 
 private:
@@ -88,6 +94,7 @@ private:
     void arm(const Host* owner, const std::string& key, int64_t delay, int64_t interval,
              engine::Scheduler::Callback& callback);
 
+    void findNextDue() const;
     bool isArmed(size_t i) const { return m_timing[i].armed; }
     void setArmed(size_t i, bool armed);
     template <typename Visit>

@@ -83,7 +83,7 @@ void IntervalAction::startWithTarget(Node* target) {
     m_elapsed = {};
 }
 
-std::optional<Duration> IntervalAction::step(Duration dt) {
+Leftover IntervalAction::step(Duration dt) {
     if (m_done) return dt;
     m_elapsed = m_elapsed + atLeastZero(dt);
     if (m_elapsed >= m_duration) {
@@ -97,7 +97,7 @@ std::optional<Duration> IntervalAction::step(Duration dt) {
 
 // --- InstantAction ---
 
-std::optional<Duration> InstantAction::step(Duration dt) {
+Leftover InstantAction::step(Duration dt) {
     if (!m_done) {
         m_done = true;
         fire();
@@ -121,10 +121,10 @@ void Sequence::startWithTarget(Node* target) {
     if (!m_parts.empty()) m_parts[0]->startWithTarget(target);
 }
 
-std::optional<Duration> Sequence::step(Duration dt) {
+Leftover Sequence::step(Duration dt) {
     while (m_current < m_parts.size()) {
         Action& part = *m_parts[m_current];
-        std::optional<Duration> left = part.step(dt);
+        const Leftover left = part.step(dt);
         if (!m_target) return std::nullopt;  // stopped from inside the part
         if (!left) return std::nullopt;
         part.stop();
@@ -174,7 +174,7 @@ void Spawn::startWithTarget(Node* target) {
     for (ActionPtr& p : m_parts) p->startWithTarget(target);
 }
 
-std::optional<Duration> Spawn::step(Duration dt) {
+Leftover Spawn::step(Duration dt) {
     dt = atLeastZero(dt);
     m_elapsed = saturatingAdd(m_elapsed, dt);
     bool allDone = true;
@@ -238,10 +238,13 @@ void Repeat::startWithTarget(Node* target) {
     if (!m_inner && m_times != 0) m_done = true;
 }
 
-std::optional<Duration> Repeat::step(Duration dt) {
-    if (!m_inner) return m_times == 0 ? std::nullopt : std::optional<Duration>(atLeastZero(dt));
+Leftover Repeat::step(Duration dt) {
+    if (!m_inner) {
+        if (m_times == 0) return std::nullopt;
+        return atLeastZero(dt);
+    }
     for (;;) {
-        std::optional<Duration> left = m_inner->step(dt);
+        const Leftover left = m_inner->step(dt);
         if (!m_target || !left) return std::nullopt;
         m_inner->stop();
         ++m_count;

@@ -18,6 +18,24 @@ namespace engine {
 
 class Node;
 
+// What a step returns: the part of its time an action did not need once it has finished, or
+// nothing while it runs on. It reads as std::optional<Duration> does. It is a type of its own
+// because an optional is returned from a call through memory, written in parts and read back
+// whole, which stalls the processor at every step of every action; this one comes back in two
+// registers.
+class Leftover {
+public:
+    Leftover(std::nullopt_t) {}
+    Leftover(Duration left) : m_left(left), m_finished(true) {}
+    bool has_value() const { return m_finished; }
+    explicit operator bool() const { return m_finished; }
+    Duration operator*() const { return m_left; }
+
+private:
+    Duration m_left{};
+    bool m_finished = false;
+};
+
 class Action {
 public:
     static constexpr int kInvalidTag = -1;
@@ -35,7 +53,7 @@ public:
     virtual void startWithTarget(Node* target);
     // Advances by dt. When the action finishes during the step it returns the part of dt it did
     // not need (possibly zero) and isDone() turns true; otherwise it returns nothing.
-    virtual std::optional<Duration> step(Duration dt) = 0;
+    virtual Leftover step(Duration dt) = 0;
     virtual bool isDone() const { return m_done; }
     // Called when the action is removed from its node, done or not.
     virtual void stop() { m_target = nullptr; }
@@ -68,7 +86,7 @@ using ActionPtr = std::unique_ptr<Action>;
 class IntervalAction : public Action {
 public:
     void startWithTarget(Node* target) override;
-    std::optional<Duration> step(Duration dt) override;
+    Leftover step(Duration dt) override;
     Duration duration() const override { return m_duration; }
     Duration timeToNextEvent() const override { return m_duration - m_elapsed; }
     Duration elapsed() const { return m_elapsed; }
@@ -85,7 +103,7 @@ protected:
 // An action that happens at once, on its first step.
 class InstantAction : public Action {
 public:
-    std::optional<Duration> step(Duration dt) override;
+    Leftover step(Duration dt) override;
     Duration duration() const override { return {}; }
     Duration timeToNextEvent() const override { return {}; }
 
@@ -113,7 +131,7 @@ public:
     }
 
     void startWithTarget(Node* target) override;
-    std::optional<Duration> step(Duration dt) override;
+    Leftover step(Duration dt) override;
     void stop() override;
     ActionPtr clone() const override;
     Duration duration() const override;
@@ -134,7 +152,7 @@ public:
     }
 
     void startWithTarget(Node* target) override;
-    std::optional<Duration> step(Duration dt) override;
+    Leftover step(Duration dt) override;
     void stop() override;
     ActionPtr clone() const override;
     Duration duration() const override;
@@ -151,7 +169,7 @@ public:
     static std::unique_ptr<Repeat> create(ActionPtr inner, unsigned times);
 
     void startWithTarget(Node* target) override;
-    std::optional<Duration> step(Duration dt) override;
+    Leftover step(Duration dt) override;
     void stop() override;
     ActionPtr clone() const override;
     Duration duration() const override;

@@ -26,7 +26,8 @@ void Scheduler::schedule(const void* target, std::string_view key, Callback call
         m_spare.pop_back();
     }
     e->target = target;
-    e->key.assign(key);
+    // A spare entry often held this very key (a timer re-armed after it fired): no copy then.
+    if (std::string_view(e->key) != key) e->key.assign(key);
     e->callback = std::move(callback);
     e->interval = interval;
     e->nextDue = delay.us > 0 ? delay : interval;
@@ -36,6 +37,7 @@ void Scheduler::schedule(const void* target, std::string_view key, Callback call
     e->serial = m_nextSerial++;
     e->alive = true;
     e->fresh = m_inUpdate || m_holdNew;
+    m_anyFresh = m_anyFresh || e->fresh;
     e->paused = isTargetPaused(target);
     m_entries.push_back(std::move(e));
     if (!m_inUpdate) compact();
@@ -154,7 +156,10 @@ void Scheduler::update(Duration dt) {
     if (outer) {
         m_inUpdate = false;
         m_holdNew = false;
-        for (auto& e : m_entries) e->fresh = false;
+        // Most steps arm nothing new: the entries are visited again only when one did.
+        if (m_anyFresh)
+            for (auto& e : m_entries) e->fresh = false;
+        m_anyFresh = false;
         compact();
     }
 }

@@ -95,6 +95,7 @@ private:
     bool m_inUpdate = false;
     bool m_holdNew = false;
     bool m_needsCompact = false;
+    bool m_anyFresh = false;  // an entry is marked fresh
 };
 
 // What a game object needs to arm its own timers: named one-shot and repeating callbacks that

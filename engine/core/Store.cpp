@@ -232,13 +232,24 @@ uint32_t fnv32(std::string_view text) {
     return static_cast<uint32_t>(h);
 }
 
+// `value` in `width` digits, zeros in front. Two digits at a time from a table, and the leading
+// zeros in one fill: a chunk's trailer holds forty digits, most of them zeros, at every step.
 template <typename Out>
 void appendDigits(Out& out, uint64_t value, int width) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[20];
-    for (int i = width - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+    std::memset(digits, '0', sizeof digits);
+    int i = width;
+    while (value >= 10 && i >= 2) {
+        i -= 2;
+        std::memcpy(digits + i, kPairs + 2 * (value % 100), 2);
+        value /= 100;
     }
+    // A last single digit (or the pair's leading zero, already there).
+    if (value > 0 && i >= 1) digits[--i] = static_cast<char>('0' + value % 10);
     out.append(digits, static_cast<size_t>(width));
 }
 

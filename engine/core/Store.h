@@ -140,6 +140,8 @@ public:
     // written), and why the last attempt failed.
     // Each row, a drop of rows, an ended draft and a draft the files lack count as one.
     size_t unsaved() const;
+    // Whether unsaved() is above 0, answered inline: the director asks once a frame.
+    bool anythingUnsaved() const { return hasUnsavedChanges() || draftUnwritten(); }
     const std::string& writeError() const { return m_writeError.empty() ? m_draftError : m_writeError; }
     // Why the last attempt failed, as a kind (InUse, NoSpace, ReadOnly or Failed); None when
     // nothing is unsaved.

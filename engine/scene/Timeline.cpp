@@ -24,9 +24,9 @@ public:
         m_needsLanding = reportsEnd;
     }
     ActionPtr clone() const override { return std::make_unique<KeyframeAction>(m_owner, m_clip, m_reportsEnd); }
-    std::optional<Duration> step(Duration dt) override {
+    Leftover step(Duration dt) override {
         const bool wasDone = m_done;
-        std::optional<Duration> left = IntervalAction::step(dt);
+        const Leftover left = IntervalAction::step(dt);
         if (left && !wasDone && m_reportsEnd) m_owner->clipEnded();
         return left;
     }

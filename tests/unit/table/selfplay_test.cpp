@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -279,12 +280,15 @@ TEST(SelfPlay, TheFastTimersPlayTheGamesOfTheEnginesScheduler) {
 std::string timerRun(selfplay::Timers& timers) {
     std::mt19937 rng(4242);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    static const std::string keys[] = {"a", "b", "c", "d"};
+    // Names alike but for one letter, at the front, in the middle or at the end.
+    static const std::string keys[] = {"a",           "b",           "PersonAI1",         "QersonAI1",
+                                       "pokerLast1M", "pokerLast1W", "delayAutoSendCard", "delayAutXSendCard",
+                                       "xelayAutoSendCard"};
     std::string log;
     int64_t now = 0;
     std::function<void(const std::string&)> act = [&](const std::string& who) {
         engine::TimerHost& host = pick(2) ? timers.table() : timers.dialog();
-        const std::string& key = keys[pick(4)];
+        const std::string& key = keys[pick(static_cast<int>(std::size(keys)))];
         const std::string name = (&host == &timers.table() ? "t." : "d.") + key;
         switch (pick(6)) {
             case 0:
