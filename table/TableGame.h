@@ -251,15 +251,22 @@ public:
     //
     // Puts back the profile's game in progress. False when there is none, or when it cannot be
     // put back (it cannot be read, or its plays do not fit the deal): that one is then dropped
-    // and named in the log, and the table is left as it was.
-    bool resumeStoredGame();
+    // and named in the log, and the table is left as it was. A call while a game is being
+    // played (or its result shown) changes nothing, the stored game, which is then that game,
+    // included, and says so (TableBusy).
+    struct ResumeResult {
+        enum Outcome { Resumed, NoGame, Dropped, TableBusy } outcome = NoGame;
+        explicit operator bool() const { return outcome == Resumed; }
+    };
+    [[nodiscard]] ResumeResult resumeStoredGame();
     // Puts back `game` (a game in progress as read from the profile). False, with the reason,
     // when the table is not waiting for its first game or the game does not play through.
     bool resumeGame(const record::Game& game, std::string& why);
     // The next game at this table deals `deck54` (in dealing order) instead of a shuffle, and
     // its bidding starts with `firstBidder`; nothing else changes (an armed lucky card waits for
     // the next shuffle). Starts that game at once, as the ready button does; false while a game
-    // is in progress or for a deck that is not the 54 cards once each.
+    // is in progress, while the profile holds a game in progress not yet put back (the new deal
+    // would drop it: it comes first), or for a deck that is not the 54 cards once each.
     bool dealAgain(const int* deck54, int firstBidder);
     // The deal in progress was arranged by the lucky card, or dealt again by dealAgain.
     bool luckyDeal() const { return m_bLuckyDeal; }

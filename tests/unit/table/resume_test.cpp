@@ -353,6 +353,60 @@ TEST(Resume, OnlyATableWaitingForAGameTakesOne) {
     EXPECT_NE(why.find("in progress"), std::string::npos);
 }
 
+// A second call during a game, whether the game was dealt here or put back, finds the game
+// being played as the stored one: it is left as it is, and the result says the table is busy.
+TEST(Resume, ACallDuringAGameChangesNothing) {
+    const std::vector<Moment> moments = momentsOf(1, 1700000410);
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "a resumed game" : "a game dealt here");
+        testkit::TableRig rig(1800000000);
+        Table t(rig);
+        if (resumed) {
+            engine::Store::current().startDraft();
+            engine::Store::current().addToDraft(moments[moments.size() / 2].stored);
+            ASSERT_EQ(t.resumeStoredGame().outcome, TableGame::ResumeResult::Resumed);
+        } else {
+            t._GameReady();
+            rig.advance(3.0);
+        }
+        const std::string stored = record::gameInProgressText();
+        const State before = State::of(t);
+        ASSERT_FALSE(stored.empty());
+        engine::LogCapture log;
+        const TableGame::ResumeResult again = t.resumeStoredGame();
+        EXPECT_FALSE(again);
+        EXPECT_EQ(again.outcome, TableGame::ResumeResult::TableBusy);
+        EXPECT_FALSE(log.contains("dropped"));
+        EXPECT_EQ(record::gameInProgressText(), stored) << "the game being played is still stored";
+        EXPECT_EQ(State::of(t), before);
+        ASSERT_TRUE(playToTheEnd(rig, t));
+        EXPECT_EQ(record::count(), 1u);
+    }
+}
+
+// "Play again" on a table that has not yet put back a killed run's game: refused, the stored
+// game kept, so that it comes back first; once it is settled the deal again is dealt.
+TEST(DealAgain, WaitsForTheStoredGameInProgress) {
+    const std::vector<Moment> moments = momentsOf(1, 1700000420);
+    record::Game original;
+    ASSERT_TRUE(record::read(moments.back().stored, original));
+    const record::Event* deck = original.find(record::Kind::Deck);
+    ASSERT_TRUE(deck);
+    testkit::TableRig rig(1800000000);
+    const std::string stored = moments[moments.size() / 3].stored;
+    engine::Store::current().startDraft();
+    engine::Store::current().addToDraft(stored);
+    Table t(rig);
+    EXPECT_FALSE(t.dealAgain(deck->cards.data(), 1));
+    EXPECT_EQ(record::gameInProgressText(), stored);
+    EXPECT_TRUE(t.state().m_bReadyShown);
+    ASSERT_TRUE(t.resumeStoredGame());
+    ASSERT_TRUE(playToTheEnd(rig, t));
+    t.showReadyBtn(true);
+    EXPECT_TRUE(t.dealAgain(deck->cards.data(), 1));
+    EXPECT_TRUE(std::equal(t.state().m_nPokes, t.state().m_nPokes + 54, deck->cards.begin()));
+}
+
 TEST(Resume, TheObserverHearsTheStoredGameThenTheRestAndTheLogNumbersGoOn) {
     const std::vector<Moment> moments = momentsOf(2, 1700000500);
     const Moment& moment = moments[moments.size() - 10];  // in the second game
