@@ -325,7 +325,7 @@ void TableGame::redrawResumed(const int* talk) {
         }
     }
     m_effects->showTopThreeCard(m_nBoss >= 0);
-    if (m_nBoss >= 0) m_effects->displayTopThreeCards();
+    if (m_nBoss >= 0) m_effects->showTopThreeCardsTaken();
     updataJPQ(m_bJPQ);
     m_effects->showResumed();
 }
