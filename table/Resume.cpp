@@ -235,7 +235,7 @@ bool TableGame::resumeGame(const record::Game& game, std::string& why) {
                      std::count(game.header.props.begin(), game.header.props.end(), kPropDoubleScore) > 0;
     m_bJPQ = m_bJPQ || r.counter || std::count(game.header.props.begin(), game.header.props.end(), kPropCardCounter) > 0;
     m_bLucky = m_bLucky || r.luckyArmed;
-    m_bLuckyDeal = std::count(game.header.props.begin(), game.header.props.end(), kPropLuckyCard) > 0;
+    m_bLuckyDeal = m_bLuckyDue = std::count(game.header.props.begin(), game.header.props.end(), kPropLuckyCard) > 0;
     m_bReplayDeal = game.header.replay;
     ++m_nDealNumber;
     m_hard->newDeal(m_nDealNumber);

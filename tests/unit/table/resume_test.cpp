@@ -16,6 +16,7 @@
 #include "profile/PlayerInfo.h"
 #include "profile/Recovery.h"
 #include "table/GameLog.h"
+#include "table/PropsShop.h"
 #include "table/TimerKeys.h"
 #include "testkit/RecordingTable.h"
 #include "testkit/RefusingStore.h"
@@ -504,6 +505,56 @@ TEST(Resume, AGamePlayedOnWhileTheFileRefusesComesBackFromWhatWasStored) {
     engine::Store::setCurrent(rig.store.get());
     opened.store.reset();
     std::filesystem::remove_all(folder);
+}
+
+// The lucky card armed between games, the process killed before the deal, before the lucky
+// deal settles, after: the card is spent exactly once, with the settlement of the deal it
+// arranged (a table destroyed with the store kept is the process killed and started again).
+TEST(Resume, ALuckyCardIsSpentOnceWithTheDealItArrangesWhateverTheKill) {
+    constexpr int lucky = TableGame::kPropLuckyCard;
+    testkit::TableRig rig(1700000700);
+    PlayerInfo::setLuckyProp(1);
+    {
+        Table t(rig);
+        PropsShop shop(t);
+        ASSERT_TRUE(shop.use(lucky));
+        EXPECT_TRUE(t.state().m_bLucky);
+        EXPECT_EQ(shop.buttons(lucky).count, 0);
+    }  // killed before the deal
+    {
+        Table t(rig);
+        PropsShop shop(t);
+        EXPECT_EQ(shop.buttons(lucky).count, 1) << "the armed card is the player's again";
+        EXPECT_FALSE(t.state().m_bLucky);
+        ASSERT_TRUE(shop.use(lucky));
+        t._GameReady();
+        ASSERT_TRUE(rig.runUntil([&] { return t.state().m_nGameState == GameState::Bidding; }));
+        ASSERT_TRUE(t.luckyDeal());
+        EXPECT_EQ(PlayerInfo::getLuckyProp(), 1);
+        EXPECT_EQ(shop.buttons(lucky).count, 0);
+    }  // killed while the lucky deal is played
+    {
+        Table t(rig);
+        PropsShop shop(t);
+        ASSERT_TRUE(t.resumeStoredGame());
+        EXPECT_TRUE(t.luckyDeal());
+        EXPECT_EQ(shop.buttons(lucky).count, 0) << "the lucky deal put back holds its card";
+        ASSERT_TRUE(playToTheEnd(rig, t));
+        EXPECT_EQ(PlayerInfo::getLuckyProp(), 0) << "spent with the settlement";
+        const record::Records records = record::load();
+        ASSERT_EQ(records.games.size(), 1u);
+        EXPECT_EQ(std::count(records.games[0].header.props.begin(), records.games[0].header.props.end(), lucky), 1);
+    }  // killed after the settlement
+    Table t(rig);
+    PropsShop shop(t);
+    EXPECT_FALSE(t.resumeStoredGame());
+    EXPECT_EQ(PlayerInfo::getLuckyProp(), 0);
+    EXPECT_TRUE(shop.buttons(lucky).buyShown);
+    t._GameReady();
+    ASSERT_TRUE(playToTheEnd(rig, t));
+    EXPECT_EQ(PlayerInfo::getLuckyProp(), 0) << "nothing spent twice";
+    const std::vector<int> props = record::load().games.back().header.props;
+    EXPECT_EQ(std::count(props.begin(), props.end(), lucky), 0);
 }
 
 TEST(DealAgain, DealsTheStoredDeckWithTheSameFirstBidderAndIsMarkedAsAReplay) {
