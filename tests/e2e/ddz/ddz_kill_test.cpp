@@ -205,18 +205,22 @@ TEST(DdzKill, AKilledGameLeavesAProfileTheRecordsAccountForAndComesBackWhereItWa
         const std::string profile = (memory.empty() || round % 4 == 3 ? disk.path : memory) + "/p";
         const std::string log = disk + "/killed.jsonl";
         SCOPED_TRACE("round " + std::to_string(round) + " on " + profile);
+        std::filesystem::remove(log);
         const pid_t pid = spawnDdz({"--headless", "--script", endless, "--start", std::to_string(1700000000 + 1000000LL * round),
                                     "--profile", profile, "--log", log});
         ASSERT_GT(pid, 0);
         // The moment of the kill: counted from the start of the process in one round of eight
-        // (the kill may land while it starts), else from the moment the profile is open, so
-        // that a loaded machine, slow to start the game, still sees kills among the games.
+        // (the kill may land while it starts, or before the first deal), else from the end of
+        // the run's first game, so that a loaded machine, slow to start the game, still sees
+        // most kills land among the games.
         if (round % 8 != 7) {
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!std::filesystem::exists(profile + "/ddz.db-draft") && std::chrono::steady_clock::now() < limit)
+            std::error_code ec;
+            while (!(std::filesystem::file_size(log, ec) > 0 && !ec) && std::chrono::steady_clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300000)(rng)));
+        const int upToUs = round % 8 != 7 ? 150000 : 400000;
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, upToUs)(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
