@@ -83,9 +83,8 @@ void TableGame::settle(bool landlordWon) {
     // The counts, the score, the gold won (due until the dialog credits it), the lucky card that
     // arranged the deal, the game's record and the end of the game in progress are one group of
     // writes: a crash leaves the game either wholly settled and recorded or not at all, and then
-    // still in progress. The figures
-    // above and the dialog do not wait for the file: a group it cannot take now is kept and
-    // written later.
+    // still in progress. The figures above and the dialog do not wait for the file: a group it
+    // cannot take now is kept and written later.
     const bool saved = PlayerInfo::transaction([&] {
         PlayerInfo::setWinCount(win);
         PlayerInfo::setLoseCount(lose);
