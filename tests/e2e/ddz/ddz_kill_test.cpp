@@ -179,7 +179,9 @@ void expectTableAsStored(const std::string& tableJson, const std::vector<std::st
     EXPECT_EQ(int64_t(t["bombs"]), x.bombs);
     if (x.state == 0) {
         EXPECT_EQ(int64_t(t["toBeat"]), x.toBeat);
-        if (x.toBeat >= 0) EXPECT_EQ(sorted(intsOf(t["onTable"].get_array().at(static_cast<size_t>(x.toBeat)))), sorted(x.toBeatCards));
+        if (x.toBeat >= 0) {
+            EXPECT_EQ(sorted(intsOf(t["onTable"].get_array().at(static_cast<size_t>(x.toBeat)))), sorted(x.toBeatCards));
+        }
     }
 }
 
@@ -238,13 +240,17 @@ TEST(DdzKill, AKilledGameLeavesAProfileTheRecordsAccountForAndComesBackWhereItWa
         if (settled > 0) {
             const Figures figures = figuresOfProfile(profile);
             EXPECT_EQ(figures, figuresOfEnd(printed.games[settled - 1].back()));
-            if (settled < 500) EXPECT_EQ(figures.win + figures.lose, static_cast<int64_t>(settled)) << "each game counted once";
+            if (settled < 500) {
+                EXPECT_EQ(figures.win + figures.lose, static_cast<int64_t>(settled)) << "each game counted once";
+            }
         }
         expectChained(printed);
         for (const auto& loggedGame : gamesOfLog(e2e::readFile(log))) {
             if (!isEnd(loggedGame.back())) continue;  // the log's tail is lost with the process
             for (size_t g = 0; g < settled; ++g)
-                if (printed.games[g][1] == loggedGame[0]) EXPECT_EQ(logLines(printed.games[g]), loggedGame);
+                if (printed.games[g][1] == loggedGame[0]) {
+                    EXPECT_EQ(logLines(printed.games[g]), loggedGame);
+                }
         }
         std::vector<std::string> stored;
         if (inProgress) {
@@ -286,7 +292,9 @@ TEST(DdzKill, AKilledGameLeavesAProfileTheRecordsAccountForAndComesBackWhereItWa
             const auto same = [&](const std::vector<std::string>& record) { return record[1] == game[0]; };
             EXPECT_EQ(std::count_if(after.games.begin(), after.games.end(), same), 1) << "settled once: " << game[0];
             const auto record = std::find_if(after.games.begin(), after.games.end(), same);
-            if (record != after.games.end()) EXPECT_EQ(logLines(*record), game) << "its record is its log";
+            if (record != after.games.end()) {
+                EXPECT_EQ(logLines(*record), game) << "its record is its log";
+            }
         }
         EXPECT_EQ(figuresOfProfile(profile), figuresOfEnd(nextGames.back().back()));
         if (::testing::Test::HasFailure()) break;
