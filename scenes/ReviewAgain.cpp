@@ -1,6 +1,7 @@
 #include "scenes/ReviewAgain.h"
 
 #include "engine/core/Log.h"
+#include "profile/GameRecords.h"
 #include "scenes/GameIndex.h"
 #include "scenes/GameMain.h"
 #include "scenes/ShortNotice.h"
@@ -28,6 +29,9 @@ bool dealAgain(const std::vector<int>& deck, int firstBidder, std::string* why) 
         if (!table) return refuse("the table could not be built");
         if (!table->state().m_bReadyShown) return refuse("a game is in progress at the table, or its result is shown");
     }
+    // A game a killed run left comes back before any other: the new deal would drop it.
+    if (record::hasGameInProgress() && table->resumeStoredGame())
+        return refuse("the game in progress of the profile was put back first");
     if (!table->dealAgain(deck.data(), firstBidder)) return refuse("the table refused the deal");
     return true;
 }

@@ -10,7 +10,8 @@ namespace review {
 
 // Brings the table in (from the home screen, creating it the first time) and deals `deck`
 // (the 54 codes in dealing order) with `firstBidder` to bid first. False, with the reason,
-// when the table cannot take a new deal now: a game is in progress or its result is shown.
+// when the table cannot take a new deal now: a game is in progress or its result is shown, or
+// the profile held a game in progress, which is put back instead.
 [[nodiscard]] bool dealAgain(const std::vector<int>& deck, int firstBidder, std::string* why);
 
 }  // namespace review

@@ -295,6 +295,15 @@ void TableEffects::displayTopThreeCards() {
     if (state().m_nBoss == 0) table().updataJPQ(state().m_bJPQ);
 }
 
+void TableEffects::showTopThreeCardsTaken() {
+    // The large cards of the reveal stay hidden: the slots show the cards the landlord took.
+    for (int j = 0; j < 3; ++j) {
+        m_deck[j]->stopAllActions();
+        m_deck[j]->setVisible(false);
+    }
+    showBottomSmall();
+}
+
 void TableEffects::showBottomFaces() {
     for (int j = 0; j < 3; ++j)
         (void)m_deck[j]->setSpriteFrame(CardSprite::faceFrame(state().m_nTopThreeCards[j]));

@@ -37,6 +37,7 @@ public:
     bool sendCardAction() override;
     void showTopThreeCard(bool shown) override;
     void displayTopThreeCards() override;
+    void showTopThreeCardsTaken() override;
     void showSpecialTypeAnimation(int handType) override;
     void drawTalk(int seat, int picture) override;
     void hideTalk(int seat) override;

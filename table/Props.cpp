@@ -63,6 +63,7 @@ bool TableGame::redeal() {
         return false;
     }
     stopGameTimers();
+    chargeLuckyDeal();  // the lucky deal abandoned is spent, with the redeal's own count
     m_effects->clearAbandonedGame();
     showPlayButtons(false);
     showScoreButtons(-1);

@@ -13,11 +13,18 @@ int PropsShop::count(int prop) {
     return info ? info->count() : 0;
 }
 
+int PropsShop::taken(const PropInfo& info) const {
+    return info.effect == PropEffect::LuckyCard ? m_table.luckyCardsTaken() : 0;
+}
+
 PropsShop::Buttons PropsShop::buttons(int prop) const {
     Buttons b;
     const PropInfo* info = findProp(prop);
     if (!info) return b;
-    b.count = info->count();
+    // An armed lucky card, or one whose deal is being played, is taken, though the profile
+    // counts it until that deal is settled.
+    b.count = info->count() - taken(*info);
+    if (b.count < 0) b.count = 0;
     if (b.count < 1) {
         b.buyShown = true;
         b.buyEnabled = PlayerInfo::getGold() >= info->price;
@@ -33,10 +40,10 @@ bool PropsShop::buy(int prop) {
     const Buttons b = buttons(prop);
     if (!b.buyShown || !b.buyEnabled) return false;
     const PropInfo& info = *findProp(prop);
-    // A buy is only offered with none owned: it sets the count to 1.
+    // A buy is only offered with none owned (the taken lucky cards aside): one more is owned.
     return PlayerInfo::transaction([&] {
         PlayerInfo::setGold(PlayerInfo::getGold() - info.price);
-        info.setCount(1);
+        info.setCount(taken(info) + 1);
     });
 }
 
@@ -45,6 +52,9 @@ bool PropsShop::use(int prop) {
     if (!b.useShown || !b.useEnabled) return false;
     const PropInfo& info = *findProp(prop);
     engine::log("_Use%s", info.name);
+    // The lucky card only arms the next deal here: the table spends it with that deal's
+    // settlement (TableGame::luckyCardsTaken).
+    if (info.effect == PropEffect::LuckyCard) return m_table.usePropsById(prop);
     // The count is spent first and the prop acts only once the store has taken it; the effect's
     // writes (an expiry) go in the same group, so that a crash keeps both or neither.
     bool used = false;

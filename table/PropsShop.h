@@ -14,7 +14,7 @@
 class PropsShop {
 public:
     struct Buttons {
-        int count = 0;  // owned
+        int count = 0;  // owned and not taken by the table (an armed lucky card)
         bool buyShown = false;
         bool buyEnabled = false;
         bool useShown = false;
@@ -33,13 +33,17 @@ public:
     // redeal while no game is in progress.
     Buttons buttons(int prop) const;
 
-    // Pays the price and sets the count to 1, in one group of profile writes. False, with
+    // Pays the price and makes one owned, in one group of profile writes. False, with
     // nothing changed, when the buy button is not offered or enabled or the write fails.
     bool buy(int prop);
-    // Uses one owned prop on the table and counts it. False, with nothing changed, when the
-    // use button is not offered or enabled.
+    // Uses one owned prop on the table and counts it (a lucky card is counted when the deal it
+    // arranges is settled). False, with nothing changed, when the use button is not offered or
+    // enabled.
     bool use(int prop);
 
 private:
+    // The owned cards of the prop that the table has taken already (lucky cards).
+    int taken(const PropInfo& info) const;
+
     TableGame& m_table;
 };

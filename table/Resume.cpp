@@ -173,21 +173,23 @@ std::string replay(const record::Game& game, Replayed& r) {
 
 }  // namespace
 
-bool TableGame::resumeStoredGame() {
+TableGame::ResumeResult TableGame::resumeStoredGame() {
+    // Mid-game the stored game in progress is the one being played: it stays as it is.
+    if (!m_bReadyShown) return {ResumeResult::TableBusy};
     record::Game game;
     std::string problem;
     if (!record::readGameInProgress(game, problem)) {
-        if (problem.empty()) return false;
+        if (problem.empty()) return {ResumeResult::NoGame};
         engine::log("the game in progress cannot be read (%s); it is dropped", problem.c_str());
         record::dropGameInProgress();
-        return false;
+        return {ResumeResult::Dropped};
     }
     if (!resumeGame(game, problem)) {
         engine::log("the game in progress cannot be put back (%s); it is dropped", problem.c_str());
         record::dropGameInProgress();
-        return false;
+        return {ResumeResult::Dropped};
     }
-    return true;
+    return {ResumeResult::Resumed};
 }
 
 bool TableGame::resumeGame(const record::Game& game, std::string& why) {
@@ -233,7 +235,7 @@ bool TableGame::resumeGame(const record::Game& game, std::string& why) {
                      std::count(game.header.props.begin(), game.header.props.end(), kPropDoubleScore) > 0;
     m_bJPQ = m_bJPQ || r.counter || std::count(game.header.props.begin(), game.header.props.end(), kPropCardCounter) > 0;
     m_bLucky = m_bLucky || r.luckyArmed;
-    m_bLuckyDeal = std::count(game.header.props.begin(), game.header.props.end(), kPropLuckyCard) > 0;
+    m_bLuckyDeal = m_bLuckyDue = std::count(game.header.props.begin(), game.header.props.end(), kPropLuckyCard) > 0;
     m_bReplayDeal = game.header.replay;
     ++m_nDealNumber;
     m_hard->newDeal(m_nDealNumber);
@@ -323,13 +325,17 @@ void TableGame::redrawResumed(const int* talk) {
         }
     }
     m_effects->showTopThreeCard(m_nBoss >= 0);
-    if (m_nBoss >= 0) m_effects->displayTopThreeCards();
+    if (m_nBoss >= 0) m_effects->showTopThreeCardsTaken();
     updataJPQ(m_bJPQ);
     m_effects->showResumed();
 }
 
 bool TableGame::dealAgain(const int* deck54, int firstBidder) {
     if (!m_bReadyShown || firstBidder < 0 || firstBidder > 2) return false;
+    if (record::hasGameInProgress()) {
+        engine::log("deal again refused: the game in progress of the profile is put back first");
+        return false;
+    }
     bool seen[54] = {};
     for (int i = 0; i < 54; ++i) {
         if (deck54[i] < 0 || deck54[i] > 53 || seen[deck54[i]]) return false;

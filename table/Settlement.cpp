@@ -80,16 +80,17 @@ void TableGame::settle(bool landlordWon) {
 
     record[5] = addSaturating(PlayerInfo::getScore(), humanChange);
 
-    // The counts, the score, the gold won (due until the dialog credits it), the game's record
-    // and the end of the game in progress are one group of writes: a crash leaves the game
-    // either wholly settled and recorded or not at all, and then still in progress. The figures
-    // above and the dialog do not wait for the file: a group it cannot take now is kept and
-    // written later.
+    // The counts, the score, the gold won (due until the dialog credits it), the lucky card that
+    // arranged the deal, the game's record and the end of the game in progress are one group of
+    // writes: a crash leaves the game either wholly settled and recorded or not at all, and then
+    // still in progress. The figures above and the dialog do not wait for the file: a group it
+    // cannot take now is kept and written later.
     const bool saved = PlayerInfo::transaction([&] {
         PlayerInfo::setWinCount(win);
         PlayerInfo::setLoseCount(lose);
         PlayerInfo::setScore(record[5]);
         if (gold > 0) PlayerInfo::setGoldDue(addSaturating(PlayerInfo::getGoldDue(), gold));
+        chargeLuckyDeal();
         if (!m_dialogs->showResultDialog(m_result)) creditResultGold();
         m_recorder->settle(*this, m_result);
     });

@@ -241,9 +241,19 @@ void TableGame::shuffle() {
 // The human gets the four cards of one value.
 void TableGame::arrangeLucky(Rand48& rand) {
     m_bLucky = false;
-    m_bLuckyDeal = true;
+    m_bLuckyDeal = m_bLuckyDue = true;
     m_board->showPropBadge(kPropLuckyCard, false);
     arrangeLuckyCards(m_nPokes, draw(rand, 13) + 3);
+}
+
+// The lucky card is spent in the group of writes that stores the deal it arranged, settled,
+// or abandoned by a redeal: until then it is the player's, whatever kill comes first (a lucky
+// deal killed in progress is put back as one, and charged when it settles).
+void TableGame::chargeLuckyDeal() {
+    if (!m_bLuckyDue) return;
+    m_bLuckyDue = false;
+    const int owned = PlayerInfo::getLuckyProp();
+    PlayerInfo::setLuckyProp(owned > 0 ? owned - 1 : 0);
 }
 
 void TableGame::arrangeLuckyCards(int* deck, int value) {

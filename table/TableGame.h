@@ -251,24 +251,37 @@ public:
     //
     // Puts back the profile's game in progress. False when there is none, or when it cannot be
     // put back (it cannot be read, or its plays do not fit the deal): that one is then dropped
-    // and named in the log, and the table is left as it was.
-    bool resumeStoredGame();
+    // and named in the log, and the table is left as it was. A call while a game is being
+    // played (or its result shown) changes nothing, the stored game, which is then that game,
+    // included, and says so (TableBusy).
+    struct ResumeResult {
+        enum Outcome { Resumed, NoGame, Dropped, TableBusy } outcome = NoGame;
+        explicit operator bool() const { return outcome == Resumed; }
+    };
+    [[nodiscard]] ResumeResult resumeStoredGame();
     // Puts back `game` (a game in progress as read from the profile). False, with the reason,
     // when the table is not waiting for its first game or the game does not play through.
     bool resumeGame(const record::Game& game, std::string& why);
     // The next game at this table deals `deck54` (in dealing order) instead of a shuffle, and
     // its bidding starts with `firstBidder`; nothing else changes (an armed lucky card waits for
     // the next shuffle). Starts that game at once, as the ready button does; false while a game
-    // is in progress or for a deck that is not the 54 cards once each.
+    // is in progress, while the profile holds a game in progress not yet put back (the new deal
+    // would drop it: it comes first), or for a deck that is not the 54 cards once each.
     bool dealAgain(const int* deck54, int firstBidder);
     // The deal in progress was arranged by the lucky card, or dealt again by dealAgain.
     bool luckyDeal() const { return m_bLuckyDeal; }
+    // Lucky cards owned but taken already: the one armed for the next deal, and the one of a
+    // lucky deal not yet settled or abandoned. The profile's count is spent only in the group
+    // of writes that stores the lucky deal's settlement (or the redeal that abandons it), so a
+    // kill before then loses no card (an armed one is owned again, a lucky deal in progress is
+    // put back as one).
+    int luckyCardsTaken() const { return (m_bLucky ? 1 : 0) + (m_bLuckyDue ? 1 : 0); }
     bool replayDeal() const { return m_bReplayDeal; }
 
     // ---- Props -----------------------------------------------------------------------------
     // The table side of using a prop (table/Props.h; the caller counts it): the redeal deals
     // a new game at once, the timed props extend their expiry by their run (48 hours) from a
-    // still-running one, the lucky card arms the next deal. False when nothing happened: an
+    // still-running one, the lucky card arms the next deal (see luckyCardsTaken()). False when nothing happened: an
     // unknown id, or a redeal while no game is in progress.
     bool usePropsById(int prop);
     // A game is in progress that a redeal may abandon: dealt and not over. Not while the
@@ -346,6 +359,7 @@ private:
     void laid(int seat, Card* card);
     void shuffle();
     void arrangeLucky(Rand48& rand);
+    void chargeLuckyDeal();
     bool useProp(int prop);
     bool redeal();
     void setJPQPanelShown(bool shown);
@@ -394,6 +408,7 @@ private:
     std::unique_ptr<HardSeats> m_hard;  // the public record and the hard decisions
     std::unique_ptr<GameRecorder> m_recorder;
     bool m_bLuckyDeal = false;
+    bool m_bLuckyDue = false;  // the lucky deal in progress has not spent its card yet
     bool m_bReplayDeal = false;
     // The deal dealAgain asked for, used by the next shuffle, and its first bidder, used by
     // that deal's bidding (a redeal before it shuffles anew).

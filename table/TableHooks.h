@@ -84,6 +84,9 @@ public:
     virtual bool sendCardAction() { return false; }
     virtual void showTopThreeCard(bool /*shown*/) {}
     virtual void displayTopThreeCards() {}
+    // The bottom cards a landlord has taken already (a game put back): their faces in their
+    // slots at once, with no reveal.
+    virtual void showTopThreeCardsTaken() {}
     virtual void showSpecialTypeAnimation(int /*handType*/) {}
     // Talk bubble of `seat`: picture 0..3 the bid as it counts, 4 the pass.
     virtual void drawTalk(int /*seat*/, int /*picture*/) {}

@@ -111,6 +111,7 @@ protected:
     void showNoBigger(bool shown) override { rec("showNoBigger", shown); }
     void showTopThreeCard(bool shown) override { rec("showTopThreeCard", shown); }
     void displayTopThreeCards() override { rec("displayTopThreeCards"); }
+    void showTopThreeCardsTaken() override { rec("showTopThreeCardsTaken"); }
     void displayPersonPokes() override { rec("displayPersonPokes"); }
     void displayPersonPokes(int seat) override { rec("displayPersonPokes", seat); }
     void showSpecialTypeAnimation(int type) override { rec("showSpecialTypeAnimation", type); }

@@ -72,7 +72,7 @@ public:
 
     // Puts back the game in progress of the profile (TableGame::resumeStoredGame) before the
     // first play(); the events (and the log) hear it from its start. False when there is none.
-    bool resumeStoredGame() { return m_table.resumeStoredGame(); }
+    bool resumeStoredGame() { return static_cast<bool>(m_table.resumeStoredGame()); }
     // Plays `games` games, one after another; a resumed game is the first of them. False on a
     // stall; error() names the game and the last event.
     bool play(int games);

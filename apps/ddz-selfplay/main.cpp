@@ -94,7 +94,7 @@ int play(const cli::Command& cmd, const Args& args) {
             if (!args.level.empty()) table->table().setComputerLevel(levelOf(args.level));
         }
         // The game a killed run left in progress is played out first, as the first of the games.
-        if (stored && (bare ? bare->resumeStoredGame() : table->table().resumeStoredGame()))
+        if (stored && (bare ? bare->resumeStoredGame() : static_cast<bool>(table->table().resumeStoredGame())))
             std::fprintf(stderr, "ddz-selfplay: the game in progress of the profile is resumed\n");
         const auto t0 = std::chrono::steady_clock::now();
         // A game at a time, each written out as it ends (the same games as all at once): a run

@@ -136,6 +136,13 @@ std::string parseLine(std::string_view text, Line& line) {
         line.word = std::string(rest);
         return {};
     }
+    if (op == "table") {
+        line.op = Op::Table;
+        std::string_view rest = trimmed(text.substr(text.find("table") + 5));
+        if (rest.empty()) return "table FILE";
+        line.word = std::string(rest);
+        return {};
+    }
     if (op == "autoplay") {
         line.op = Op::Autoplay;
         if (args != 1 || (w[1] != "on" && w[1] != "off")) return "autoplay on or autoplay off";
@@ -183,7 +190,7 @@ std::string parseLine(std::string_view text, Line& line) {
         if (args != 0) return "quit, alone on its line";
         return {};
     }
-    return "one of wait, until, click, press, move, release, tap, key, screenshot, autoplay, puzzles, puzzle, quit, review, replay";
+    return "one of wait, until, click, press, move, release, tap, key, screenshot, table, autoplay, puzzles, puzzle, quit, review, replay";
 }
 
 }  // namespace

@@ -11,14 +11,14 @@
 
 namespace script {
 
-enum class Op { Wait, Until, Click, Press, Move, Release, Tap, Key, Screenshot, Autoplay, Puzzles, Puzzle, Quit, Review, Replay };
+enum class Op { Wait, Until, Click, Press, Move, Release, Tap, Key, Screenshot, Table, Autoplay, Puzzles, Puzzle, Quit, Review, Replay };
 
 struct Line {
     int number = 0;     // 1-based line of the file
     std::string text;   // the line as written, for messages
     Op op = Op::Wait;
     double seconds = 0;       // wait; until's limit
-    std::string word;         // until: the event; key: the key name; screenshot: the file;
+    std::string word;         // until: the event; key: the key name; screenshot, table: the file;
                               // review: "", page, open or again; replay: what to do
     engine::Vec2 point;       // click, press, move, release
     std::vector<int> path;    // tap: tags, 1 to 3

@@ -8,6 +8,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/layout/LayoutLoader.h"
+#include "engine/core/Files.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Widget.h"
@@ -103,6 +104,28 @@ std::string replayLine(const script::Line& line) {
     return {};
 }
 
+// `table FILE`: what the table holds now, as one JSON line.
+std::string tableLine(const TableGame& table) {
+    const TableState& t = table.state();
+    auto cards = [](auto begin, auto end) {
+        std::string out = "[";
+        for (auto c = begin; c != end; ++c) out += (out.size() > 1 ? "," : "") + std::to_string(*c);
+        return out + "]";
+    };
+    std::string out = "{\"waiting\":" + std::string(t.m_bReadyShown ? "true" : "false") +
+                      ",\"state\":" + std::to_string(static_cast<int>(t.m_nGameState)) +
+                      ",\"turn\":" + std::to_string(t.m_nCurrentPerson) + ",\"landlord\":" + std::to_string(t.m_nBoss) +
+                      ",\"base\":" + std::to_string(t.m_nBaseScore) + ",\"multiple\":" + std::to_string(t.m_nMultiple) +
+                      ",\"bombs\":" + std::to_string(t.m_nBombCount) +
+                      ",\"bottom\":" + cards(t.m_nTopThreeCards, t.m_nTopThreeCards + 3) + ",\"hands\":[";
+    for (int s = 0; s < 3; ++s) out += (s ? "," : "") + cards(t.m_vPersonPokes[s].begin(), t.m_vPersonPokes[s].end());
+    out += "],\"onTable\":[";
+    for (int s = 0; s < 3; ++s)
+        out += (s ? "," : "") + cards(t.m_person[s].card.pokes.begin(), t.m_person[s].card.pokes.end());
+    out += "],\"toBeat\":" + std::to_string(t.m_cCurrentCard ? t.m_cCurrentCard->personID : -1) + "}\n";
+    return out;
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::vector<script::Line> lines, Session& session, engine::Platform& platform,
@@ -188,6 +211,13 @@ bool ScriptRunner::perform(const script::Line& line) {
         case Op::Screenshot: {
             std::string why;
             if (!m_platform.screenshot(line.word, &why)) return fail(line, "cannot write the screenshot: " + why);
+            return true;
+        }
+        case Op::Table: {
+            const GameMain* table = GameMain::getInstance();
+            if (!table) return fail(line, "there is no table");
+            std::string why;
+            if (!engine::writeWholeFile(line.word, tableLine(*table), why)) return fail(line, "cannot write " + line.word + ": " + why);
             return true;
         }
         case Op::Autoplay:

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "apps/ddz/Session.h"
+#include "profile/Recovery.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/backends/web/WebPlatform.h"
 #include "engine/backends/web/WebSound.h"
@@ -37,6 +38,9 @@ std::unique_ptr<engine::Store> g_store;
 std::unique_ptr<engine::WebPlatform> g_platform;
 std::unique_ptr<engine::WebSoundEngine> g_sound;
 std::unique_ptr<ResourceWatch> g_watch;
+// The game's session: the game a reload (or a closed tab) left in progress comes back as the
+// table first shows, as on the desktop.
+std::unique_ptr<Session> g_session;
 AppDelegate g_game;
 
 // The player's profile: in the browser's storage when it gave some, else for this visit only.
@@ -79,6 +83,7 @@ int main() {
 
     g_store = openProfile();
     engine::Store::setCurrent(g_store.get());
+    (void)profile::finishInterruptedWork();  // what a reload or a closed tab left half done
 
     std::string why;
     g_platform = engine::WebPlatform::open("#canvas", &why);
@@ -99,6 +104,8 @@ int main() {
     host::attachToDirector();  // the host's callbacks and the store's retries, once a frame
     // What the store wrote goes to the browser's storage in the frame it was written.
     director.addFrameHook([] { engine::webstorage::sync(); });
+    g_session = std::make_unique<Session>(nullptr);
+    director.addFrameHook([] { g_session->attach(); });
     director.addFrameHook([] {
         if (!g_watch->failed()) return;
         g_watch->report();

@@ -1230,6 +1230,14 @@ bool Store::writeDraft() {
 }
 
 void Store::mapDraft(size_t size) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system writes a shared mapping back to its file only at msync or
+    // munmap: the steps of a game would never reach the file, nor the browser's storage that
+    // copies it. There each step is written to the file (the browser has no kill between two
+    // instructions to guard against).
+    (void)size;
+    return;
+#endif
     size = (size + 4095) / 4096 * 4096;
     // Room taken first: a page of a mapping the disk has no room for would kill the process at
     // its first write. Taken by writing it (zeros past the file's end), not by reserving it:
@@ -1280,6 +1288,11 @@ bool Store::putDraft(std::string_view bytes, std::string_view last, size_t at, i
         if (done < bytes.size()) parts[n++] = {const_cast<char*>(bytes.data()) + done, bytes.size() - done};
         const size_t inLast = done > bytes.size() ? done - bytes.size() : 0;
         parts[n++] = {const_cast<char*>(last.data()) + inLast, last.size() - inLast};
+#ifdef __EMSCRIPTEN__
+        // The browser's file system writes every buffer of a pwritev at the same offset: one at
+        // a time there.
+        n = 1;
+#endif
         const ssize_t wrote = ::pwritev(m_draftFd, parts, n, static_cast<off_t>(at + done));
         if (wrote > 0) {
             done += static_cast<size_t>(wrote);

@@ -313,6 +313,38 @@ async function main() {
     check('nothing the game wrote is lost', value(afterFull, 'key_music_ddz') !== musicBefore && value(afterFull, 'key_win') === value(played, 'key_win'),
           `music ${musicBefore} -> ${value(afterFull, 'key_music_ddz')}`);
 
+    // A reload in the middle of a game: the game is in the browser's storage as it goes, and
+    // comes back at the table when it is brought in, not dealt anew.
+    const draft = () => page.evaluate(() => {
+      try {
+        return new TextDecoder().decode(Module.FS.readFile('/profile/ddz.db-draft'));
+      } catch (e) {
+        return '';
+      }
+    });
+    const deckOf = (text) => (/\{"event":"deck"[^\n]*/.exec(text) || [''])[0];
+    await tap(page, phone, 0.75, 0.65);
+    await until('the table', async () => is.felt(await colourAt(page, phone, 0.5, 0.85)), 20000, 500);
+    await sleep(800);
+    await tap(page, phone, 0.5, 0.6);  // ready: the deal
+    await sleep(4000);
+    const inProgress = await draft();
+    check('the game in progress is kept as it goes', deckOf(inProgress) !== '', `${inProgress.length} bytes`);
+    await storageIdle(page);
+    await page.reload();
+    await firstFrame(page);
+    await sleep(1500);
+    await tap(page, phone, 0.75, 0.65);
+    // The felt away from the hand, which covers the bottom of the table once the game is back.
+    await until('the table', async () => is.felt(await colourAt(page, phone, 0.3, 0.3)), 20000, 500);
+    await sleep(800);
+    img = await shot(page, 'resumed');
+    const putBack = !is.greenButton(meanColour(img, 0.46, 0.6, 10)) && deckOf(await draft()) === deckOf(inProgress) &&
+                    !page.consoleLines.some((l) => l.includes('could not be put back'));
+    check('a reload in the middle of a game puts it back', putBack, 'the ready button is not shown, the same deal');
+    await page.reload();
+    await firstFrame(page);
+
     // A second tab on the same profile: it plays, but says it keeps nothing, so that it never
     // writes over the first tab's progress.
     const second = await openPage(context, phone, url);

@@ -289,6 +289,8 @@ TEST(DdzCli, ActionsThatCannotBeCarriedOutEndWithStatusOne) {
         {"tap 2\n", "line 1: tap 2: the node is hidden"},  // the home screen's more-games button
         {"until bidStart 5\n", "line 1: until bidStart 5: no bidStart event within 5 s"},
         {"screenshot /no/such/folder/a.png\n", "line 1: screenshot /no/such/folder/a.png: cannot write"},
+        {"table t.json\n", "line 1: table t.json: there is no table"},  // the home screen only
+        {"tap 1\ntable /no/such/folder/t.json\n", "line 2: table /no/such/folder/t.json: cannot write"},
     };
     for (const Case& c : cases) {
         std::string script = writeScript(dir, c.script);

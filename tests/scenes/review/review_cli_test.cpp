@@ -92,6 +92,33 @@ TEST(ReviewCli, ALaterRunReplaysAndResumesTheGamesOfAnEarlierOne) {
     EXPECT_EQ(secondDecks[0], firstDecks[1]);
 }
 
+// "Play again" from the home screen while the profile holds a game an earlier run left: that
+// game comes back at the table instead (a new deal would have dropped it), and is played on.
+TEST(ReviewCli, PlayAgainPutsBackTheGameLeftInProgressFirst) {
+    const e2e::TempDir dir("review-cli-again-left");
+    ASSERT_FALSE(dir.empty());
+    auto run = [&](const std::string& lines, const std::string& log) {
+        std::ofstream(dir + "/script.txt") << lines;
+        return e2e::run("cd " + dir + " && SDL_AUDIODRIVER=dummy " + kDdz + " --headless --start 1700000000 --profile " +
+                        dir + "/profile --log " + log + " --script " + dir + "/script.txt");
+    };
+    e2e::Result first = run("tap 1\nwait 1\nautoplay on\nuntil end 600\nautoplay off\ntap 10003\nwait 1\n"
+                            "tap 10085\nuntil bidStart\nwait 3\nquit\n",  // the second game left in its bidding
+                            "first.log");
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::vector<std::string> firstDecks = deckLines(dir + "/first.log");
+    ASSERT_EQ(firstDecks.size(), 2u);
+
+    e2e::Result again = run("wait 1\nreview\nreview again 1\nquit\n", "again.log");
+    EXPECT_EQ(again.status, 1) << "the deal again is refused";
+    EXPECT_NE(again.err.find("put back first"), std::string::npos) << again.err;
+    e2e::Result played = run("tap 1\nwait 1\nautoplay on\nuntil end 600\nquit\n", "played.log");
+    ASSERT_EQ(played.status, 0) << played.err;
+    const std::vector<std::string> decks = deckLines(dir + "/played.log");
+    ASSERT_FALSE(decks.empty());
+    EXPECT_EQ(decks[0], firstDecks[1]) << "the game left in progress is still the one put back";
+}
+
 TEST(ReviewCli, LinesThatCannotBeCarriedOutFailWithTheirReason) {
     const struct {
         const char* script;

@@ -72,6 +72,7 @@ TEST(Script, ABadLineIsReportedWithItsNumberAndNothingIsKept) {
         {"key escape", "key NAME"},
         {"key ab", "key NAME"},
         {"screenshot", "screenshot FILE"},
+        {"table", "table FILE"},
         {"autoplay", "autoplay on"},
         {"autoplay yes", "autoplay on"},
         {"quit now", "quit"},
@@ -85,6 +86,14 @@ TEST(Script, ABadLineIsReportedWithItsNumberAndNothingIsKept) {
         EXPECT_NE(r.expected.find(c.expected), std::string::npos) << c.line << " -> " << r.expected;
         EXPECT_TRUE(r.lines.empty()) << c.line;
     }
+}
+
+TEST(Script, TheTableLineNamesItsFile) {
+    script::ParseResult r = script::parse("table  out/the table.json \n");
+    ASSERT_TRUE(r.ok()) << r.errorLine << ": " << r.expected;
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0].op, Op::Table);
+    EXPECT_EQ(r.lines[0].word, "out/the table.json");
 }
 
 TEST(Script, AnEmptyScriptIsFine) {

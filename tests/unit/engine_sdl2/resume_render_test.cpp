@@ -1,6 +1,7 @@
 // A game put back at the real table looks as it did when it was stored: the same cards in the
 // hand at the same places, the plays on the table, the landlord's head, the bottom cards.
-// With DDZ_SCREENSHOTS=DIR the two frames are kept as DIR/stored.png and DIR/resumed.png.
+// With DDZ_SCREENSHOTS=DIR the frames are kept as DIR/stored.png, DIR/resumed-first-frame.png and
+// DIR/resumed.png.
 
 #include <SDL_image.h>
 
@@ -130,7 +131,16 @@ TEST_F(ResumeScreenshot, TheResumedTableShowsTheStoredMomentAsItWas) {
     ASSERT_TRUE(runner.ok());
     GameMain& table = runner.table();
     ASSERT_TRUE(table.resumeStoredGame());
-    Director::instance().advance(1.6f);  // the plays fly in, the bottom cards reach their slots at 1.5 s
+    // The bottom cards are in their slots from the first frame: no reveal with placeholders.
+    Director::instance().advance(0.02f);
+    draw("resumed-first-frame");
+    for (int j = 0; j < 3; ++j) {
+        Node* slot = table.getNodeByCSB(tags::table::TopBar, tags::table::BottomSmall0 + j);
+        ASSERT_TRUE(slot);
+        EXPECT_TRUE(slot->isVisible()) << "bottom card " << j;
+        EXPECT_EQ(slotPicture(table, j), bottom[j]) << "bottom card " << j << " at once";
+    }
+    Director::instance().advance(1.6f);  // the plays have flown in
     EXPECT_EQ(table.state().m_nBoss, boss);
     EXPECT_EQ(table.state().m_nCurrentPerson, current);
     const Shown after = shownCards(runner.scene());

@@ -649,18 +649,24 @@ TEST(PropsShop, UseButtonsFollowTheTable) {
     EXPECT_FALSE(shop.buttons(TableGame::kPropRedeal).useEnabled);  // ready button shown
     EXPECT_TRUE(shop.buttons(TableGame::kPropLuckyCard).useEnabled);
     ASSERT_TRUE(shop.use(TableGame::kPropLuckyCard));
-    EXPECT_EQ(PlayerInfo::getLuckyProp(), 0);
+    EXPECT_EQ(shop.buttons(TableGame::kPropLuckyCard).count, 0) << "armed: taken";
+    EXPECT_TRUE(shop.buttons(TableGame::kPropLuckyCard).buyShown);
+    EXPECT_EQ(PlayerInfo::getLuckyProp(), 1) << "spent only with the deal it arranges";
     PlayerInfo::setLuckyProp(3);
     EXPECT_FALSE(shop.buttons(TableGame::kPropLuckyCard).useEnabled);  // armed already
     EXPECT_FALSE(shop.use(TableGame::kPropLuckyCard));
     EXPECT_EQ(PlayerInfo::getLuckyProp(), 3);
 
     dealt(t, rig);
+    EXPECT_TRUE(t.luckyDeal());
+    EXPECT_EQ(shop.buttons(TableGame::kPropLuckyCard).count, 2) << "the lucky deal's card is taken";
     EXPECT_TRUE(shop.buttons(TableGame::kPropRedeal).useEnabled);
     ASSERT_TRUE(shop.use(TableGame::kPropRedeal));
     EXPECT_EQ(PlayerInfo::getRedealProp(), 1);
+    EXPECT_EQ(PlayerInfo::getLuckyProp(), 2) << "the abandoned lucky deal spent its card, with the redeal";
     EXPECT_EQ(t.state().m_nGameState, GameState::Dealing);
     EXPECT_TRUE(shop.buttons(TableGame::kPropLuckyCard).useEnabled);  // spent by that deal
+    EXPECT_EQ(shop.buttons(TableGame::kPropLuckyCard).count, 2);
 }
 
 // A file that refuses writes: the count is spent all the same (the store keeps it and writes it

@@ -16,6 +16,7 @@
 #include "profile/PlayerInfo.h"
 #include "profile/Recovery.h"
 #include "table/GameLog.h"
+#include "table/PropsShop.h"
 #include "table/TimerKeys.h"
 #include "testkit/RecordingTable.h"
 #include "testkit/RefusingStore.h"
@@ -353,6 +354,60 @@ TEST(Resume, OnlyATableWaitingForAGameTakesOne) {
     EXPECT_NE(why.find("in progress"), std::string::npos);
 }
 
+// A second call during a game, whether the game was dealt here or put back, finds the game
+// being played as the stored one: it is left as it is, and the result says the table is busy.
+TEST(Resume, ACallDuringAGameChangesNothing) {
+    const std::vector<Moment> moments = momentsOf(1, 1700000410);
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed ? "a resumed game" : "a game dealt here");
+        testkit::TableRig rig(1800000000);
+        Table t(rig);
+        if (resumed) {
+            engine::Store::current().startDraft();
+            engine::Store::current().addToDraft(moments[moments.size() / 2].stored);
+            ASSERT_EQ(t.resumeStoredGame().outcome, TableGame::ResumeResult::Resumed);
+        } else {
+            t._GameReady();
+            rig.advance(3.0);
+        }
+        const std::string stored = record::gameInProgressText();
+        const State before = State::of(t);
+        ASSERT_FALSE(stored.empty());
+        engine::LogCapture log;
+        const TableGame::ResumeResult again = t.resumeStoredGame();
+        EXPECT_FALSE(again);
+        EXPECT_EQ(again.outcome, TableGame::ResumeResult::TableBusy);
+        EXPECT_FALSE(log.contains("dropped"));
+        EXPECT_EQ(record::gameInProgressText(), stored) << "the game being played is still stored";
+        EXPECT_EQ(State::of(t), before);
+        ASSERT_TRUE(playToTheEnd(rig, t));
+        EXPECT_EQ(record::count(), 1u);
+    }
+}
+
+// "Play again" on a table that has not yet put back a killed run's game: refused, the stored
+// game kept, so that it comes back first; once it is settled the deal again is dealt.
+TEST(DealAgain, WaitsForTheStoredGameInProgress) {
+    const std::vector<Moment> moments = momentsOf(1, 1700000420);
+    record::Game original;
+    ASSERT_TRUE(record::read(moments.back().stored, original));
+    const record::Event* deck = original.find(record::Kind::Deck);
+    ASSERT_TRUE(deck);
+    testkit::TableRig rig(1800000000);
+    const std::string stored = moments[moments.size() / 3].stored;
+    engine::Store::current().startDraft();
+    engine::Store::current().addToDraft(stored);
+    Table t(rig);
+    EXPECT_FALSE(t.dealAgain(deck->cards.data(), 1));
+    EXPECT_EQ(record::gameInProgressText(), stored);
+    EXPECT_TRUE(t.state().m_bReadyShown);
+    ASSERT_TRUE(t.resumeStoredGame());
+    ASSERT_TRUE(playToTheEnd(rig, t));
+    t.showReadyBtn(true);
+    EXPECT_TRUE(t.dealAgain(deck->cards.data(), 1));
+    EXPECT_TRUE(std::equal(t.state().m_nPokes, t.state().m_nPokes + 54, deck->cards.begin()));
+}
+
 TEST(Resume, TheObserverHearsTheStoredGameThenTheRestAndTheLogNumbersGoOn) {
     const std::vector<Moment> moments = momentsOf(2, 1700000500);
     const Moment& moment = moments[moments.size() - 10];  // in the second game
@@ -450,6 +505,56 @@ TEST(Resume, AGamePlayedOnWhileTheFileRefusesComesBackFromWhatWasStored) {
     engine::Store::setCurrent(rig.store.get());
     opened.store.reset();
     std::filesystem::remove_all(folder);
+}
+
+// The lucky card armed between games, the process killed before the deal, before the lucky
+// deal settles, after: the card is spent exactly once, with the settlement of the deal it
+// arranged (a table destroyed with the store kept is the process killed and started again).
+TEST(Resume, ALuckyCardIsSpentOnceWithTheDealItArrangesWhateverTheKill) {
+    constexpr int lucky = TableGame::kPropLuckyCard;
+    testkit::TableRig rig(1700000700);
+    PlayerInfo::setLuckyProp(1);
+    {
+        Table t(rig);
+        PropsShop shop(t);
+        ASSERT_TRUE(shop.use(lucky));
+        EXPECT_TRUE(t.state().m_bLucky);
+        EXPECT_EQ(shop.buttons(lucky).count, 0);
+    }  // killed before the deal
+    {
+        Table t(rig);
+        PropsShop shop(t);
+        EXPECT_EQ(shop.buttons(lucky).count, 1) << "the armed card is the player's again";
+        EXPECT_FALSE(t.state().m_bLucky);
+        ASSERT_TRUE(shop.use(lucky));
+        t._GameReady();
+        ASSERT_TRUE(rig.runUntil([&] { return t.state().m_nGameState == GameState::Bidding; }));
+        ASSERT_TRUE(t.luckyDeal());
+        EXPECT_EQ(PlayerInfo::getLuckyProp(), 1);
+        EXPECT_EQ(shop.buttons(lucky).count, 0);
+    }  // killed while the lucky deal is played
+    {
+        Table t(rig);
+        PropsShop shop(t);
+        ASSERT_TRUE(t.resumeStoredGame());
+        EXPECT_TRUE(t.luckyDeal());
+        EXPECT_EQ(shop.buttons(lucky).count, 0) << "the lucky deal put back holds its card";
+        ASSERT_TRUE(playToTheEnd(rig, t));
+        EXPECT_EQ(PlayerInfo::getLuckyProp(), 0) << "spent with the settlement";
+        const record::Records records = record::load();
+        ASSERT_EQ(records.games.size(), 1u);
+        EXPECT_EQ(std::count(records.games[0].header.props.begin(), records.games[0].header.props.end(), lucky), 1);
+    }  // killed after the settlement
+    Table t(rig);
+    PropsShop shop(t);
+    EXPECT_FALSE(t.resumeStoredGame());
+    EXPECT_EQ(PlayerInfo::getLuckyProp(), 0);
+    EXPECT_TRUE(shop.buttons(lucky).buyShown);
+    t._GameReady();
+    ASSERT_TRUE(playToTheEnd(rig, t));
+    EXPECT_EQ(PlayerInfo::getLuckyProp(), 0) << "nothing spent twice";
+    const std::vector<int> props = record::load().games.back().header.props;
+    EXPECT_EQ(std::count(props.begin(), props.end(), lucky), 0);
 }
 
 TEST(DealAgain, DealsTheStoredDeckWithTheSameFirstBidderAndIsMarkedAsAReplay) {
