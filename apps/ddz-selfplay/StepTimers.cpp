@@ -65,27 +65,58 @@ int StepTimers::find(const Host* owner, const std::string& key) const {
     return -1;
 }
 
-void StepTimers::arm(const Host* owner, const std::string& key, int64_t delay, int64_t interval,
-                     engine::Scheduler::Callback& callback) {
+int StepTimers::findOrAdd(const Host* owner, const std::string& key) {
     int i = find(owner, key);
     if (i < 0) {
         i = static_cast<int>(m_named.size());
-        m_named.push_back(Named{owner, key, {}});
+        m_named.push_back(Named{owner, key, nullptr, {}, {}});
         m_timing.push_back(Timing{});
         m_cache[cacheIndex(&key)] = i;
     }
-    if (i == m_running) {
-        m_rearmed = std::move(callback);
-        m_hasRearmed = true;
-    } else {
-        m_named[i].callback = std::move(callback);
-    }
-    Timing& t = m_timing[i];
+    return i;
+}
+
+void StepTimers::setDue(int i, int64_t delay, int64_t interval) {
+    Timing& t = m_timing[static_cast<size_t>(i)];
     if (t.armed) m_nextDueKnown = false;  // it may have been the earliest
     t.due = m_now + (delay > 0 ? delay : 0);
     t.interval = interval > 0 ? interval : 0;
     t.serial = m_nextSerial++;
     setArmed(static_cast<size_t>(i), true);
+}
+
+void StepTimers::arm(const Host* owner, const std::string& key, int64_t delay, int64_t interval,
+                     engine::Scheduler::Callback& callback) {
+    const int i = findOrAdd(owner, key);
+    if (i == m_running) {
+        m_rearmed = std::move(callback);
+        m_rearmedCall = {};
+        m_hasRearmed = true;
+    } else {
+        m_named[static_cast<size_t>(i)].callback = std::move(callback);
+        m_named[static_cast<size_t>(i)].call = {};
+    }
+    setDue(i, delay, interval);
+}
+
+void StepTimers::armOnce(const Host* owner, const std::string& key, int64_t delay, engine::TimerHost::Call call) {
+    // The slot of a constant key is known by the key's address: no letters compared.
+    int i = m_cache[cacheIndex(&key)];
+    if (i < 0 || m_named[static_cast<size_t>(i)].constant != &key || m_named[static_cast<size_t>(i)].owner != owner) {
+        i = findOrAdd(owner, key);
+        m_named[static_cast<size_t>(i)].constant = &key;
+        m_cache[cacheIndex(&key)] = i;
+    }
+    if (i == m_running) {
+        m_rearmed = nullptr;
+        m_rearmedCall = call;
+        m_hasRearmed = true;
+    } else {
+        Named& named = m_named[static_cast<size_t>(i)];
+        named.call = call;
+        if (named.callback) named.callback = nullptr;
+    }
+    setDue(i, delay, 0);
 }
 
 void StepTimers::Host::schedule(const std::string& key, float interval, engine::Scheduler::Callback callback) {
@@ -95,6 +126,10 @@ void StepTimers::Host::schedule(const std::string& key, float interval, engine::
 
 void StepTimers::Host::scheduleOnce(const std::string& key, float delay, engine::Scheduler::Callback callback) {
     m_owner.arm(this, key, engine::Duration::seconds(delay).us, 0, callback);
+}
+
+void StepTimers::Host::armOnce(const std::string& key, float delay, Call call) {
+    m_owner.armOnce(this, key, engine::Duration::seconds(delay).us, call);
 }
 
 void StepTimers::Host::unschedule(const std::string& key) {
@@ -148,10 +183,16 @@ void StepTimers::update(engine::Duration dt) {
         }
         // Slots are reached by index: a callback may add names.
         m_running = static_cast<int>(i);
-        m_named[i].callback(static_cast<float>(dt.us) * 1e-6f);
+        const float seconds = static_cast<float>(dt.us) * 1e-6f;
+        const engine::TimerHost::Call call = m_named[i].call;
+        if (call.fn)
+            call(seconds);
+        else
+            m_named[i].callback(seconds);
         m_running = -1;
         if (m_hasRearmed) {
             m_named[i].callback = std::move(m_rearmed);
+            m_named[i].call = m_rearmedCall;
             m_hasRearmed = false;
         }
     }

@@ -71,6 +71,7 @@ private:
         explicit Host(StepTimers& owner) : m_owner(owner) {}
         void schedule(const std::string& key, float interval, engine::Scheduler::Callback callback) override;
         void scheduleOnce(const std::string& key, float delay, engine::Scheduler::Callback callback) override;
+        void armOnce(const std::string& key, float delay, Call call) override;
         void unschedule(const std::string& key) override;
         bool isScheduled(const std::string& key) const override;
 
@@ -84,15 +85,23 @@ private:
         uint64_t serial = 0;   // arming order
         bool armed = false;
     };
+    // A slot's callback is a plain call (armOnce) or a callable object (schedule, scheduleOnce):
+    // the call when its function is set.
     struct Named {
         const Host* owner;
         std::string key;
+        // The constant key armOnce was given for this name, if any: told by its address.
+        const std::string* constant = nullptr;
+        engine::TimerHost::Call call{};
         engine::Scheduler::Callback callback;
     };
 
     int find(const Host* owner, const std::string& key) const;
+    int findOrAdd(const Host* owner, const std::string& key);
     void arm(const Host* owner, const std::string& key, int64_t delay, int64_t interval,
              engine::Scheduler::Callback& callback);
+    void armOnce(const Host* owner, const std::string& key, int64_t delay, engine::TimerHost::Call call);
+    void setDue(int i, int64_t delay, int64_t interval);
 
     void findNextDue() const;
     bool isArmed(size_t i) const { return m_timing[i].armed; }
@@ -118,6 +127,7 @@ private:
     // one is replaced only once it has returned.
     int m_running = -1;
     engine::Scheduler::Callback m_rearmed;
+    engine::TimerHost::Call m_rearmedCall{};
     bool m_hasRearmed = false;
     Host m_table;
     Host m_dialog;

@@ -103,9 +103,23 @@ private:
 // takes one of these and never sees a node.
 class TimerHost {
 public:
+    // A callback that is two words: a function and what it works on. Arming one makes no
+    // callable object.
+    struct Call {
+        void (*fn)(void* self, float dt);
+        void* self;
+        void operator()(float dt) const { fn(self, dt); }
+    };
+
     virtual ~TimerHost() = default;
     virtual void schedule(const std::string& key, float interval, Scheduler::Callback callback) = 0;
     virtual void scheduleOnce(const std::string& key, float delay, Scheduler::Callback callback) = 0;
+    // scheduleOnce for a key that is a constant (it lives, unchanged, as long as the host) and a
+    // plain callback: the same timer, which a host may keep without making a callable object
+    // and may tell by the key's address. By default it is scheduleOnce.
+    virtual void armOnce(const std::string& key, float delay, Call call) {
+        scheduleOnce(key, delay, Scheduler::Callback(call));
+    }
     virtual void unschedule(const std::string& key) = 0;
     [[nodiscard]] virtual bool isScheduled(const std::string& key) const = 0;
 };
