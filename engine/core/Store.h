@@ -221,10 +221,11 @@ private:
     };
     // The keys are short names, looked up several times a game: hashed eight bytes at a time
     // (the last eight overlapping the ones before), mixed by multiplication, in place of the
-    // library's byte-wise hash. Nothing depends on the order of the map.
+    // library's byte-wise hash. Nothing depends on the order of the map. Not noexcept: the map
+    // then keeps each key's hash beside it, which the bare game's lookups gain from.
     struct KeyHash {
         using is_transparent = void;
-        size_t operator()(std::string_view k) const noexcept {
+        size_t operator()(std::string_view k) const {
             const size_t n = k.size();
             const char* p = k.data();
             uint64_t h = (n + 1) * 0x9E3779B97F4A7C15ull;
