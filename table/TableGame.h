@@ -431,6 +431,7 @@ void TableGame::tell(void (TableEvents::*event)(Params...), const Args&... args)
 
 template <void (TableGame::*Fn)()>
 void TableGame::arm(const std::string& key, float delay) {
-    // The callback holds only `this`, so arming a timer allocates nothing for it.
-    m_timers.scheduleOnce(key, delay, [this](float) { (this->*Fn)(); });
+    // A plain function and `this`: arming a timer makes no callable object. The keys are the
+    // constants of TimerKeys.h.
+    m_timers.armOnce(key, delay, {[](void* self, float) { (static_cast<TableGame*>(self)->*Fn)(); }, this});
 }

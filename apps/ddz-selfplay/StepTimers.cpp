@@ -37,21 +37,33 @@ int cacheIndex(const std::string* key) {
 
 }  // namespace
 
-void StepTimers::setArmed(size_t i, bool armed) {
-    m_timing[i].armed = armed;
-    if (armed && m_nextDueKnown && m_timing[i].due < m_nextDue) m_nextDue = m_timing[i].due;
-    if (!armed) m_nextDueKnown = false;
-    if (i < 64) {
-        const uint64_t bit = uint64_t{1} << i;
-        m_armedBits = armed ? (m_armedBits | bit) : (m_armedBits & ~bit);
+// In order of due time, then of serial: timers due together fire in their arming order. One
+// armed now has the highest serial and goes after all due no later; a repeating one keeps its
+// serial, and so its place.
+void StepTimers::insert(const Pending& p) {
+    size_t k = m_count++;
+    for (; k > 0; --k) {
+        const Pending& before = m_pending[k - 1];
+        if (before.due < p.due || (before.due == p.due && before.serial < p.serial)) break;
+        m_pending[k] = before;
     }
+    m_pending[k] = p;
 }
 
-template <typename Visit>
-void StepTimers::forEachArmed(Visit visit) const {
-    for (uint64_t bits = m_armedBits; bits; bits &= bits - 1) visit(static_cast<size_t>(std::countr_zero(bits)));
-    for (size_t i = 64; i < m_timing.size(); ++i)
-        if (m_timing[i].armed) visit(i);
+void StepTimers::removeAt(size_t k) {
+    --m_count;
+    for (; k < m_count; ++k) m_pending[k] = m_pending[k + 1];
+}
+
+void StepTimers::disarm(int i) {
+    Named& named = m_named[static_cast<size_t>(i)];
+    if (!named.armed) return;
+    named.armed = false;
+    for (size_t k = 0; k < m_count; ++k)
+        if (m_pending[k].slot == i) {
+            removeAt(k);
+            return;
+        }
 }
 
 int StepTimers::find(const Host* owner, const std::string& key) const {
@@ -65,27 +77,57 @@ int StepTimers::find(const Host* owner, const std::string& key) const {
     return -1;
 }
 
-void StepTimers::arm(const Host* owner, const std::string& key, int64_t delay, int64_t interval,
-                     engine::Scheduler::Callback& callback) {
+int StepTimers::findOrAdd(const Host* owner, const std::string& key) {
     int i = find(owner, key);
     if (i < 0) {
         i = static_cast<int>(m_named.size());
-        m_named.push_back(Named{owner, key, {}});
-        m_timing.push_back(Timing{});
+        m_named.push_back(Named{owner, key, nullptr, {}, {}, 0, false});
+        m_pending.resize(m_named.size());
+        m_cache[cacheIndex(&key)] = i;
+    }
+    return i;
+}
+
+void StepTimers::setDue(int i, int64_t delay, int64_t interval) {
+    disarm(i);
+    Named& named = m_named[static_cast<size_t>(i)];
+    named.interval = interval > 0 ? interval : 0;
+    named.armed = true;
+    insert(Pending{m_now + (delay > 0 ? delay : 0), m_nextSerial++, i});
+}
+
+void StepTimers::arm(const Host* owner, const std::string& key, int64_t delay, int64_t interval,
+                     engine::Scheduler::Callback& callback) {
+    const int i = findOrAdd(owner, key);
+    if (i == m_running) {
+        m_rearmed = std::move(callback);
+        m_rearmedCall = {};
+        m_hasRearmed = true;
+    } else {
+        m_named[static_cast<size_t>(i)].callback = std::move(callback);
+        m_named[static_cast<size_t>(i)].call = {};
+    }
+    setDue(i, delay, interval);
+}
+
+void StepTimers::armOnce(const Host* owner, const std::string& key, int64_t delay, engine::TimerHost::Call call) {
+    // The slot of a constant key is known by the key's address: no letters compared.
+    int i = m_cache[cacheIndex(&key)];
+    if (i < 0 || m_named[static_cast<size_t>(i)].constant != &key || m_named[static_cast<size_t>(i)].owner != owner) {
+        i = findOrAdd(owner, key);
+        m_named[static_cast<size_t>(i)].constant = &key;
         m_cache[cacheIndex(&key)] = i;
     }
     if (i == m_running) {
-        m_rearmed = std::move(callback);
+        m_rearmed = nullptr;
+        m_rearmedCall = call;
         m_hasRearmed = true;
     } else {
-        m_named[i].callback = std::move(callback);
+        Named& named = m_named[static_cast<size_t>(i)];
+        named.call = call;
+        if (named.callback) named.callback = nullptr;
     }
-    Timing& t = m_timing[i];
-    if (t.armed) m_nextDueKnown = false;  // it may have been the earliest
-    t.due = m_now + (delay > 0 ? delay : 0);
-    t.interval = interval > 0 ? interval : 0;
-    t.serial = m_nextSerial++;
-    setArmed(static_cast<size_t>(i), true);
+    setDue(i, delay, 0);
 }
 
 void StepTimers::Host::schedule(const std::string& key, float interval, engine::Scheduler::Callback callback) {
@@ -97,61 +139,50 @@ void StepTimers::Host::scheduleOnce(const std::string& key, float delay, engine:
     m_owner.arm(this, key, engine::Duration::seconds(delay).us, 0, callback);
 }
 
+void StepTimers::Host::armOnce(const std::string& key, float delay, Call call) {
+    m_owner.armOnce(this, key, engine::Duration::seconds(delay).us, call);
+}
+
 void StepTimers::Host::unschedule(const std::string& key) {
     const int i = m_owner.find(this, key);
-    if (i >= 0) m_owner.setArmed(static_cast<size_t>(i), false);
+    if (i >= 0) m_owner.disarm(i);
 }
 
 bool StepTimers::Host::isScheduled(const std::string& key) const {
     const int i = m_owner.find(this, key);
-    return i >= 0 && m_owner.isArmed(static_cast<size_t>(i));
+    return i >= 0 && m_owner.m_named[static_cast<size_t>(i)].armed;
 }
 
-void StepTimers::findNextDue() const {
-    int64_t best = INT64_MAX;
-    forEachArmed([&](size_t i) { best = m_timing[i].due < best ? m_timing[i].due : best; });
-    m_nextDue = best;
-    m_nextDueKnown = true;
-}
-
+// Every timer steps to the earliest due time, so those due now are at the front, in arming
+// order. One armed during the step (its serial from here on) waits for the next step even if
+// it is due now; it is passed over, and those behind it still fire.
 void StepTimers::update(engine::Duration dt) {
     m_now += dt.us > 0 ? dt.us : 0;
-    // The slots due now, in arming order. A callback that arms a timer gives it a serial from
-    // here on: one armed again during the step is told by that.
-    int due[64];
-    int n = 0;
     const uint64_t armedBefore = m_nextSerial;
-    // The earliest of the timers that are not due yet: with the repeating ones that fire now
-    // and whatever the callbacks arm, the next due time, found without another look at all.
-    int64_t later = INT64_MAX;
-    forEachArmed([&](size_t i) {
-        const int64_t at = m_timing[i].due;
-        if (at <= m_now && n < 64)
-            due[n++] = static_cast<int>(i);
+    const float seconds = static_cast<float>(dt.us) * 1e-6f;
+    for (;;) {
+        size_t k = 0;
+        while (k < m_count && m_pending[k].due <= m_now && m_pending[k].serial >= armedBefore) ++k;
+        if (k == m_count || m_pending[k].due > m_now) return;
+        const Pending p = m_pending[k];
+        removeAt(k);
+        const int i = p.slot;
+        Named& named = m_named[static_cast<size_t>(i)];
+        if (named.interval > 0)
+            insert(Pending{p.due + named.interval, p.serial, i});
         else
-            later = at < later ? at : later;
-    });
-    m_nextDue = later;
-    m_nextDueKnown = true;
-    if (n > 1) std::sort(due, due + n, [this](int a, int b) { return m_timing[a].serial < m_timing[b].serial; });
-    for (int k = 0; k < n; ++k) {
-        const size_t i = static_cast<size_t>(due[k]);
-        Timing& t = m_timing[i];
-        // Disarmed, or armed again, by an earlier callback of this step: not this one.
-        if (!t.armed || t.serial >= armedBefore) continue;
-        if (t.interval > 0) {
-            t.due += t.interval;
-            if (m_nextDueKnown && t.due < m_nextDue) m_nextDue = t.due;
-        } else {
-            t.armed = false;  // due now, so not the earliest of the rest
-            if (i < 64) m_armedBits &= ~(uint64_t{1} << i);
-        }
+            named.armed = false;
         // Slots are reached by index: a callback may add names.
-        m_running = static_cast<int>(i);
-        m_named[i].callback(static_cast<float>(dt.us) * 1e-6f);
+        m_running = i;
+        const engine::TimerHost::Call call = named.call;
+        if (call.fn)
+            call(seconds);
+        else
+            m_named[static_cast<size_t>(i)].callback(seconds);
         m_running = -1;
         if (m_hasRearmed) {
-            m_named[i].callback = std::move(m_rearmed);
+            m_named[static_cast<size_t>(i)].callback = std::move(m_rearmed);
+            m_named[static_cast<size_t>(i)].call = m_rearmedCall;
             m_hasRearmed = false;
         }
     }

@@ -59,9 +59,9 @@ public:
     // Inline, so that the answer is made in the caller's registers: an optional returned from
     // a call is put together in memory and read back whole, which stalls the processor.
     std::optional<engine::Duration> timeToNextDue() const override {
-        if (!m_nextDueKnown) findNextDue();
-        if (m_nextDue == INT64_MAX) return std::nullopt;
-        return engine::Duration::micros(m_nextDue > m_now ? m_nextDue - m_now : 0);
+        if (m_count == 0) return std::nullopt;
+        const int64_t at = m_pending[0].due;
+        return engine::Duration::micros(at > m_now ? at - m_now : 0);
     }
     void update(engine::Duration dt) override;
 
@@ -71,53 +71,58 @@ private:
         explicit Host(StepTimers& owner) : m_owner(owner) {}
         void schedule(const std::string& key, float interval, engine::Scheduler::Callback callback) override;
         void scheduleOnce(const std::string& key, float delay, engine::Scheduler::Callback callback) override;
+        void armOnce(const std::string& key, float delay, Call call) override;
         void unschedule(const std::string& key) override;
         bool isScheduled(const std::string& key) const override;
 
     private:
         StepTimers& m_owner;
     };
-    // What the step loop reads, apart from what only arming reads.
-    struct Timing {
-        int64_t due = 0;       // microseconds on the timers' own time line
-        int64_t interval = 0;  // 0: once
-        uint64_t serial = 0;   // arming order
-        bool armed = false;
+    // An armed slot, in the list of those in order of due time, then of arming.
+    struct Pending {
+        int64_t due;      // microseconds on the timers' own time line
+        uint64_t serial;  // arming order; a repeating timer keeps its own
+        int slot;
     };
+    // A slot's callback is a plain call (armOnce) or a callable object (schedule, scheduleOnce):
+    // the call when its function is set.
     struct Named {
         const Host* owner;
         std::string key;
+        // The constant key armOnce was given for this name, if any: told by its address.
+        const std::string* constant = nullptr;
+        engine::TimerHost::Call call{};
         engine::Scheduler::Callback callback;
+        int64_t interval = 0;  // 0: once
+        bool armed = false;
     };
 
     int find(const Host* owner, const std::string& key) const;
+    int findOrAdd(const Host* owner, const std::string& key);
     void arm(const Host* owner, const std::string& key, int64_t delay, int64_t interval,
              engine::Scheduler::Callback& callback);
+    void armOnce(const Host* owner, const std::string& key, int64_t delay, engine::TimerHost::Call call);
+    void setDue(int i, int64_t delay, int64_t interval);
+    void disarm(int i);
+    void insert(const Pending& p);
+    void removeAt(size_t k);
 
-    void findNextDue() const;
-    bool isArmed(size_t i) const { return m_timing[i].armed; }
-    void setArmed(size_t i, bool armed);
-    template <typename Visit>
-    void forEachArmed(Visit visit) const;
-
-    std::vector<Timing> m_timing;  // slot i of both vectors is one name of one host
-    std::vector<Named> m_named;
-    // The armed slots among the first 64, as bits; a handful at any moment, so the step loop
-    // visits only those. Slots past 64 (never used by the table) are scanned one by one.
-    uint64_t m_armedBits = 0;
+    std::vector<Named> m_named;  // one name of one host a slot, reused from game to game
+    // The armed slots by (due, serial), the first m_count: a handful at any moment, the first
+    // the next due. Room for every slot.
+    std::vector<Pending> m_pending;
+    size_t m_count = 0;
     // Slot last found for a name, by the address of the caller's key: the table arms its
     // timers with the same key objects every time. Checked against the key before use.
     static constexpr int kCache = 64;
     int m_cache[kCache];
-    // The earliest due time, kept while nothing is disarmed; recomputed when it is unknown.
-    mutable int64_t m_nextDue = INT64_MAX;
-    mutable bool m_nextDueKnown = true;
     int64_t m_now = 0;
     uint64_t m_nextSerial = 1;
     // The slot whose callback is running, and a callback armed for it meanwhile: the running
     // one is replaced only once it has returned.
     int m_running = -1;
     engine::Scheduler::Callback m_rearmed;
+    engine::TimerHost::Call m_rearmedCall{};
     bool m_hasRearmed = false;
     Host m_table;
     Host m_dialog;

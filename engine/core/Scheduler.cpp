@@ -10,8 +10,8 @@ Scheduler::Entry* Scheduler::find(const void* target, std::string_view key) cons
     return nullptr;
 }
 
-void Scheduler::schedule(const void* target, std::string_view key, Callback callback, Duration interval,
-                         unsigned repeat, Duration delay) {
+Scheduler::Entry& Scheduler::add(const void* target, std::string_view key, Duration interval, unsigned repeat,
+                                 Duration delay) {
     if (interval.us < 0) interval = {};
     if (delay.us < 0) delay = {};
     if (Entry* old = find(target, key)) {
@@ -28,7 +28,6 @@ void Scheduler::schedule(const void* target, std::string_view key, Callback call
     e->target = target;
     // A spare entry often held this very key (a timer re-armed after it fired): no copy then.
     if (std::string_view(e->key) != key) e->key.assign(key);
-    e->callback = std::move(callback);
     e->interval = interval;
     e->nextDue = delay.us > 0 ? delay : interval;
     e->elapsed = {};
@@ -39,7 +38,20 @@ void Scheduler::schedule(const void* target, std::string_view key, Callback call
     e->fresh = m_inUpdate || m_holdNew;
     m_anyFresh = m_anyFresh || e->fresh;
     e->paused = isTargetPaused(target);
+    Entry& added = *e;
     m_entries.push_back(std::move(e));
+    return added;
+}
+
+// A new entry comes from the spares or is made, so its callbacks are empty.
+void Scheduler::schedule(const void* target, std::string_view key, Callback callback, Duration interval,
+                         unsigned repeat, Duration delay) {
+    add(target, key, interval, repeat, delay).callback = std::move(callback);
+    if (!m_inUpdate) compact();
+}
+
+void Scheduler::scheduleOnce(const void* target, std::string_view key, Call call, Duration delay) {
+    add(target, key, delay, 0, {}).call = call;
     if (!m_inUpdate) compact();
 }
 
@@ -106,7 +118,9 @@ void Scheduler::compact() {
             ++kept;
             continue;
         }
-        (*at)->callback = nullptr;  // what it captured goes now, as if the entry were destroyed
+        // What it captured goes now, as if the entry were destroyed.
+        if ((*at)->callback) (*at)->callback = nullptr;
+        (*at)->call = {};
         if (m_spare.size() < kMaxSpare) m_spare.push_back(std::move(*at));
     }
     m_entries.erase(kept, end);
@@ -127,7 +141,10 @@ void Scheduler::fireDue(Entry& e) {
             if (e.remaining != kRepeatForever) --e.remaining;
             e.nextDue = e.nextDue + e.interval;
         }
-        e.callback(dt);
+        if (e.call.fn)
+            e.call(dt);
+        else
+            e.callback(dt);
     }
 }
 
@@ -148,7 +165,11 @@ void Scheduler::update(Duration dt) {
             } else if (e.remaining != kRepeatForever) {
                 --e.remaining;
             }
-            e.callback(static_cast<float>(dt.toSeconds()));
+            const float seconds = static_cast<float>(dt.toSeconds());
+            if (e.call.fn)
+                e.call(seconds);
+            else
+                e.callback(seconds);
             continue;
         }
         fireDue(e);

@@ -26,6 +26,13 @@ namespace engine {
 class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;
+    // A callback that is two words: a function and what it works on. Arming one makes no
+    // callable object.
+    struct Call {
+        void (*fn)(void* self, float dt);
+        void* self;
+        void operator()(float dt) const { fn(self, dt); }
+    };
     static constexpr unsigned kRepeatForever = ~0u;
 
     // Calls `callback` first after `delay` (or after `interval` when delay is zero), then every
@@ -37,6 +44,7 @@ public:
     void scheduleOnce(const void* target, std::string_view key, Callback callback, Duration delay) {
         schedule(target, key, std::move(callback), delay, 0, {});
     }
+    void scheduleOnce(const void* target, std::string_view key, Call call, Duration delay);
 
     void unschedule(const void* target, std::string_view key);
     // Drops the target's entries; a paused target stays paused.
@@ -66,6 +74,7 @@ private:
     struct Entry {
         const void* target;
         std::string key;
+        Call call{};        // the callback when its function is set, else `callback`
         Callback callback;
         Duration interval;
         Duration nextDue;   // measured from the moment the entry was scheduled
@@ -79,6 +88,8 @@ private:
     };
 
     Entry* find(const void* target, std::string_view key) const;
+    // A new entry in place of (target, key), its callback still to be set.
+    Entry& add(const void* target, std::string_view key, Duration interval, unsigned repeat, Duration delay);
     void fireDue(Entry& e);
     void compact();
     static constexpr size_t kMaxSpare = 64;
@@ -103,9 +114,17 @@ private:
 // takes one of these and never sees a node.
 class TimerHost {
 public:
+    using Call = Scheduler::Call;
+
     virtual ~TimerHost() = default;
     virtual void schedule(const std::string& key, float interval, Scheduler::Callback callback) = 0;
     virtual void scheduleOnce(const std::string& key, float delay, Scheduler::Callback callback) = 0;
+    // scheduleOnce for a key that is a constant (it lives, unchanged, as long as the host) and a
+    // plain callback: the same timer, which a host may keep without making a callable object
+    // and may tell by the key's address. By default it is scheduleOnce.
+    virtual void armOnce(const std::string& key, float delay, Call call) {
+        scheduleOnce(key, delay, Scheduler::Callback(call));
+    }
     virtual void unschedule(const std::string& key) = 0;
     [[nodiscard]] virtual bool isScheduled(const std::string& key) const = 0;
 };
@@ -125,6 +144,9 @@ public:
         m_scheduler.scheduleOnce(this, key, std::move(callback), Duration::seconds(delay));
     }
     void unschedule(const std::string& key) override { m_scheduler.unschedule(this, key); }
+    void armOnce(const std::string& key, float delay, Call call) override {
+        m_scheduler.scheduleOnce(this, key, call, Duration::seconds(delay));
+    }
     bool isScheduled(const std::string& key) const override { return m_scheduler.isScheduled(this, key); }
     void pause() { m_scheduler.pauseTarget(this); }
     void resume() { m_scheduler.resumeTarget(this); }

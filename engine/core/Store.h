@@ -29,6 +29,7 @@
 // that a process killed during the move leaves the old schema or the new one, never a mix.
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -218,9 +219,32 @@ private:
         int64_t i;  // bools and ints
         double f;   // floats
     };
+    // The keys are short names, looked up several times a game: hashed eight bytes at a time
+    // (the last eight overlapping the ones before), mixed by multiplication, in place of the
+    // library's byte-wise hash. Nothing depends on the order of the map. Not noexcept: the map
+    // then keeps each key's hash beside it, which the bare game's lookups gain from.
     struct KeyHash {
         using is_transparent = void;
-        size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+        size_t operator()(std::string_view k) const {
+            const size_t n = k.size();
+            const char* p = k.data();
+            uint64_t h = (n + 1) * 0x9E3779B97F4A7C15ull;
+            if (n < 8) {
+                uint64_t x = 0;
+                for (size_t i = 0; i < n; ++i) x |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+                h ^= x;
+            } else {
+                for (size_t i = 0; i + 8 < n; i += 8) h = (h ^ load8(p + i)) * 0xff51afd7ed558ccdull;
+                h ^= load8(p + n - 8);
+            }
+            h *= 0xc4ceb9fe1a85ec53ull;
+            return static_cast<size_t>(h ^ (h >> 29));
+        }
+        static uint64_t load8(const char* p) noexcept {
+            uint64_t x;
+            std::memcpy(&x, p, 8);
+            return x;
+        }
     };
     using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 

@@ -346,6 +346,11 @@ void Node::scheduleOnce(const std::string& key, float delay, Scheduler::Callback
     Director::instance().getScheduler().scheduleOnce(this, key, std::move(callback), Duration::seconds(delay));
 }
 
+void Node::armOnce(const std::string& key, float delay, Call call) {
+    useTimers();
+    Director::instance().getScheduler().scheduleOnce(this, key, call, Duration::seconds(delay));
+}
+
 void Node::unschedule(const std::string& key) {
     if (m_hasTimers) Director::instance().getScheduler().unschedule(this, key);
 }

@@ -151,6 +151,7 @@ public:
     void schedule(const std::string& key, float interval, unsigned repeat, float delay,
                   Scheduler::Callback callback);
     void scheduleOnce(const std::string& key, float delay, Scheduler::Callback callback) override;
+    void armOnce(const std::string& key, float delay, Call call) override;
     void unschedule(const std::string& key) override;
     bool isScheduled(const std::string& key) const override;
     void unscheduleAllCallbacks();

@@ -85,6 +85,38 @@ TEST(Scheduler, SchedulingTheSameKeyReplaces) {
     EXPECT_EQ(s.size(), 0u);
 }
 
+// A plain call (a function and its object) and a callable object under the same key replace
+// each other either way, keep the arming order, and a plain call may re-arm itself as one.
+TEST(Scheduler, PlainCallsAndCallablesShareKeysAndOrder) {
+    Scheduler s;
+    int t = 0;
+    struct Plain {
+        Scheduler* s;
+        int* t;
+        std::vector<std::string>* calls;
+        int left;
+        static void fire(void* self, float) {
+            auto* p = static_cast<Plain*>(self);
+            p->calls->push_back("plain");
+            if (--p->left > 0) p->s->scheduleOnce(p->t, "p", Scheduler::Call{&Plain::fire, p}, ms(100));
+        }
+    };
+    Log log;
+    Plain plain{&s, &t, &log.calls, 2};
+    s.scheduleOnce(&t, "k", Scheduler::Call{&Plain::fire, &plain}, ms(100));
+    s.scheduleOnce(&t, "k", log.note("callable replaced the plain call"), ms(100));
+    s.scheduleOnce(&t, "c", log.note("replaced"), ms(100));
+    s.scheduleOnce(&t, "p", Scheduler::Call{&Plain::fire, &plain}, ms(100));
+    s.scheduleOnce(&t, "c", Scheduler::Call{&Plain::fire, &plain}, ms(100));
+    s.update(ms(100));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"callable replaced the plain call", "plain", "plain"}));
+    EXPECT_TRUE(s.isScheduled(&t, "p"));  // re-armed once, "c" left it nothing more to do
+    plain.left = 1;
+    s.update(ms(100));
+    EXPECT_EQ(log.calls.size(), 4u);
+    EXPECT_EQ(s.size(), 0u);
+}
+
 TEST(Scheduler, CallbacksMayChangeTheScheduleDuringThePass) {
     Scheduler s;
     int t = 0;

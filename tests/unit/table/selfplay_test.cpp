@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -276,7 +277,8 @@ TEST(SelfPlay, TheFastTimersPlayTheGamesOfTheEnginesScheduler) {
 
 // The fast timers against the engine's scheduler under random arming, re-arming (from inside
 // the callback being run too), repeating timers and unscheduling, on two hosts, stepped as the
-// self-play loop steps them: the same callbacks at the same moments in the same order.
+// self-play loop steps them: the same callbacks at the same moments in the same order. Once
+// callbacks are armed both as callable objects and as plain calls (armOnce), on the same names.
 std::string timerRun(selfplay::Timers& timers) {
     std::mt19937 rng(4242);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -286,11 +288,26 @@ std::string timerRun(selfplay::Timers& timers) {
                                        "xelayAutoSendCard"};
     std::string log;
     int64_t now = 0;
-    std::function<void(const std::string&)> act = [&](const std::string& who) {
+    std::function<void(const std::string&)> act;
+    // What a plain call of each name does, kept where its address does not move.
+    std::map<std::string, std::function<void()>> plain;
+    act = [&](const std::string& who) {
         engine::TimerHost& host = pick(2) ? timers.table() : timers.dialog();
         const std::string& key = keys[pick(static_cast<int>(std::size(keys)))];
         const std::string name = (&host == &timers.table() ? "t." : "d.") + key;
-        switch (pick(6)) {
+        switch (pick(7)) {
+            case 6: {
+                auto [it, added] = plain.try_emplace(name);
+                if (added)
+                    it->second = [&, name] {
+                        log += name + "!@" + std::to_string(now) + " ";
+                        if (pick(2)) act(name);
+                        log += name + " ";
+                    };
+                host.armOnce(key, 0.01f * static_cast<float>(pick(30)),
+                             {[](void* self, float) { (*static_cast<std::function<void()>*>(self))(); }, &it->second});
+                break;
+            }
             case 0:
             case 1:
                 host.scheduleOnce(key, 0.01f * static_cast<float>(pick(30)), [&, name](float) {
