@@ -1,5 +1,8 @@
 #include "ai/expert/ExpertPlayer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -7,6 +10,8 @@
 #include "ai/hard/Dealer.h"
 #include "ai/hard/Game.h"
 #include "ai/hard/HardPlayer.h"
+#include "ai/hard/Moves.h"
+#include "rules/AIUtil.h"
 #include "ai/hard/Rng.h"
 #include "ai/hard/Trials.h"
 #include "ai/solver/Solver.h"
@@ -81,6 +86,75 @@ private:
     uint64_t m_nodes = 0;
 };
 
+// The plays of the modelled seats in the view's history that the game's own computer player,
+// holding the hands of `now` (a deal of the unseen cards, as they stand at the decision) plus
+// what each seat has laid since, would not have made. The opponents are always modelled;
+// the partner too when `partnerToo`.
+int surprises(const hard::SeatView& view, const Game& now, bool partnerToo) {
+    Game g;
+    g.landlord = view.landlord();
+    g.toMove = view.landlord();
+    for (int s = 0; s < 3; ++s) g.hands[s] = now.hands[s];
+    const std::vector<hard::Event>& history = view.history();
+    for (const hard::Event& e : history) g.hands[e.seat].append(e.cards.begin(), e.cards.end());
+    for (PokeList& h : g.hands) AIUtil::sort(h.begin(), h.end());
+    const bool meLandlord = view.seat() == view.landlord();
+    int missed = 0;
+    for (const hard::Event& e : history) {
+        if (g.over() || e.seat != g.toMove) break;  // a view that check() refuses
+        const bool opponent = meLandlord || e.seat == view.landlord();
+        if (e.seat != view.seat() && (opponent || partnerToo)) {
+            PokeList model = hard::normalPlay(g);
+            PokeList laid = e.cards;
+            std::sort(model.begin(), model.end());
+            std::sort(laid.begin(), laid.end());
+            if (!(model == laid)) ++missed;
+        }
+        g.apply(e.cards);
+    }
+    return missed;
+}
+
+// The deals a decision plays its candidates on: `deals` of them, drawn from
+// deals * budget.inferProposals proposals of the dealer in proportion to how well each
+// proposal explains what the other seats did (budget.surpriseWeight per play the model would
+// not have made), by systematic resampling. Each entry is the number of a proposal, as
+// Rng(mix(seed, number)) deals it again; a proposal may be drawn more than once.
+std::vector<uint64_t> chooseDeals(const hard::SeatView& view, const hard::Dealer& dealer, int deals, uint64_t seed,
+                                  const Budget& budget) {
+    std::vector<uint64_t> chosen;
+    if (budget.inferProposals <= 1 || view.history().empty()) {
+        for (int d = 0; d < deals; ++d) chosen.push_back(static_cast<uint64_t>(d));
+        return chosen;
+    }
+    const int proposals = deals * budget.inferProposals;
+    std::vector<double> weight(proposals);
+    double total = 0;
+    {
+        hard::SeededBombDraw bombs(hard::mix(seed, 0x1f));
+        for (int d = 0; d < proposals; ++d) {
+            hard::Rng rng(hard::mix(seed, static_cast<uint64_t>(d)));
+            const Game g = dealer.deal(rng);
+            bombs.reseed(rng.next());
+            weight[d] = std::pow(budget.surpriseWeight, surprises(view, g, budget.inferPartner));
+            total += weight[d];
+        }
+    }
+    hard::Rng rng(hard::mix(seed, 0x2f));
+    const double step = total / deals;
+    double at = step * (static_cast<double>(rng.next() >> 11) / 9007199254740992.0);
+    double sum = 0;
+    for (int d = 0; d < proposals && static_cast<int>(chosen.size()) < deals; ++d) {
+        sum += weight[d];
+        while (at < sum && static_cast<int>(chosen.size()) < deals) {
+            chosen.push_back(static_cast<uint64_t>(d));
+            at += step;
+        }
+    }
+    while (static_cast<int>(chosen.size()) < deals) chosen.push_back(static_cast<uint64_t>(proposals - 1));
+    return chosen;
+}
+
 }  // namespace
 
 PokeList decidePlay(const hard::SeatView& view, uint64_t seed, const Budget& budget) {
@@ -90,9 +164,25 @@ PokeList decidePlay(const hard::SeatView& view, uint64_t seed, const Budget& bud
     const int deals =
         hard::dealsPer(static_cast<int>(candidates.size()), budget.playouts, budget.minDeals, budget.maxDeals);
     Playouts playouts(view.seat(), budget);
-    const std::vector<hard::Tally> tally =
-        hard::tryCandidates(hard::Dealer(view, budget.readPasses), candidates, deals, seed,
-                            [&playouts](Game& g) { return playouts.playOut(g); });
+    const hard::Dealer dealer(view, budget.readPasses);
+    const std::vector<uint64_t> chosen = chooseDeals(view, dealer, deals, seed, budget);
+    // Every candidate meets the same deal and the same bomb draws, so the comparison is
+    // between plays, not between lucky deals.
+    hard::SeededBombDraw bombs(seed);
+    std::vector<hard::Tally> tally(candidates.size());
+    for (const uint64_t d : chosen) {
+        hard::Rng rng(hard::mix(seed, d));
+        const Game dealt = dealer.deal(rng);
+        const uint64_t playoutSeed = rng.next();
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            bombs.reseed(playoutSeed);
+            Game g = dealt;
+            g.apply(candidates[c]);
+            const Outcome o = playouts.playOut(g);
+            tally[c].wins += o.win;
+            tally[c].points += o.points;
+        }
+    }
     return candidates[hard::choose(view, candidates, tally)];
 }
 

@@ -32,6 +32,12 @@ struct Budget {
     // keep a high card back (against the hard player it cost about 0.015 of the games won,
     // against the normal player it gained less than that).
     bool readPasses = false;
+    // Inference from the plays so far: deal this many proposals per deal played and keep the
+    // deals in proportion to surpriseWeight to the power of the plays the model of a seat
+    // (the game's own computer player) would not have made with those hands. 1: off.
+    int inferProposals = 1;
+    double surpriseWeight = 0.5;
+    bool inferPartner = false;  // model the partner's plays too, not only the opponents'
 };
 
 // The play for the seat of `view`, which must be the seat to move (view.check() empty):
