@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -18,10 +17,45 @@
 
 namespace expert {
 
+using hard::Game;
+
+int surprises(const hard::SeatView& view, const Game& now, bool partnerToo) {
+    Game g;
+    g.landlord = view.landlord();
+    g.toMove = view.landlord();
+    for (int s = 0; s < 3; ++s) g.hands[s] = now.hands[s];
+    const std::vector<hard::Event>& history = view.history();
+    for (const hard::Event& e : history) g.hands[e.seat].append(e.cards.begin(), e.cards.end());
+    for (PokeList& h : g.hands) AIUtil::sort(h.begin(), h.end());
+    const bool meLandlord = view.seat() == view.landlord();
+    int missed = 0;
+    for (const hard::Event& e : history) {
+        if (g.over() || e.seat != g.toMove) break;  // a view that check() refuses
+        const bool opponent = meLandlord || e.seat == view.landlord();
+        if (e.seat != view.seat() && (opponent || partnerToo)) {
+            PokeList model = hard::normalPlay(g);
+            PokeList laid = e.cards;
+            std::sort(model.begin(), model.end());
+            std::sort(laid.begin(), laid.end());
+            if (!(model == laid)) ++missed;
+        }
+        g.apply(e.cards);
+    }
+    return missed;
+}
+
 namespace {
 
-using hard::Game;
 using hard::Outcome;
+
+// The plays and passes in the history of `view` that surprises() compares with the model.
+int modelledPlays(const hard::SeatView& view, bool partnerToo) {
+    const bool meLandlord = view.seat() == view.landlord();
+    int n = 0;
+    for (const hard::Event& e : view.history())
+        if (e.seat != view.seat() && (meLandlord || e.seat == view.landlord() || partnerToo)) ++n;
+    return n;
+}
 
 // The solver's table for one decision: 2^16 entries of 16 bytes (1 MiB). A fresh table per
 // decision keeps the decision independent of what was solved before.
@@ -86,39 +120,10 @@ private:
     uint64_t m_nodes = 0;
 };
 
-// The plays of the modelled seats in the view's history that the game's own computer player,
-// holding the hands of `now` (a deal of the unseen cards, as they stand at the decision) plus
-// what each seat has laid since, would not have made. The opponents are always modelled;
-// the partner too when `partnerToo`.
-int surprises(const hard::SeatView& view, const Game& now, bool partnerToo) {
-    Game g;
-    g.landlord = view.landlord();
-    g.toMove = view.landlord();
-    for (int s = 0; s < 3; ++s) g.hands[s] = now.hands[s];
-    const std::vector<hard::Event>& history = view.history();
-    for (const hard::Event& e : history) g.hands[e.seat].append(e.cards.begin(), e.cards.end());
-    for (PokeList& h : g.hands) AIUtil::sort(h.begin(), h.end());
-    const bool meLandlord = view.seat() == view.landlord();
-    int missed = 0;
-    for (const hard::Event& e : history) {
-        if (g.over() || e.seat != g.toMove) break;  // a view that check() refuses
-        const bool opponent = meLandlord || e.seat == view.landlord();
-        if (e.seat != view.seat() && (opponent || partnerToo)) {
-            PokeList model = hard::normalPlay(g);
-            PokeList laid = e.cards;
-            std::sort(model.begin(), model.end());
-            std::sort(laid.begin(), laid.end());
-            if (!(model == laid)) ++missed;
-        }
-        g.apply(e.cards);
-    }
-    return missed;
-}
-
 // The deals a decision plays its candidates on: `deals` of them, drawn from
 // deals * budget.inferProposals proposals of the dealer in proportion to how well each
-// proposal explains what the other seats did (budget.surpriseWeight per play the model would
-// not have made), by systematic resampling. Each entry is the number of a proposal, as
+// proposal explains what the other seats did (a weight below 1 per play the model would not
+// have made), by systematic resampling. Each entry is the number of a proposal, as
 // Rng(mix(seed, number)) deals it again; a proposal may be drawn more than once.
 std::vector<uint64_t> chooseDeals(const hard::SeatView& view, const hard::Dealer& dealer, int deals, uint64_t seed,
                                   const Budget& budget) {
@@ -136,9 +141,22 @@ std::vector<uint64_t> chooseDeals(const hard::SeatView& view, const hard::Dealer
             hard::Rng rng(hard::mix(seed, static_cast<uint64_t>(d)));
             const Game g = dealer.deal(rng);
             bombs.reseed(rng.next());
-            weight[d] = std::pow(budget.surpriseWeight, surprises(view, g, budget.inferPartner));
-            total += weight[d];
+            weight[d] = surprises(view, g, budget.inferPartner);  // the misses, weighed below
         }
+    }
+    // How closely the model follows these seats: the share of their plays that even the
+    // proposal explaining them best leaves unexplained. Near none, the model is trusted and a
+    // play it would not have made counts heavily against a deal; the more it misses, the
+    // lighter each miss weighs.
+    double fewest = proposals > 0 ? weight[0] : 0;
+    for (const double w : weight) fewest = std::min(fewest, w);
+    const int modelled = modelledPlays(view, budget.inferPartner);
+    const double missShare = modelled > 0 ? fewest / modelled : 0;
+    const double t = std::min(1.0, missShare / budget.looseMissShare);
+    const double perMiss = budget.sharpWeight + (budget.looseWeight - budget.sharpWeight) * t;
+    for (double& w : weight) {
+        w = std::pow(perMiss, w);
+        total += w;
     }
     hard::Rng rng(hard::mix(seed, 0x2f));
     const double step = total / deals;

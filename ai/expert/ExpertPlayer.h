@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "ai/hard/Game.h"
 #include "ai/hard/SeatView.h"
 #include "rules/PokeList.h"
 
@@ -33,12 +34,22 @@ struct Budget {
     // against the normal player it gained less than that).
     bool readPasses = false;
     // Inference from the plays so far: deal this many proposals per deal played and keep the
-    // deals in proportion to surpriseWeight to the power of the plays the model of a seat
-    // (the game's own computer player) would not have made with those hands. 1: off.
-    int inferProposals = 1;
-    double surpriseWeight = 0.5;
+    // deals in proportion to a weight per play the model of a seat (the game's own computer
+    // player) would not have made with those hands: sharpWeight when the model explains
+    // nearly every play of the seats it reads (in the proposal that fits best), rising
+    // to looseWeight as the share it cannot explain grows to looseMissShare. 1: off.
+    int inferProposals = 8;
+    double sharpWeight = 0.1;
+    double looseWeight = 0.5;
+    double looseMissShare = 0.25;
     bool inferPartner = false;  // model the partner's plays too, not only the opponents'
 };
+
+// The plays in the history of `view` by the modelled seats (the deciding seat's opponents,
+// and its partner too when `partnerToo`) that the game's own computer player would not have
+// made had the seats held the hands of `deal` (a deal of the unseen cards as they stand now,
+// every seat's laid cards given back). The fewer, the better the deal explains what was seen.
+[[nodiscard]] int surprises(const hard::SeatView& view, const hard::Game& deal, bool partnerToo);
 
 // The play for the seat of `view`, which must be the seat to move (view.check() empty):
 // a legal lead, or an answer that beats view.toBeat(), or an empty list for a pass.
