@@ -5,6 +5,9 @@
 // game's own computer player plays every seat only until the hands together hold few enough
 // cards for the exact solver, which then gives the outcome under best play by both sides;
 // once the cards left at the decision itself are that few, every deal is solved outright.
+// The deals are not all alike: of many proposed deals it keeps those that best explain what
+// the other seats have done, by replaying the game so far with the game's own computer player
+// holding each deal's hands, and it trusts that model of the seats as far as it fits them.
 // It counts games won first; among plays that win as often it keeps control (see
 // hard::choose), then takes the most points.
 //
