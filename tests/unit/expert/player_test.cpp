@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "ai/expert/ExpertPlayer.h"
+#include "ai/hard/Dealer.h"
 #include "ai/hard/Game.h"
+#include "ai/hard/Rng.h"
 #include "tests/unit/hard/Scripted.h"
 
 namespace {
@@ -96,6 +98,27 @@ TEST(ExpertPlayer, EveryDecisionIsLegal) {
         }
         EXPECT_TRUE(g.over()) << "deal " << d;
     }
+}
+
+// The true hands explain what the normal players did (but for a bomb drawn otherwise); the
+// deals a seat's dealer draws explain it far less often, and the more so the longer the game.
+TEST(ExpertPlayer, TheTrueHandsExplainThePlays) {
+    int views = 0;
+    long trueSurprises = 0, dealtSurprises = 0;
+    hardtest::alongGames(6, 500, 5, [&](const hard::Game& g, const PokeList& bottom) {
+        const hard::SeatView v = g.viewFor(g.toMove, bottom);
+        if (v.history().size() < 6) return;
+        ++views;
+        for (const bool partnerToo : {false, true}) trueSurprises += expert::surprises(v, g, partnerToo);
+        const hard::Dealer dealer(v, false);
+        for (uint64_t d = 0; d < 8; ++d) {
+            hard::Rng rng(d);
+            dealtSurprises += expert::surprises(v, dealer.deal(rng), true);
+        }
+    });
+    ASSERT_GT(views, 20);
+    EXPECT_LE(trueSurprises, views / 10);
+    EXPECT_GT(dealtSurprises, 8 * views);
 }
 
 TEST(ExpertBid, BidsByTheHandsWorth) {
