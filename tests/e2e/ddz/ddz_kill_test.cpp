@@ -157,6 +157,17 @@ Expected expectedOf(const std::vector<std::string>& lines) {
     return x;
 }
 
+// Whether a log line is a pass of `seat` at `time`.
+bool isPassAt(const std::string& line, int seat, int64_t time) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element e;
+    if (parser.parse(line).get(e) != simdjson::SUCCESS) return false;
+    std::string_view kind;
+    int64_t s = -1, t = -1;
+    return e["event"].get(kind) == simdjson::SUCCESS && kind == "pass" && e["seat"].get(s) == simdjson::SUCCESS &&
+           s == seat && e["time"].get(t) == simdjson::SUCCESS && t == time;
+}
+
 // The table written by the restarted run's `table` line against what the stored lines say;
 // counts the moment's phase in `phases` (dealing, bidding, playing, a hand empty).
 void expectTableAsStored(const std::string& tableJson, const std::vector<std::string>& stored, int* phases) {
@@ -201,7 +212,7 @@ TEST(DdzKill, AKilledGameLeavesAProfileTheRecordsAccountForAndComesBackWhereItWa
     writeText(endless, "tap 1\nwait 1\nautoplay on\nwait 10000000\n");
     writeText(again, "tap 1\ntable " + table + "\nwait 1\nautoplay on\nuntil end 600\nquit\n");
     std::mt19937 rng(20270103);
-    int midGame = 0, betweenGames = 0, beforeStore = 0, settledOnRestart = 0;
+    int midGame = 0, betweenGames = 0, beforeStore = 0, settledOnRestart = 0, passedAtOnce = 0;
     int phases[4] = {};
     for (int round = 0; round < rounds; ++round) {
         const std::string profile = (memory.empty() || round % 4 == 3 ? disk.path : memory) + "/p";
@@ -270,11 +281,6 @@ TEST(DdzKill, AKilledGameLeavesAProfileTheRecordsAccountForAndComesBackWhereItWa
                                        " --log " + next);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string tableJson = e2e::readFile(table);
-        if (inProgress) {
-            expectTableAsStored(tableJson, stored, phases);
-        } else {
-            EXPECT_NE(tableJson.find("\"waiting\":true"), std::string::npos) << "no game to put back: " << tableJson;
-        }
         const std::vector<std::vector<std::string>> nextGames = gamesOfLog(e2e::readFile(next));
         ASSERT_FALSE(nextGames.empty());
         if (inProgress) {
@@ -283,6 +289,15 @@ TEST(DdzKill, AKilledGameLeavesAProfileTheRecordsAccountForAndComesBackWhereItWa
             EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + static_cast<long>(stored.size())), stored)
                 << "the game goes on from its stored lines";
             if (isEnd(first.back())) ++settledOnRestart;
+            // A human turn on a hand that is one play and beats nothing passes as the turn
+            // comes, at any table: a game put back at such a turn has passed before the table
+            // line, in the first second of the run.
+            std::vector<std::string> moment = stored;
+            if (first.size() > stored.size() && isPassAt(first[stored.size()], 0, 1800000000 + 1000LL * round))
+                moment.push_back(first[stored.size()]), ++passedAtOnce;
+            expectTableAsStored(tableJson, moment, phases);
+        } else {
+            EXPECT_NE(tableJson.find("\"waiting\":true"), std::string::npos) << "no game to put back: " << tableJson;
         }
         const Printed after = printedGames(e2e::run(kProfile + " games --profile " + profile).out);
         EXPECT_FALSE(after.lastInProgress());
@@ -301,8 +316,10 @@ TEST(DdzKill, AKilledGameLeavesAProfileTheRecordsAccountForAndComesBackWhereItWa
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("%d kills in %.1f s: %d in the middle of a game (%d of them settled when started again), %d between "
-                "games, %d before the profile was open; the games put back were dealing %d, bidding %d, playing %d, over %d\n",
-                rounds, seconds, midGame, settledOnRestart, betweenGames, beforeStore, phases[0], phases[1], phases[2], phases[3]);
+                "games, %d before the profile was open; the games put back were dealing %d, bidding %d, playing %d, over %d; "
+                "%d came back at a turn the human passes at once\n",
+                rounds, seconds, midGame, settledOnRestart, betweenGames, beforeStore, phases[0], phases[1], phases[2], phases[3],
+                passedAtOnce);
     if (!memory.empty()) std::filesystem::remove_all(memory);
     EXPECT_EQ(settledOnRestart, midGame) << "every game put back settled";
     if (rounds >= 8) {
