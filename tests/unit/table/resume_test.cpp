@@ -270,6 +270,58 @@ TEST(Resume, EveryStoredMomentComesBackAsItWasAndSettlesOnce) {
     EXPECT_GT(dealing, 0);
 }
 
+// A human turn on a hand that is one play and beats nothing passes as the turn comes, within
+// the step that brought it. A kill between the computer's play or pass and that pass leaves the
+// draft just before it: the game comes back at the human's turn and passes at once, as it would
+// have, and goes on to settle once.
+TEST(Resume, AGameStoredJustBeforeTheHumanPassesAtOncePassesAtOnceWhenBack) {
+    // The draft as each of seat 2's plays and passes left it, the human's turn next.
+    struct Drafts final : TableEvents {
+        std::vector<std::string> beforeHuman;
+        void onPlay(int seat, const Card&, const Card*, int left, int64_t) override {
+            if (left > 0) keep(seat);  // a hand emptied ends the game instead
+        }
+        void onPass(int seat, int64_t) override { keep(seat); }
+        void keep(int seat) {
+            if (seat == 2) beforeHuman.push_back(record::gameInProgressText());
+        }
+    };
+    Drafts drafts;
+    {
+        testkit::TableRig rig(1700000300);
+        Table t(rig);
+        t.addEvents(&drafts);
+        for (int g = 0; g < 20; ++g) {
+            t.showReadyBtn(true);
+            t._GameReady();
+            ASSERT_TRUE(playToTheEnd(rig, t));
+        }
+        t.removeEvents(&drafts);
+    }
+    int passedAtOnce = 0;
+    for (const std::string& stored : drafts.beforeHuman) {
+        testkit::TableRig rig(1800000000);
+        engine::Store::current().startDraft();
+        engine::Store::current().addToDraft(stored);
+        Table t(rig);
+        ASSERT_TRUE(t.resumeStoredGame());
+        const std::string now = record::gameInProgressText();
+        if (now.size() > stored.size()) {
+            // Moved on by itself as it came back: only that pass, at the moment it came back.
+            EXPECT_EQ(now.substr(0, stored.size()), stored);
+            EXPECT_EQ(now.substr(stored.size()), "{\"event\":\"pass\",\"seat\":0,\"time\":1800000000}\n");
+            EXPECT_NE(t.state().m_nCurrentPerson, 0);
+            ++passedAtOnce;
+        } else {
+            EXPECT_EQ(t.state().m_nCurrentPerson, 0) << "the human's turn, as stored";
+        }
+        ASSERT_TRUE(playToTheEnd(rig, t));
+        EXPECT_EQ(PlayerInfo::getWinCount() + PlayerInfo::getLoseCount(), 1) << "settled once";
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_GT(passedAtOnce, 0) << "no game of these came back at a human turn that passes at once";
+}
+
 // A kill after the last play and before its settlement was written: the game is over as soon
 // as it is back, and settles once, as it would have.
 TEST(Resume, AGameStoredWithAHandEmptySettlesAtOnceAsItWouldHave) {
