@@ -107,12 +107,19 @@ void AnalyzePoke::analyse(int kind, bool full) {
 
     auto rankBits = [](uint64_t set, int r) { return static_cast<unsigned>(set >> (4 * r)) & 0xFu; };
     auto highestOf = [](unsigned bits) { return 31 - std::countl_zero(bits); };
-    // Appends the given cards of rank r in hand order.
+    // Appends the given cards of rank r in hand order. Where the list has room, all four
+    // slots are written whatever the count (those past it stay outside the list): the count
+    // of a rank is the hand's to say, and a loop of that length mispredicts its end.
     auto pushRank = [](PokeList& into, int r, unsigned bits) {
         const SuitOrder& order = kSuitOrder.of[bits];
         const int n = kBitCount4[bits];
+        const bool room = into.size() + 4 <= PokeList::capacity();
         int* out = into.grow(n);
-        for (int k = 0; k < n; ++k) out[k] = 4 * r + order.suit[k];
+        if (room) {
+            for (int k = 0; k < 4; ++k) out[k] = 4 * r + order.suit[k];
+        } else {
+            for (int k = 0; k < n; ++k) out[k] = 4 * r + order.suit[k];
+        }
     };
 
     // Per-rank counts, all ranks at once: each 4-bit field of `counts` holds how many cards of
