@@ -38,6 +38,18 @@ function(ddz_pgo_training_project dir)
   include(ExternalProject)
   set(training ${CMAKE_BINARY_DIR}/pgo-training)
   set(selfplay ${training}/apps/ddz-selfplay/ddz-selfplay)
+  # Played at fixed addresses and with an empty environment where the system allows it: a few
+  # tables hash pointers, and some counts take the values of addresses on the stack, so with the
+  # addresses drawn anew at each run (or the stack moved by the environment's size) the counts
+  # would differ from run to run, and the build with them.
+  find_program(DDZ_SETARCH setarch)
+  find_program(DDZ_ENV env)
+  if(DDZ_SETARCH)
+    set(selfplay ${DDZ_SETARCH} ${CMAKE_HOST_SYSTEM_PROCESSOR} -R ${selfplay})
+  endif()
+  if(DDZ_ENV)
+    set(selfplay ${DDZ_ENV} -i ${selfplay})
+  endif()
   ExternalProject_Add(ddz_pgo_training
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${training}
