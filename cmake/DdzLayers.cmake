@@ -16,7 +16,11 @@
 # (tests/unit/layers): one line per target ("target NAME DIRECT-DEPS...") and one per owned
 # file ("file TARGET PATH", sources and headers, paths relative to the source root).
 
-set(DDZ_LAYER_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
+# A build may share another build's folder (the instrumented build of cmake/DdzPgo.cmake uses the
+# one of the build it trains, so that both compile every header under the same path).
+if(NOT DDZ_LAYER_INCLUDE_ROOT)
+  set(DDZ_LAYER_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
+endif()
 
 function(ddz_layer_register name)
   cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})

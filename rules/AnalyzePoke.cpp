@@ -183,15 +183,16 @@ void AnalyzePoke::analyse(int kind, bool full) {
     }
 
     // What is left of each rank: three cards a triple, two a pair, one a single.
+    // A rank whose only card a straight took has nothing left; it is left out of the loop, and a
+    // rank that gave its highest card loses it without a branch the cards decide.
     ComboList* const byCount[4] = {nullptr, &m_danpai, &m_duipai, &m_sanzhang};
-    for (unsigned m = some & ~used; m; m &= m - 1) {
+    const unsigned ones = some & ~(two | three | four);
+    for (unsigned m = some & ~used & ~(lessOne & ones); m; m &= m - 1) {
         const int r = std::countr_zero(m);
         unsigned bits = rankBits(cards, r);
-        if (lessOne >> r & 1u) bits &= ~(1u << highestOf(bits));
+        bits &= ~((lessOne >> r & 1u) << highestOf(bits));
         const int n = kBitCount4[bits];
-        if (n == 0) continue;  // a straight took the rank's only card
         pushRank(byCount[n]->push_empty(), r, bits);
-        markUsed(r);
     }
 
     // Twos, all together in hand order.
