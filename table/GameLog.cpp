@@ -78,6 +78,18 @@ inline void Lines::time(engine::TextCursor& w, int64_t time) {
     }
 }
 
+// A line of one whole-number field and the time: `head` opens it up to the field's value.
+template <size_t N>
+char* Lines::fieldAndTime(char* at, const char (&head)[N], int value, int64_t time) {
+    engine::TextCursor w(at);
+    w.text(head);
+    w.number(value);
+    w.text(R"(,"time":)");
+    this->time(w, time);
+    w.text("}\n");
+    return w.at();
+}
+
 char* Lines::game(char* at, int64_t time) {
     engine::TextCursor w(at);
     w.text(R"({"event":"game","index":)");
@@ -97,13 +109,7 @@ char* Lines::deck(char* at, const int* cards) {
 }
 
 char* Lines::bidStart(char* at, int seat, int64_t time) {
-    engine::TextCursor w(at);
-    w.text(R"({"event":"bidStart","seat":)");
-    w.number(seat);
-    w.text(R"(,"time":)");
-    this->time(w, time);
-    w.text("}\n");
-    return w.at();
+    return fieldAndTime(at, R"({"event":"bidStart","seat":)", seat, time);
 }
 
 char* Lines::bid(char* at, int seat, int bid, int effective, int64_t time) {
@@ -151,23 +157,11 @@ char* Lines::play(char* at, int seat, const Card& card, int type, int value, int
 }
 
 char* Lines::pass(char* at, int seat, int64_t time) {
-    engine::TextCursor w(at);
-    w.text(R"({"event":"pass","seat":)");
-    w.number(seat);
-    w.text(R"(,"time":)");
-    this->time(w, time);
-    w.text("}\n");
-    return w.at();
+    return fieldAndTime(at, R"({"event":"pass","seat":)", seat, time);
 }
 
 char* Lines::prop(char* at, int prop, int64_t time) {
-    engine::TextCursor w(at);
-    w.text(R"({"event":"prop","prop":)");
-    w.number(prop);
-    w.text(R"(,"time":)");
-    this->time(w, time);
-    w.text("}\n");
-    return w.at();
+    return fieldAndTime(at, R"({"event":"prop","prop":)", prop, time);
 }
 
 char* Lines::end(char* at, const GameResult& result) {

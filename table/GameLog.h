@@ -88,6 +88,8 @@ public:
 
 private:
     void time(engine::TextCursor& w, int64_t time);
+    template <size_t N>
+    char* fieldAndTime(char* at, const char (&head)[N], int value, int64_t time);
     [[gnu::noinline]] void newTime(int64_t time);
 
     int m_games = 0;
