@@ -304,6 +304,21 @@ void TableEffects::showTopThreeCardsTaken() {
     showBottomSmall();
 }
 
+void TableEffects::showBottomCardsDealt() {
+    GameMain& t = table();
+    const engine::SpriteFrame* back = engine::SpriteFrameCache::instance().getSpriteFrameByName(kBack);
+    for (int j = 0; j < 3; ++j) {
+        engine::Sprite* card = m_deck[j].get();
+        card->stopAllActions();
+        if (back) card->setSpriteFrame(*back);
+        card->setScale(1);
+        card->setVisible(true);
+        const float w = card->getContentSize().width;
+        card->setPosition(t.winSize().width / 2 - static_cast<float>(1 - j) * 1.1f * w, 0.75f * t.winSize().height);
+        if (card->getParent() != &t) t.addChild(card, 2, GameMain::kTagDeck + j);
+    }
+}
+
 void TableEffects::showBottomFaces() {
     for (int j = 0; j < 3; ++j)
         (void)m_deck[j]->setSpriteFrame(CardSprite::faceFrame(state().m_nTopThreeCards[j]));

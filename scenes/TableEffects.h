@@ -38,6 +38,7 @@ public:
     void showTopThreeCard(bool shown) override;
     void displayTopThreeCards() override;
     void showTopThreeCardsTaken() override;
+    void showBottomCardsDealt() override;
     void showSpecialTypeAnimation(int handType) override;
     void drawTalk(int seat, int picture) override;
     void hideTalk(int seat) override;

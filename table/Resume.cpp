@@ -326,6 +326,7 @@ void TableGame::redrawResumed(const int* talk) {
     }
     m_effects->showTopThreeCard(m_nBoss >= 0);
     if (m_nBoss >= 0) m_effects->showTopThreeCardsTaken();
+    if (m_nGameState == GameState::Bidding) m_effects->showBottomCardsDealt();
     updataJPQ(m_bJPQ);
     m_effects->showResumed();
 }

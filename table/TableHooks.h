@@ -87,6 +87,8 @@ public:
     // The bottom cards a landlord has taken already (a game put back): their faces in their
     // slots at once, with no reveal.
     virtual void showTopThreeCardsTaken() {}
+    // The bottom cards of a game put back during the bidding: face down where a deal leaves them.
+    virtual void showBottomCardsDealt() {}
     virtual void showSpecialTypeAnimation(int /*handType*/) {}
     // Talk bubble of `seat`: picture 0..3 the bid as it counts, 4 the pass.
     virtual void drawTalk(int /*seat*/, int /*picture*/) {}

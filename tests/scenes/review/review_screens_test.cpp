@@ -225,6 +225,13 @@ TEST_P(ReviewScreens, AResumedGameSaysSo) {
     ShortNotice* notice = ShortNotice::on(*GameMain::getInstance());
     ASSERT_NE(notice, nullptr);
     p.shoot("resumed");
+    // Put back during the bidding: the bottom cards lie face down where the deal left them.
+    ASSERT_EQ(GameMain::getInstance()->state().m_nGameState, GameState::Bidding);
+    for (int j = 0; j < 3; ++j) {
+        const engine::Node* card = GameMain::getInstance()->getChildByTag(GameMain::kTagDeck + j);
+        ASSERT_NE(card, nullptr) << "bottom card " << j;
+        EXPECT_TRUE(card->isVisible()) << "bottom card " << j;
+    }
     // Its words, in the warm gold of the game's labels, drawn over the table.
     const engine::Rect box = scenetest::worldBox(notice->getChildren().back().get());
     int gold = 0;
